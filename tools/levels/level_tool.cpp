@@ -1,0 +1,237 @@
+// Prepares an authored level folder for packing:
+//
+//   level_tool stage <level folder> <staging folder>
+//
+// Every file of the folder is copied, except "<name>_path.txt", which becomes
+// the binary "<name>_path.dat" (written by the game's own path writer), and
+// the level's picture "<name>_art.png" is drawn from its world file: a ledge
+// along every fixed static and a guide rail along the legs of every static
+// path. Statics the moving floor takes over are left out (the floor draws
+// itself), and so are the platforms on paths, which move.
+//
+// "<name>_path.txt" holds one node a line: "node _id path x y turn speed nxt prev".
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "framework/line_reader.h"
+#include "framework/numbers.h"
+#include "platform/stream.h"
+#include "world/static_path.h"
+
+namespace fs = std::filesystem;
+using namespace kelp;
+
+namespace {
+
+constexpr int kWidth = 800, kHeight = 600;
+constexpr double kPi = 3.14159265358979323846;
+
+struct Segment {
+  double x1, y1, x2, y2, radius;
+  int path;
+};
+
+struct Node {
+  int number = 0, path = 0, x = 0, y = 0, turn = 0, nxt = 0, prev = 0;
+  float speed = 0;
+};
+
+bool ReadNodes(const fs::path& file, std::vector<Node>& nodes) {
+  std::ifstream in(file);
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    std::istringstream words(line);
+    std::string word;
+    if (!(words >> word) || word[0] == '#') continue;
+    Node n;
+    if (word != "node" || !(words >> n.number >> n.path >> n.x >> n.y >> n.turn >> n.speed >> n.nxt >> n.prev)) {
+      std::fprintf(stderr, "level_tool: %s:%d: expected \"node _id path x y turn speed nxt prev\"\n",
+                   file.string().c_str(), lineNo);
+      return false;
+    }
+    nodes.push_back(n);
+  }
+  return true;
+}
+
+bool WritePath(const std::vector<Node>& nodes, const fs::path& out) {
+  TStaticPath path;
+  std::map<int, Ref<TStaticNode>> byNumber;
+  for (const Node& n : nodes) {
+    Ref<TStaticNode> node = path.CreateNode(n.x, n.y, n.speed, n.turn, n.path);
+    node->_id = n.number;
+    byNumber[n.number] = node;
+  }
+  for (const Node& n : nodes) {
+    if (n.nxt) byNumber[n.number]->nxt = byNumber[n.nxt];
+    if (n.prev) byNumber[n.number]->prev = byNumber[n.prev];
+  }
+  return path.Save(out.string()) == 1;
+}
+
+std::vector<Segment> ReadWorld(const fs::path& file) {
+  std::vector<Segment> out;
+  platform::StreamRef s = platform::OpenFileRead(file.string());
+  if (!s) return out;
+  for (std::string line = ReadTagLine(*s); !line.empty(); line = ReadTagLine(*s)) {
+    if (GetLineTag(line) != "static") continue;
+    auto f = [&line](const char* name, double def) {
+      const std::string v = GetLineAttr(line, name);
+      return v.empty() ? def : static_cast<double>(ToFloat(v));
+    };
+    out.push_back({f("x1", 0), f("y1", 0), f("x2", 0), f("y2", 0), f("radius", 1), ToInt(GetLineAttr(line, "path"))});
+  }
+  return out;
+}
+
+using Ends = std::tuple<double, double, double, double>;
+
+std::set<Ends> ReadFloor(const fs::path& file) {
+  std::set<Ends> out;
+  platform::StreamRef s = platform::OpenFileRead(file.string());
+  if (!s) return out;
+  for (std::string line = ReadTagLine(*s); !line.empty(); line = ReadTagLine(*s)) {
+    if (GetLineTag(line) != "element") continue;
+    out.insert({ToFloat(GetLineAttr(line, "x1")), ToFloat(GetLineAttr(line, "y1")), ToFloat(GetLineAttr(line, "x2")),
+                ToFloat(GetLineAttr(line, "y2"))});
+  }
+  return out;
+}
+
+// A thin static (the cable's tray) is a steel bar.
+void Bar(cairo_t* cr, const Segment& s) {
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_move_to(cr, s.x1, s.y1);
+  cairo_line_to(cr, s.x2, s.y2);
+  cairo_set_source_rgb(cr, 0.34, 0.38, 0.43);
+  cairo_set_line_width(cr, 5);
+  cairo_stroke_preserve(cr);
+  cairo_set_source_rgb(cr, 0.62, 0.67, 0.73);
+  cairo_set_line_width(cr, 2.5);
+  cairo_stroke(cr);
+}
+
+void Ledge(cairo_t* cr, const Segment& s) {
+  if (s.radius <= 1) return Bar(cr, s);
+  const double w = 2 * std::max(s.radius, 3.0) + 6;
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_move_to(cr, s.x1, s.y1 + 2);
+  cairo_line_to(cr, s.x2, s.y2 + 2);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.3);  // shadow
+  cairo_set_line_width(cr, w + 2);
+  cairo_stroke(cr);
+  cairo_move_to(cr, s.x1, s.y1);
+  cairo_line_to(cr, s.x2, s.y2);
+  cairo_set_source_rgb(cr, 0.42, 0.30, 0.20);  // outline
+  cairo_set_line_width(cr, w);
+  cairo_stroke_preserve(cr);
+  cairo_set_source_rgb(cr, 0.80, 0.63, 0.40);  // sandstone
+  cairo_set_line_width(cr, w - 3);
+  cairo_stroke(cr);
+  const double len = std::hypot(s.x2 - s.x1, s.y2 - s.y1);
+  if (len <= 0) return;
+  // a light edge on the upper side
+  const double nx = (s.y2 - s.y1) / len, ny = -(s.x2 - s.x1) / len;
+  const double side = ny <= 0 ? 1 : -1;
+  const double off = (w - 3) / 2 - 1.5;
+  cairo_move_to(cr, s.x1 + side * nx * off, s.y1 + side * ny * off);
+  cairo_line_to(cr, s.x2 + side * nx * off, s.y2 + side * ny * off);
+  cairo_set_source_rgba(cr, 1, 0.93, 0.75, 0.8);
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+}
+
+void Rail(cairo_t* cr, const Node& a, const Node& b) {
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_move_to(cr, a.x, a.y);
+  cairo_line_to(cr, b.x, b.y);
+  cairo_set_source_rgba(cr, 0.25, 0.28, 0.32, 0.55);
+  cairo_set_line_width(cr, 6);
+  cairo_stroke_preserve(cr);
+  const double dash[] = {6, 6};
+  cairo_set_dash(cr, dash, 2, 0);
+  cairo_set_source_rgba(cr, 0.75, 0.78, 0.82, 0.8);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+void Stop(cairo_t* cr, const Node& n) {
+  cairo_arc(cr, n.x, n.y, n.turn ? 6 : 4, 0, 2 * kPi);
+  if (n.turn)
+    cairo_set_source_rgba(cr, 0.85, 0.25, 0.2, 0.85);
+  else
+    cairo_set_source_rgba(cr, 0.35, 0.38, 0.42, 0.85);
+  cairo_fill(cr);
+}
+
+bool DrawArt(const std::vector<Segment>& world, const std::set<Ends>& floor, const std::vector<Node>& nodes,
+             const fs::path& out) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+  cairo_t* cr = cairo_create(surface);
+  std::map<int, const Node*> byNumber;
+  for (const Node& n : nodes) byNumber[n.number] = &n;
+  for (const Node& n : nodes)
+    if (n.nxt && byNumber.count(n.nxt)) Rail(cr, n, *byNumber[n.nxt]);
+  for (const Node& n : nodes) Stop(cr, n);
+  for (const Segment& s : world) {
+    const Ends ends{static_cast<float>(s.x1), static_cast<float>(s.y1), static_cast<float>(s.x2),
+                    static_cast<float>(s.y2)};
+    if (s.path == 0 && !floor.count(ends)) Ledge(cr, s);
+  }
+  cairo_destroy(cr);
+  const bool ok = cairo_surface_write_to_png(surface, out.string().c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  return ok;
+}
+
+int Stage(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  const std::string name = from.filename().string();
+  if (!fs::is_directory(from, ec)) {
+    std::fprintf(stderr, "level_tool: %s is not a folder\n", from.string().c_str());
+    return 1;
+  }
+  fs::create_directories(to, ec);
+  std::vector<Node> nodes;
+  for (const auto& entry : fs::directory_iterator(from, ec)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string file = entry.path().filename().string();
+    if (file == name + "_path.txt") {
+      if (!ReadNodes(entry.path(), nodes) || !WritePath(nodes, to / (name + "_path.dat"))) return 1;
+    } else if (!fs::copy_file(entry.path(), to / file, fs::copy_options::overwrite_existing, ec)) {
+      std::fprintf(stderr, "level_tool: cannot copy %s: %s\n", entry.path().string().c_str(), ec.message().c_str());
+      return 1;
+    }
+  }
+  const std::vector<Segment> world = ReadWorld(from / (name + "_world.xml"));
+  if (world.empty()) {
+    std::fprintf(stderr, "level_tool: %s has no statics in %s_world.xml\n", from.string().c_str(), name.c_str());
+    return 1;
+  }
+  if (!DrawArt(world, ReadFloor(from / (name + "_floor.xml")), nodes, to / (name + "_art.png"))) {
+    std::fprintf(stderr, "level_tool: cannot write %s_art.png\n", name.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "stage") return Stage(argv[2], argv[3]);
+  std::fprintf(stderr, "usage: level_tool stage <level folder> <staging folder>\n");
+  return 2;
+}
