@@ -1,0 +1,201 @@
+// The crane claw: made from its two group files, it follows its steered
+// connector, reaches to a held box with its arcs and lets the box go when it
+// drifts too far; it sparks only when fast.
+#include <cmath>
+
+#include "framework/graphics.h"
+#include "level_scene.h"
+#include "play/flash.h"
+#include "play/game_interface.h"
+#include "play/ray.h"
+
+namespace level_test {
+namespace {
+
+class Claw : public LevelScene {
+ protected:
+  void SetUp() override {
+    LevelScene::SetUp();
+    CopyClaw();
+    GameInterface = New<TGameInterface>();
+  }
+  void TearDown() override {
+    GameInterface = nullptr;
+    LevelScene::TearDown();
+  }
+
+ public:
+  // The claw as the player makes it.
+  static Ref<THandle> Make() {
+    Ref<THandle> h = THandle::Create(270, 32);
+    if (h) h->Translate(120, 0);
+    return h;
+  }
+  // One frame of the claw: the player's move, then the physics step.
+  static void Step(THandle& h, float dx) {
+    GameTime += 18;
+    h.Move(dx, 0);
+    World->Physics->Update(1.0f);
+  }
+  static int Flashes() {
+    int n = 0;
+    for (const auto& v : VisualsList)
+      if (As<TFlash>(v)) ++n;
+    return n;
+  }
+  static const TElectroVector& ArcEnd(const TElectro& e) { return *e.Vertices.Last(); }
+  // The arc's vertices are laid out in whole steps from its start toward the
+  // target; the last stops within one step of it.
+  static bool Reaches(const TElectro& e, float tx, float ty) {
+    const TElectroVector& a = *e.Vertices.First();
+    const TElectroVector& z = *e.Vertices.Last();
+    const float step = Distance(a.x, a.y, tx, ty) / static_cast<float>(e.Vertices.Count());
+    return Distance(z.x, z.y, tx, ty) <= step + static_cast<float>(e.Vertices.Count());
+  }
+};
+
+TEST_F(Claw, HangsFromItsConnectorOnTheRail) {
+  Ref<THandle> h = Make();
+  ASSERT_TRUE(h);
+  EXPECT_EQ(World->Physics->Groups.Count(), 2u);
+  EXPECT_FLOAT_EQ(h->Connector->x, 390);
+  EXPECT_FLOAT_EQ(h->Connector->y, 32);
+  EXPECT_EQ(h->Connector->static_, 1);
+  EXPECT_FLOAT_EQ(h->RightCablePart->x, 390);
+  EXPECT_FLOAT_EQ(h->RightCablePart->y, 32);
+  EXPECT_EQ(h->RightCablePart->static_, 1);
+  EXPECT_FLOAT_EQ(h->LeftCablePart->x, 200);
+  EXPECT_FLOAT_EQ(h->LeftCablePart->y, 0);
+  EXPECT_EQ(h->LeftCablePart->static_, 1);
+  EXPECT_LT(h->LeftClaw->x, h->RightClaw->x);
+  EXPECT_GT(h->LeftClaw->y, h->Connector->y);
+  EXPECT_EQ(h->Color, ColorWhite);
+  EXPECT_EQ(ElectroList.Count(), 2u);
+
+  h->Remove();
+  EXPECT_TRUE(World->Physics->Groups.IsEmpty());
+  EXPECT_TRUE(World->Physics->Particles.IsEmpty());
+  EXPECT_TRUE(ElectroList.IsEmpty());
+  h->Remove();  // twice does no harm
+}
+
+TEST_F(Claw, MissingFilesOrParticlesMakeNoClaw) {
+  struct Case {
+    const char* what;
+    const char* file;
+    const char* text;  // null: the file is missing
+  };
+  const Case cases[] = {
+      {"no cable", "data/world/cable.xml", nullptr},
+      {"no claw", "data/world/handle.xml", nullptr},
+      {"a claw without its connector", "data/world/handle.xml",
+       "<group><particle x=\"0\" y=\"0\"/><particle x=\"5\" y=\"0\"/></group>"},
+      {"a cable without its moving end", "data/world/cable.xml",
+       "<group><particle x=\"0\" y=\"0\"/><particle x=\"5\" y=\"0\"/></group>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CopyClaw();
+    if (c.text)
+      testenv::WriteFile(Here(c.file), c.text);
+    else
+      fs::remove(Here(c.file));
+    EXPECT_FALSE(Make());
+    EXPECT_TRUE(World->Physics->Groups.IsEmpty()) << "nothing is left in the engine";
+    EXPECT_TRUE(World->Physics->Particles.IsEmpty());
+  }
+}
+
+TEST_F(Claw, FollowsItsSteeredConnector) {
+  Ref<THandle> h = Make();
+  ASSERT_TRUE(h);
+  for (int i = 0; i < 20; ++i) Step(*h, 6);
+  EXPECT_FLOAT_EQ(h->Connector->x, 510);
+  EXPECT_FLOAT_EQ(h->RightCablePart->x, 510);
+  EXPECT_LT((h->LeftClaw->x + h->RightClaw->x) / 2, 510) << "the tips swing behind";
+  for (int i = 0; i < 1500; ++i) Step(*h, 0);
+  EXPECT_NEAR((h->LeftClaw->x + h->RightClaw->x) / 2, 510, 3);
+  EXPECT_NEAR(h->LeftClaw->y, 110, 3);
+}
+
+TEST_F(Claw, HoldsABoxAndLetsItGoWhenItDrifts) {
+  Ref<THandle> h = Make();
+  ASSERT_TRUE(h);
+  TPhysEngine_Static::Create(190, 560, 570, 560, 0.8f, 2, 1, World->Physics.get());
+  for (int i = 0; i < 300; ++i) Step(*h, 0);
+  Ref<TBlock> box = TBlock::Create(390, 140, 0, 0);
+  box->class_ = TBlock::RED;
+  box->Group->Scale(box->scale);
+  h->ElectroBlock = box;
+
+  // Held: the player pins the box's top corners under the tips every frame.
+  auto pin = [&] {
+    box->UpLeft->static_ = box->UpRight->static_ = 1;
+    box->UpLeft->Position(h->LeftClaw->x, h->LeftClaw->y + 12);
+    box->UpRight->Position(h->RightClaw->x, h->RightClaw->y + 12);
+  };
+  for (int i = 0; i < 60; ++i) {
+    pin();
+    Step(*h, i < 30 ? 3 : 0);
+  }
+  ASSERT_EQ(h->ElectroBlock.lock(), box);
+  pin();
+  h->Move(0, 0);  // the arcs follow the claw and the box as they are now
+  EXPECT_TRUE(Reaches(*h->LeftElectro, box->UpLeft->x, box->UpLeft->y + 10));
+  EXPECT_TRUE(Reaches(*h->RightElectro, box->UpRight->x, box->UpRight->y + 10));
+
+  // Let go: the box falls, and the link breaks once, further than 130 away.
+  box->UpLeft->static_ = box->UpRight->static_ = 0;
+  GameInterface->Emitters.Clear();
+  int brokeAt = -1;
+  for (int i = 0; i < 200; ++i) {
+    Step(*h, 0);
+    if (brokeAt < 0 && !h->ElectroBlock.lock()) brokeAt = i;
+  }
+  ASSERT_GE(brokeAt, 0);
+  EXPECT_GT(Distance(box->Center->x, box->Center->y, (h->LeftClaw->x + h->RightClaw->x) / 2,
+                     (h->LeftClaw->y + h->RightClaw->y) / 2),
+            130);
+  EXPECT_EQ(GameInterface->Emitters.Count(), 2u) << "one electric burst at each corner, once";
+  // Without a box the arcs cross under the claw again.
+  h->Move(0, 0);
+  const float mx = (h->LeftClaw->x + h->RightClaw->x) / 2;
+  const float my = (h->LeftClaw->y + h->RightClaw->y) / 2;
+  EXPECT_TRUE(Reaches(*h->LeftElectro, mx + 10, my + 40));
+  EXPECT_TRUE(Reaches(*h->RightElectro, mx - 10, my + 40));
+}
+
+TEST_F(Claw, SparksOnlyWhenMovingFast) {
+  Ref<THandle> h = Make();
+  ASSERT_TRUE(h);
+  struct Case {
+    float dx;
+    bool sparks;
+  };
+  for (const Case c : {Case{4, false}, Case{-4.9f, false}, Case{10, true}, Case{-5, true}}) {
+    SCOPED_TRACE(c.dx);
+    VisualsList.Clear();
+    GameInterface->Emitters.Clear();
+    for (int i = 0; i < 400; ++i) {
+      h->Move(c.dx, 0);
+      h->Move(-c.dx, 0);  // stays on the rail
+    }
+    EXPECT_EQ(Flashes() > 0, c.sparks);
+    EXPECT_EQ(GameInterface->Emitters.Count() > 0, c.sparks);
+  }
+}
+
+TEST_F(Claw, WhileARayHasItTheArcsStayPut) {
+  Ref<THandle> h = Make();
+  ASSERT_TRUE(h);
+  h->Move(0, 0);
+  const int x = ArcEnd(*h->LeftElectro).x, y = ArcEnd(*h->LeftElectro).y;
+  h->Ray = New<TRay>();
+  for (int i = 0; i < 10; ++i) Step(*h, 4);
+  EXPECT_FLOAT_EQ(h->Connector->x, 430);
+  EXPECT_EQ(ArcEnd(*h->LeftElectro).x, x);
+  EXPECT_EQ(ArcEnd(*h->LeftElectro).y, y);
+}
+
+}  // namespace
+}  // namespace level_test
