@@ -1,0 +1,246 @@
+// The name entry box with a scripted keyboard: which keys type what, the
+// eight-character limit, Backspace, when Enter counts, what a confirmed name
+// leads to (a new profile, or the "name taken" box), and the caret.
+#include <gtest/gtest.h>
+
+#include "framework/media/anim_image.h"
+#include "framework/ui/controls.h"
+#include "framework/ui/input_box.h"
+#include "framework/files/language.h"
+#include "framework/ui/message_box.h"
+#include "framework/media/resource_bindings.h"
+#include "framework/media/resources.h"
+#include "framework/media/visuals.h"
+#include "framework/ui/widget_updater.h"
+#include "widget_test_env.h"
+
+using namespace widgettest;
+
+namespace {
+
+class InputBoxTest : public WidgetTest {
+ protected:
+  void SetUp() override {
+    WidgetTest::SetUp();
+    drawFrames_ = false;
+    ResManager = New<TResManager>();
+    for (const char* id : {"IMAGE_GUI_BT_OK"}) {
+      auto res = New<TResAnimImage>();
+      ResManager->ResAddData("", id, res, "test");
+      res->Data = platform::CreateImage(80, 30, 3);
+      res->FramesNum = 3;
+    }
+    auto frame = New<TResImage>();
+    ResManager->ResAddData("", "IMAGE_MAINMENU_NAME_FRAME", frame, "test");
+    frame->Data = platform::CreateImage(300, 200);
+    ImageGuiMessageBox = platform::CreateImage(400, 250);
+    FontUserlist = MakeTestFont(16);
+    FontPopup = FontUserlist;
+    GameTexts.Resize(50);
+    GameTexts.Set(10, "Hello");
+    GameTexts.Set(17, "Have fun!");
+    GameTexts.Set(43, "That name is taken.");
+    menu_ = Place(New<Probe>(&log_, "menu"), 0, 0, 800, 600);
+    WidgetManager->AddWidget(menu_);
+    ProfileNameTakenHook = [this](const std::string& name) { return name == taken_; };
+    CreateProfileHook = [this](const std::string& name, const std::string& greeting) {
+      created_.push_back(name + "|" + greeting);
+    };
+    NameBoxClosedHook = [this] { ++menuBack_; };
+    ShowUserOptionsHook = [this] { ++userOptions_; };
+  }
+  void TearDown() override {
+    ProfileNameTakenHook = nullptr;
+    CreateProfileHook = nullptr;
+    NameBoxClosedHook = nullptr;
+    ShowUserOptionsHook = nullptr;
+    FontUserlist = FontPopup = nullptr;
+    ImageGuiMessageBox = nullptr;
+    ResManager = New<TResManager>();
+    VisualsList.Clear();
+    WidgetTest::TearDown();
+  }
+
+  // One frame in which these keys are hit, with Shift held or not.
+  void Typed(std::initializer_list<int> keys, bool shift = false) {
+    if (shift) KeyDown(platform::VK_LSHIFT);
+    for (int k : keys) Key(k);
+    Frame();
+    if (shift) KeyUp(platform::VK_LSHIFT);
+  }
+
+  Ref<Probe> menu_;
+  std::string taken_;
+  std::vector<std::string> created_;
+  int menuBack_ = 0;
+  int userOptions_ = 0;
+};
+
+struct TypedFrame {
+  std::vector<int> keys;
+  bool shift;
+};
+
+struct TypingCase {
+  const char* what;
+  std::vector<TypedFrame> frames;
+  const char* name;
+};
+
+TEST_F(InputBoxTest, KeysTypeLettersAndDigitsAtMostOnePerFrame) {
+  const int bk = platform::VK_BACK, pad0 = platform::VK_NUMPAD0;
+  const std::vector<TypingCase> cases = {
+      {"Shift for the capital only", {{{'A'}, true}, {{'B'}, false}, {{'1'}, false}}, "Ab1"},
+      {"no digits under Shift, not even later", {{{'A'}, true}, {{'1'}, true}, {{}, false}}, "A"},
+      {"two letters in a frame: the later in A to Z", {{{'Q', 'C'}, false}}, "q"},
+      {"a letter and a digit in a frame: the digit", {{{'5', 'Z'}, false}}, "5"},
+      {"0 is taken after 1 to 9", {{{'0', '9'}, false}}, "0"},
+      {"number pad digits", {{{pad0 + 7}, false}, {{pad0}, false}}, "70"},
+      {"other keys type nothing", {{{platform::VK_SPACE, platform::VK_OEM_MINUS, 190}, false}}, ""},
+      {"Backspace removes the last character", {{{'X'}, false}, {{'Y'}, false}, {{bk}, false}}, "x"},
+      {"Backspace on an empty name", {{{bk}, false}}, ""},
+      {"a ninth character is refused; Backspace frees a place",
+       {{{'A'}, false}, {{'B'}, false}, {{'C'}, false}, {{'D'}, false}, {{'E'}, false}, {{'F'}, false},
+        {{'G'}, false}, {{'H'}, false}, {{'I'}, false}, {{bk}, false}, {{'J'}, false}},
+       "abcdefgj"},
+  };
+  for (const auto& c : cases) {
+    auto box = ShowInputBox2(0);
+    for (const auto& f : c.frames) {
+      if (f.shift) KeyDown(platform::VK_LSHIFT);
+      for (int k : f.keys) Key(k);
+      Frame();
+      if (f.shift) KeyUp(platform::VK_LSHIFT);
+    }
+    EXPECT_EQ(box->Name, c.name) << c.what;
+    WidgetManager->RemoveWidget(box);
+  }
+}
+
+TEST_F(InputBoxTest, EnterCountsOnlyOnceArrivedAndWithAName) {
+  auto box = ShowInputBox2(0);
+  EXPECT_EQ(box->_x, 250.0f);
+  EXPECT_EQ(box->_y, -200.0f);
+  EXPECT_EQ(box->Modal, 1);
+  Typed({'K'}, true);
+  Typed({platform::VK_RETURN});  // still sliding in
+  Frames(60);
+  EXPECT_TRUE(box->Updater->IsShowing());
+  EXPECT_EQ(box->Button_OK->_x, 250.0f + 70);
+  EXPECT_EQ(box->Button_OK->_y, 200.0f + 127);
+
+  box->Name.clear();
+  Typed({platform::VK_RETURN});
+  Frames(40);
+  EXPECT_TRUE(box->Updater->IsShowing()) << "an empty name cannot be confirmed";
+  auto ok = box->Button_OK;
+  Click(ok->_x + 10, ok->_y + 10);
+  EXPECT_TRUE(box->Updater->IsShowing()) << "not with the button either";
+  EXPECT_TRUE(created_.empty());
+}
+
+TEST_F(InputBoxTest, ConfirmedNameMakesTheProfileAndReturnsToTheMenu) {
+  auto box = ShowInputBox2(0);
+  Typed({'K'}, true);
+  Typed({'I'});
+  Typed({'M'});
+  Frames(60);
+  Mouse->Bt1Up = 1;
+  Typed({platform::VK_RETURN});
+  ASSERT_TRUE(box->Updater->IsHiding());
+  Typed({platform::VK_BACK});  // too late: the name is settled
+  Typed({'Z'});
+  Frames(40);
+  EXPECT_EQ(created_, std::vector<std::string>{"Kim|Hello Kim!\\nHave fun!"});
+  EXPECT_FALSE(WidgetManager->Contains(box.get()));
+  EXPECT_EQ(WidgetManager->WidgetsList.Count(), 1u) << "the OK button went too";
+  EXPECT_EQ(menuBack_, 1);
+  EXPECT_EQ(userOptions_, 0);
+  EXPECT_EQ(Mouse->Bt1Up, 0) << "the menu does not see the closing release";
+}
+
+TEST_F(InputBoxTest, NameBoxOpenedFromThePlayerSelectionReturnsThere) {
+  auto box = ShowInputBox2(1);
+  Typed({'B'});
+  Frames(60);
+  Click(box->Button_OK->_x + 10, box->Button_OK->_y + 10);
+  Frames(40);
+  EXPECT_EQ(created_.size(), 1u);
+  EXPECT_EQ(userOptions_, 1);
+  EXPECT_EQ(menuBack_, 0);
+}
+
+TEST_F(InputBoxTest, TakenNameShowsAMessageBoxThatLeadsToThePlayerSelection) {
+  taken_ = "bob";
+  WeakRef<TWidget> nameBox;
+  {
+    auto box = ShowInputBox2(0);
+    nameBox = box;
+  }
+  Typed({'B'});
+  Typed({'O'});
+  Typed({'B'});
+  Frames(60);
+  Typed({platform::VK_RETURN});
+  Frames(40);
+  EXPECT_TRUE(created_.empty());
+  EXPECT_EQ(menuBack_, 1);
+  ASSERT_EQ(WidgetManager->WidgetsList.Count(), 3u) << "the menu, the message box and its button";
+  auto message = As<TMessageBox>(WidgetManager->WidgetsList.ValueAt(1));
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->ID, 1);
+  EXPECT_EQ(message->options, 1);
+  EXPECT_EQ(message->Text, "That name is taken.");
+
+  Frames(60);
+  Typed({platform::VK_RETURN});
+  Frames(40);
+  EXPECT_EQ(userOptions_, 1);
+  EXPECT_EQ(menuBack_, 1) << "the name box left only once";
+  EXPECT_EQ(WidgetManager->WidgetsList.Count(), 1u);
+  EXPECT_TRUE(created_.empty());
+  message.reset();
+  EXPECT_TRUE(nameBox.expired());
+}
+
+TEST_F(InputBoxTest, NameAndCaretAreDrawnCentredInTheBox) {
+  auto box = ShowInputBox2(0);
+  Typed({'W'}, true);
+  Typed({'I'});
+  Frames(60);
+  platform::Cls();
+  WidgetManager->DrawWidget(box);
+  auto canvas = platform::GrabCanvas();
+  // "Wi" is 18 wide: it starts at 150 - 9 = 141 inside the box at (250, 200);
+  // the line's top is 100 - 16 + 12 = 96.
+  int left = 800, right = 0, top = 600;
+  for (int y = 200; y < 400; ++y)
+    for (int x = 250; x < 550; ++x)
+      if ((canvas->ReadPixel(x, y) & 0xFFFFFF) == 0xFFFFFF) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+      }
+  EXPECT_NEAR(left, 250 + 141, 1);
+  EXPECT_NEAR(right, 250 + 141 + 18 - 2, 1);
+  EXPECT_NEAR(top, 200 + 96, 1);
+}
+
+TEST_F(InputBoxTest, CaretFadesDownAndUpAgain) {
+  auto caret = TBlinkLine::Create(13.7f);
+  EXPECT_EQ(caret->height, 13);
+  int n = 0;
+  while (caret->state == 0 && n < 100) {
+    caret->Update(1.0f);
+    ++n;
+  }
+  EXPECT_EQ(n, 23) << "0.04 a frame from 1 to 0.1 or below";
+  n = 0;
+  while (caret->state == 1 && n < 100) {
+    caret->Update(1.0f);
+    ++n;
+  }
+  EXPECT_NEAR(n, 23, 1);
+}
+
+}  // namespace
