@@ -9,6 +9,7 @@
 #include "app/frame_loop.h"
 #include "app/startup.h"
 #include "frontend/main_menu.h"
+#include "platform/clock.h"
 #include "platform/frame_timer.h"
 #include "platform/system.h"
 #include "soak_heap.h"
@@ -81,8 +82,16 @@ void WriteProgress(const ChildState& s) {
   out << "\n";
 }
 
+// The game's clock, which moves one frame period (the frame timer's 55 Hz)
+// per frame however fast this machine plays them: the tour's keys and the
+// random input are timed in frames, and a round must move as far in a frame
+// as it does for a player. It also makes a seed's run repeat itself.
+int g_virtual_ms = 0;
+constexpr int kFrameMs = 1000 / 55;
+
 int OnFrameWait() {
   ChildState& s = *g_child;
+  g_virtual_ms += kFrameMs;
   s.watch.Frame(s.frame);
   ++s.frame;
   if (s.frame % 1000 == 0) WriteProgress(s);
@@ -129,6 +138,8 @@ void RunChild(const ChildOptions& options) {
   kelp::FrameLimit = -1;
   if (options.kill_at > 0) InstallSaveKiller(options.seed, options.kill_at);
   platform::SetFrameWaitHook(OnFrameWait);
+  g_virtual_ms = 10'000'000 + static_cast<int>(options.seed % 1'000'000);
+  platform::SetMillisecsSource([] { return g_virtual_ms; });
   // The game leaving by itself (its quit box, a fatal message) ends the run
   // with what was seen so far.
   platform::SetExitFunction([](int code) {
