@@ -308,15 +308,10 @@ class TPhysEngine : public Object {
   void MoveBody(uint32_t slot, float dx, float dy);
   void Push(uint32_t a, uint32_t b, float dx, float dy, float d, float R);
   void SelfCollide(size_t group);
-  // The pair pass of groups gi and hi, one pair of particles at a time or
-  // measured by lanes; the same results. Whether any pair touched.
-  bool OneByOne(size_t gi, size_t hi);
-  bool MeasuredPairs(size_t gi, size_t hi);
-  // Measured by lanes in the next step, when this one pushed more than
-  // kDensePushes times per pair of groups (a pile, rather than a field).
-  static constexpr size_t kDensePushes = 1;
-  bool dense_ = false;
-  size_t pushes_ = 0;
+  // The pair pass of groups gi and hi (physics/pair_pass.cpp); whether any
+  // pair touched.
+  bool GroupPairs(size_t gi, size_t hi);
+  friend struct PairPass;
   // Statics as seen by the swept moves of the running step (kept alive here).
   std::vector<Ref<TPhysEngine_Static>> stepStatics_;
   bool inStep_ = false;

@@ -1,66 +1,165 @@
 #pragma once
-// The collision pass's copy of every group's particles side by side
-// (positions, radii, flags), each group from a whole block of eight lanes, so
-// that one particle is measured against all of another group's particles at
-// once: eight at a time where the processor has the registers for it (chosen
-// when the program runs), else four, else one.
+// One group's particles side by side in blocks of eight lanes (positions,
+// radii, flags), so that the collision pass measures a particle of another
+// group against a whole block at once.
 //
 // Measuring gives the same sums and tests, bit for bit, as the pass makes one
 // pair at a time: which pairs touch (closer than 1.7 times their radii) and
 // which need the pass's attention (overlapping, or close enough to glue while
 // both are sticky and hold less than the most glue).
+//
+// The measure is written once on the compiler's vectors of eight and inlined
+// where it is used: a caller compiled for AVX (a function with
+// __attribute__((target("avx")))) gets eight lanes an instruction, any other
+// x86-64 caller four, others one. Wide() says whether the processor runs the
+// AVX kind.
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "physics/step_arrays.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#if defined(__GNUC__) || defined(__clang__)
+#define KELP_LANES_INLINE [[gnu::always_inline]] inline
+#else
+#define KELP_LANES_INLINE inline
+#endif
 
 namespace kelp {
 
 class PairLanes {
  public:
-  // Copies group i's particles, slots[start[i] .. start[i + 1]) of `bodies`.
+  typedef float F8 __attribute__((vector_size(32)));
+  typedef int32_t I8 __attribute__((vector_size(32)));
+
+  // Whether this processor runs the eight-lane kind.
+  static bool Wide();
+
+  // Copies each group's particles, group i's being slots[start[i] ..
+  // start[i + 1]) of `bodies`, each group from a block of its own.
   void Load(const StepBody* bodies, const std::vector<uint32_t>& slots, const std::vector<uint32_t>& start,
             uint32_t mostGlue);
-  // Four lanes at a time from the next Load on, even where eight would do
-  // (the two must agree bit for bit).
-  void Narrow() { narrow_ = true; }
-  // Group i's particles are lanes [First(i), First(i) + its count).
-  uint32_t First(size_t group) const { return first_[group]; }
-  // The body at `slot` moved or took glue (nothing else changes within the pass).
-  void Changed(const StepBody* bodies, uint32_t slot);
+  // Group i's particles are lanes 8 FirstBlock(i) on, in chain order, in Blocks(i) blocks.
+  uint32_t FirstBlock(size_t group) const { return first_[group]; }
+  uint32_t Blocks(size_t group) const { return first_[group + 1] - first_[group]; }
+  uint32_t Slot(uint32_t lane) const { return slotOf_[lane]; }
+  // The body `b` at `slot` moved or took glue (nothing else changes during
+  // the pass): every lane that holds it takes it as it is now.
+  void Changed(const StepBody& b, uint32_t slot) {
+    if (!shared_) {
+      if (slot < laneOf_.size() && laneOf_[slot] != kNoLane) Set(laneOf_[slot], b);
+      return;
+    }
+    ChangedShared(b, slot);
+  }
 
-  static constexpr uint32_t kMost = 56;
-  // a against lanes [from, from + n), n at most kMost: bit q of `touch` and
-  // `act` stands for lane from + q.
-  void Measure(const StepBody& a, uint32_t from, uint32_t n, uint64_t& touch, uint64_t& act);
+  // A particle as measured against every lane.
+  struct Spread {
+    F8 x, y, r;
+    bool rests, sticks;  // it is inactive; it may take glue
+  };
+  KELP_LANES_INLINE void SpreadOf(const StepBody& a, Spread& s) const {
+    s.x = F8{a.x, a.x, a.x, a.x, a.x, a.x, a.x, a.x};
+    s.y = F8{a.y, a.y, a.y, a.y, a.y, a.y, a.y, a.y};
+    s.r = F8{a.radius, a.radius, a.radius, a.radius, a.radius, a.radius, a.radius, a.radius};
+    s.rests = a.inactive != 0;
+    s.sticks = MayGlue(a);
+  }
+
+  // `a` against block k (lanes 8k .. 8k + 7): bit q of `touch` and `act`
+  // stands for lane 8k + q. Lanes past the group's end never show.
+  KELP_LANES_INLINE void Measure(const Spread& a, uint32_t k, uint32_t& touch, uint32_t& act) {
+    const Block& h = blocks_[k];
+    const I8 abs = I8{} + 0x7fffffff;  // clears the sign
+    F8 hx, hy, hr;
+    std::memcpy(&hx, h.x, sizeof hx);
+    std::memcpy(&hy, h.y, sizeof hy);
+    std::memcpy(&hr, h.r, sizeof hr);
+    const F8 dx = hx - a.x, dy = hy - a.y;
+    const F8 R = a.r + hr;
+    const F8 R17 = 1.7f * R, R4 = R + 4.0f;
+    const F8 reach = R17 > R4 ? R17 : R4;  // the pass's std::max(1.7 R, R + 4)
+    F8 d = dx * dx + dy * dy;
+    Sqrt(d);
+    // Beyond the reach on either axis nothing can fire: neither touching,
+    // nor overlapping, nor glue. The rest is decided on the distance.
+    I8 live = ((F8)((I8)dx & abs) < reach) & ((F8)((I8)dy & abs) < reach) & (0.0f < d);
+    if (a.rests) {
+      I8 inactive;
+      std::memcpy(&inactive, h.inactive, sizeof inactive);
+      live &= ~inactive;
+    }
+    I8 needs = d < R;
+    if (a.sticks) {
+      I8 sticky;
+      std::memcpy(&sticky, h.sticky, sizeof sticky);
+      needs |= sticky & ((F8)((I8)(d - R) & abs) <= 3.0f);
+    }
+    touch = MoveMask(live & (d < R17));
+    act = MoveMask(live & needs);
+    std::memcpy(d_.data() + 8 * k, &d, sizeof d);
+  }
 
   // The offset, distance and radii sum of a and one lane, as the last
-  // Measure had them (the lane must be among those it measured, and a and
-  // the lane where they were).
+  // Measure of its block had them (a and the lane where they were).
   struct Pair {
     float dx, dy, d, R;
   };
   Pair At(const StepBody& a, uint32_t lane) const {
-    return {x_[lane] - a.x, y_[lane] - a.y, d_[lane - base_], a.radius + r_[lane]};
+    const Block& h = blocks_[lane / 8];
+    const uint32_t q = lane % 8;
+    return {h.x[q] - a.x, h.y[q] - a.y, d_[lane], a.radius + h.r[q]};
   }
+
+  bool MayGlue(const StepBody& b) const { return b.sticky && b.glue < mostGlue_; }
 
  private:
   static constexpr uint32_t kNoLane = UINT32_MAX;
-  std::vector<uint32_t> first_;
-  // Padded with lanes that never touch (NaN positions).
-  std::vector<float> x_, y_, r_;
-  std::vector<int32_t> inactive_, sticky_;  // all bits set when true; sticky_ only while it may glue
+  struct alignas(32) Block {
+    float x[8], y[8], r[8];  // lanes past a group's count have NaN positions
+    int32_t inactive[8], sticky[8];  // all bits set when true; sticky only while it may glue
+  };
+  std::vector<Block> blocks_;
+  std::vector<uint32_t> first_;   // by group, and the end
+  std::vector<uint32_t> slotOf_;  // by lane; kNoLane for padding
+  std::vector<uint32_t> laneOf_;  // by slot, while no slot has two lanes
+  bool shared_ = false;           // some slot has two lanes (a particle in two chains)
+  std::vector<float> d_;          // by lane, as last measured
   uint32_t mostGlue_ = 0;
-  bool MayGlue(const StepBody& b) const { return b.sticky && b.glue < mostGlue_; }
-  std::vector<uint32_t> slotOf_;            // by lane; kNoLane for padding
-  std::vector<uint32_t> laneOf_;            // by slot, while no slot has two lanes
-  bool shared_ = false;                     // some slot has two lanes
-  // The last Measure, from lane base_ on.
-  uint32_t base_ = 0;
-  float d_[kMost + 8];
-  bool wide_ = false, narrow_ = false;  // eight at a time; not even where the processor could
-  Pair Measured(const StepBody& a, uint32_t lane) const;
-  void MeasureWide(const StepBody& a, uint32_t from, uint32_t n, uint64_t& touch, uint64_t& act);
+
+  void Set(uint32_t lane, const StepBody& b) {
+    Block& h = blocks_[lane / 8];
+    const uint32_t q = lane % 8;
+    h.x[q] = b.x;
+    h.y[q] = b.y;
+    h.sticky[q] = MayGlue(b) ? -1 : 0;
+  }
+  void ChangedShared(const StepBody& b, uint32_t slot);
+#if defined(__SSE2__)
+  // In halves of four: the compiler's vectors have no square root, and an
+  // AVX caller joins the halves in a register.
+  KELP_LANES_INLINE static void Sqrt(F8& v) {
+    const __m128 lo = _mm_sqrt_ps(__builtin_shufflevector(v, v, 0, 1, 2, 3));
+    const __m128 hi = _mm_sqrt_ps(__builtin_shufflevector(v, v, 4, 5, 6, 7));
+    v = __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
+  }
+  KELP_LANES_INLINE static uint32_t MoveMask(const I8& m) {
+    const F8 f = (F8)m;
+    return static_cast<uint32_t>(_mm_movemask_ps(__builtin_shufflevector(f, f, 0, 1, 2, 3)) |
+                                 _mm_movemask_ps(__builtin_shufflevector(f, f, 4, 5, 6, 7)) << 4);
+  }
+#else
+  static void Sqrt(F8& v);
+  KELP_LANES_INLINE static uint32_t MoveMask(const I8& m) {
+    uint32_t bits = 0;
+    for (int q = 0; q < 8; ++q) bits |= static_cast<uint32_t>(m[q] != 0) << q;
+    return bits;
+  }
+#endif
 };
 
 }  // namespace kelp

@@ -42,6 +42,34 @@ void OnePair(const StepBody& a, const StepBody& b, bool& touch, bool& act) {
 
 bool SameBits(float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; }
 
+// The measure as the pass compiles it: four lanes an instruction, and eight
+// where the caller is built for AVX.
+void MeasureNarrow(PairLanes& lanes, const StepBody& a, uint32_t block, uint32_t& touch, uint32_t& act) {
+  PairLanes::Spread s{};
+  lanes.SpreadOf(a, s);
+  lanes.Measure(s, block, touch, act);
+}
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx"))) void MeasureWide(PairLanes& lanes, const StepBody& a, uint32_t block, uint32_t& touch,
+                                                 uint32_t& act) {
+  PairLanes::Spread s{};
+  lanes.SpreadOf(a, s);
+  lanes.Measure(s, block, touch, act);
+}
+#else
+void MeasureWide(PairLanes& lanes, const StepBody& a, uint32_t block, uint32_t& touch, uint32_t& act) {
+  MeasureNarrow(lanes, a, block, touch, act);
+}
+#endif
+
+using Measure = void (*)(PairLanes&, const StepBody&, uint32_t, uint32_t&, uint32_t&);
+
+std::vector<Measure> Widths() {
+  std::vector<Measure> widths = {MeasureNarrow};
+  if (PairLanes::Wide()) widths.push_back(MeasureWide);
+  return widths;
+}
+
 }  // namespace
 
 // Measuring a particle against a group gives, pair for pair, what the pass's
@@ -50,7 +78,8 @@ bool SameBits(float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; }
 // sizes that are no numbers, infinite, negative or beyond float precision.
 TEST(PairLanes, MeasureAgreesWithThePairTestsAtEveryEdge) {
   const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-  // Lanes measured against a particle of radius 10 at (100, 100).
+  // Lanes measured against a particle of radius 10 at (100, 100): two
+  // blocks, the second one partly filled.
   const std::vector<StepBody> others = {
       Body(130, 100, 20),                 // d = R: not overlapping, may glue
       Body(129.99f, 100, 20),             // a hair inside
@@ -68,81 +97,74 @@ TEST(PairLanes, MeasureAgreesWithThePairTestsAtEveryEdge) {
       Body(100, 100 + 3e7f, 3e7f),        // sizes beyond float precision
       Body(98, 104, nan),                 // no size
       Body(60, 60, 50),                   // overlapping on the diagonal
+      Body(100, 140.5f, 30),              // at 1.01 R, straight below: touching and glue
   };
   const StepBody particles[] = {Body(100, 100, 10), Body(100, 100, 10, 1), Body(100, 100, 10, 0, 1, 3)};
-  for (int round = 0; round < 6; ++round) {
-    const StepBody& a = particles[round % 3];
-    const bool narrow = round >= 3;  // four lanes at a time where eight would do
-    std::vector<StepBody> bodies = others;
-    bodies.push_back(a);
-    const auto ia = static_cast<uint32_t>(bodies.size() - 1);
-    std::vector<uint32_t> slots;
-    for (uint32_t k = 0; k < others.size(); ++k) slots.push_back(k);
-    slots.push_back(ia);
-    // The others as one group, a alone in a second one.
-    const std::vector<uint32_t> start = {0, static_cast<uint32_t>(others.size()), static_cast<uint32_t>(slots.size())};
-    PairLanes lanes;
-    if (narrow) lanes.Narrow();
-    lanes.Load(bodies.data(), slots, start, kMostGlue);
-    const uint32_t first = lanes.First(0);
-    for (uint32_t from : {0u, 1u, 3u, 6u}) {
-      const auto n = static_cast<uint32_t>(others.size()) - from;
-      uint64_t touch = 0, act = 0;
-      lanes.Measure(bodies[ia], first + from, n, touch, act);
-      for (uint32_t q = 0; q < n; ++q) {
-        bool wantTouch, wantAct;
-        OnePair(bodies[ia], others[from + q], wantTouch, wantAct);
-        EXPECT_EQ(((touch >> q) & 1) != 0, wantTouch) << "lane " << from + q << " from " << from << " narrow " << narrow;
-        EXPECT_EQ(((act >> q) & 1) != 0, wantAct) << "lane " << from + q << " from " << from << " narrow " << narrow;
-        if (wantAct) {
-          const PairLanes::Pair p = lanes.At(bodies[ia], first + from + q);
-          const float dx = others[from + q].x - a.x, dy = others[from + q].y - a.y;
-          EXPECT_TRUE(SameBits(p.d, std::sqrt(dx * dx + dy * dy))) << from + q;
-          EXPECT_TRUE(SameBits(p.R, a.radius + others[from + q].radius)) << from + q;
+  std::vector<uint32_t> slots;
+  for (uint32_t k = 0; k < others.size(); ++k) slots.push_back(k);
+  const std::vector<uint32_t> start = {0, static_cast<uint32_t>(slots.size())};
+  for (Measure measure : Widths()) {
+    for (const StepBody& a : particles) {
+      PairLanes lanes;
+      lanes.Load(others.data(), slots, start, kMostGlue);
+      ASSERT_EQ(lanes.Blocks(0), 3u);
+      for (uint32_t k = 0; k < lanes.Blocks(0); ++k) {
+        uint32_t touch = 0, act = 0;
+        measure(lanes, a, lanes.FirstBlock(0) + k, touch, act);
+        for (uint32_t q = 0; q < 8; ++q) {
+          const uint32_t at = 8 * k + q;
+          bool wantTouch = false, wantAct = false;
+          if (at < others.size()) OnePair(a, others[at], wantTouch, wantAct);
+          EXPECT_EQ(((touch >> q) & 1) != 0, wantTouch) << "lane " << at << (measure == MeasureWide ? " wide" : "");
+          EXPECT_EQ(((act >> q) & 1) != 0, wantAct) << "lane " << at << (measure == MeasureWide ? " wide" : "");
+          if (wantAct) {
+            const uint32_t lane = 8 * lanes.FirstBlock(0) + at;
+            EXPECT_EQ(lanes.Slot(lane), at);
+            const PairLanes::Pair p = lanes.At(a, lane);
+            const float dx = others[at].x - a.x, dy = others[at].y - a.y;
+            EXPECT_TRUE(SameBits(p.d, std::sqrt(dx * dx + dy * dy))) << at;
+            EXPECT_TRUE(SameBits(p.R, a.radius + others[at].radius)) << at;
+          }
         }
       }
-      EXPECT_EQ(touch >> n, 0u);
-      EXPECT_EQ(act >> n, 0u);
     }
   }
 }
 
 // A body that moved or took glue is measured where it is now, in every group
-// whose chain holds it.
+// whose chain holds it (a malformed world may list a particle in two).
 TEST(PairLanes, ChangedBodiesAreMeasuredAsTheyAreNow) {
-  std::vector<StepBody> bodies = {Body(0, 0, 10), Body(500, 0, 10), Body(40, 0, 10)};
-  for (bool shared : {false, true}) {
-    std::vector<uint32_t> slots = {0, 1, 2};
-    std::vector<uint32_t> start = {0, 1, 2, 3};
-    if (shared) {  // body 1 in the chains of two groups
-      slots = {0, 1, 2, 1};
-      start = {0, 1, 3, 4};
+  for (Measure measure : Widths()) {
+    for (bool shared : {false, true}) {
+      std::vector<StepBody> bodies = {Body(0, 0, 10), Body(500, 0, 10), Body(40, 0, 10)};
+      // Body 0 alone; bodies 1 and 2 in a second group, and body 1 also in a third.
+      std::vector<uint32_t> slots = {0, 1, 2};
+      std::vector<uint32_t> start = {0, 1, 3};
+      if (shared) {
+        slots.push_back(1);
+        start.push_back(4);
+      }
+      PairLanes lanes;
+      lanes.Load(bodies.data(), slots, start, kMostGlue);
+      uint32_t touch, act;
+      measure(lanes, bodies[0], lanes.FirstBlock(1), touch, act);
+      EXPECT_EQ(act, 0u);
+      bodies[1].x = 15;  // moved next to body 0
+      lanes.Changed(bodies[1], 1);
+      for (size_t g = 1; g + 1 < start.size(); ++g) {
+        measure(lanes, bodies[0], lanes.FirstBlock(g), touch, act);
+        EXPECT_EQ(act & 1, 1u) << "group " << g << (shared ? " shared" : "");
+      }
+      // Body 2 sits at a gap that glues until it holds the most glue.
+      bodies[2].x = 22;
+      lanes.Changed(bodies[2], 2);
+      measure(lanes, bodies[0], lanes.FirstBlock(1), touch, act);
+      EXPECT_EQ(act, 0b11u);
+      bodies[2].glue = kMostGlue;
+      lanes.Changed(bodies[2], 2);
+      measure(lanes, bodies[0], lanes.FirstBlock(1), touch, act);
+      EXPECT_EQ(act, 0b01u);
+      EXPECT_EQ(touch, 0b11u);
     }
-    PairLanes lanes;
-    lanes.Load(bodies.data(), slots, start, kMostGlue);
-    uint64_t touch, act;
-    lanes.Measure(bodies[0], lanes.First(1), 1, touch, act);
-    EXPECT_EQ(act, 0u);
-    bodies[1].x = 15;  // moved next to body 0
-    lanes.Changed(bodies.data(), 1);
-    for (size_t g = 1; g < start.size() - 1; ++g) {
-      if (slots[start[g]] != 1) continue;
-      lanes.Measure(bodies[0], lanes.First(g), 1, touch, act);
-      EXPECT_EQ(act, 1u) << "group " << g << (shared ? " shared" : "");
-    }
-    // Body 2 sits at a gap that glues until it holds the most glue.
-    bodies[2].x = 22;
-    lanes.Changed(bodies.data(), 2);
-    const uint32_t lane2 = shared ? lanes.First(1) + 1 : lanes.First(2);
-    lanes.Measure(bodies[0], lane2, 1, touch, act);
-    EXPECT_EQ(act, 1u);
-    bodies[2].glue = kMostGlue;
-    lanes.Changed(bodies.data(), 2);
-    lanes.Measure(bodies[0], lane2, 1, touch, act);
-    EXPECT_EQ(act, 0u);
-    EXPECT_EQ(touch, 1u);
-    bodies[1].x = 500;
-    bodies[2].x = 40;
-    bodies[2].glue = 0;
   }
 }
