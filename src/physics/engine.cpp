@@ -1,13 +1,17 @@
 #include "physics/engine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 
 #include "framework/core/frame_clock.h"
 #include "framework/core/numeric.h"
 #include "physics/contacts.h"
 #include "physics/effects_hook.h"
+#include "physics/static_free.h"
 #include "physics/step_arrays.h"
 
 namespace kelp {
@@ -157,9 +161,10 @@ Ref<TPhysEngine_Particle> TPhysEngine_Particle::Find(const TPhysEngine_Group* gr
 namespace {
 
 // The contact of one sub-step with a static whose box the particle is in.
-// P is a particle or the step's copy of one (same field names).
+// P is a particle or the step's copy of one (same field names). Kept out of
+// line: the box tests before it are the hot path.
 template <class P>
-void CollideStatic(P& p, TPhysEngine_Group* grp, TPhysEngine* engine, TPhysEngine_Static& s, int n, float sx,
+[[gnu::noinline]] void CollideStatic(P& p, TPhysEngine_Group* grp, TPhysEngine* engine, TPhysEngine_Static& s, int n, float sx,
                    float sy) {
   const float r = p.radius;
   const float ex = s.x2 - s.x1, ey = s.y2 - s.y1;
@@ -679,16 +684,45 @@ void TPhysEngine::Gather() {
   StepArrays& s = *step_;
   const bool same = s.kept && s.particlesSeen == Particles.Changes() && s.groupsSeen == Groups.Changes() &&
                     s.constraintsSeen == Constraints.Changes();
+  bool reordered = false;
   if (!same || !LoadStep()) {
     GatherOrder();
     LoadStep();
+    reordered = true;
   }
   groupScratch_.clear();
   for (const Ref<TPhysEngine_Group>* g : s.groups) groupScratch_.push_back(*g);
   Snapshot(Statics, stepStatics_);
   s.statics.clear();
   for (const auto& st : stepStatics_) s.statics.push_back({st->minx, st->maxx, st->miny, st->maxy, st.get()});
+  FindStaticFree(reordered);
   gathered_ = true;
+}
+
+// For each body, a box around where it stands clear of every static's box.
+// Found again for every body when the statics' boxes or the slots changed,
+// else only for those whose move left their box or whose size changed.
+void TPhysEngine::FindStaticFree(bool reordered) {
+  StepArrays& s = *step_;
+  const size_t n = s.bodies.size();
+  bool all = reordered || s.free.size() != n || s.freeFor.size() != 4 * s.statics.size();
+  for (size_t k = 0; !all && k < s.statics.size(); ++k) {
+    const StepStatic& st = s.statics[k];
+    const float* was = &s.freeFor[4 * k];
+    all = std::memcmp(was, &st.minx, 4 * sizeof(float)) != 0;
+  }
+  if (all) {
+    s.freeFor.clear();
+    for (const StepStatic& st : s.statics) s.freeFor.insert(s.freeFor.end(), {st.minx, st.maxx, st.miny, st.maxy});
+    s.free.resize(n);
+    s.freeStale.assign(n, 1);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const StepBody& p = s.bodies[i];
+    if (!s.freeStale[i] && std::memcmp(&s.free[i].r, &p.radius, sizeof p.radius) == 0) continue;
+    s.freeStale[i] = 0;
+    s.free[i] = FreeOfStatics(p.x, p.y, p.radius, s.statics);
+  }
 }
 
 // The order of everything from the engine's lists; a body for every particle
@@ -835,27 +869,46 @@ void TPhysEngine::KeepOrder() {
   }
 }
 
-void TPhysEngine::MoveBody(uint32_t slot, float dx, float dy) {
+void TPhysEngine::HitStatics(StepBody& p, TPhysEngine_Group* grp, int n, float sx, float sy) {
+  const float r = p.radius;
+  for (const StepStatic& s : step_->statics)
+    if (s.minx - r < p.x && p.x < s.maxx + r && s.miny - r < p.y && p.y < s.maxy + r)
+      CollideStatic(p, grp, this, *s.s, n, sx, sy);
+}
+
+inline void TPhysEngine::MoveBody(uint32_t slot, float dx, float dy) {
+  StepBody& p = step_->bodies[slot];
+  // Most moves are short and well inside the radius: one step and no fall,
+  // as the swept move would find, without its square root and division. One
+  // that ends where the body meets no static's box needs no box tested.
+  const float d2 = dx * dx + dy * dy, r = p.radius;
+  if (d2 > 1e-12f && d2 < 200.0f && r < 1e6f && d2 < 0.98f * r * r) {
+    const float nx = p.x + dx, ny = p.y + dy;
+    const StaticFree& f = step_->free[slot];
+    if (f.x0 <= nx && nx <= f.x1 && f.y0 <= ny && ny <= f.y1) {
+      p.x = nx;
+      p.y = ny;
+      return;
+    }
+  }
+  if (dx == 0 && dy == 0) return;  // the swept move makes no step
+  step_->freeStale[slot] = 1;
+  MoveBodyTested(slot, dx, dy);
+}
+
+void TPhysEngine::MoveBodyTested(uint32_t slot, float dx, float dy) {
   StepBody& p = step_->bodies[slot];
   TPhysEngine_Group* grp = step_->owners[slot];
-  auto statics = [&](int n, float sx, float sy) {
-    const float r = p.radius;
-    for (const StepStatic& s : step_->statics)
-      if (s.minx - r < p.x && p.x < s.maxx + r && s.miny - r < p.y && p.y < s.maxy + r)
-        CollideStatic(p, grp, this, *s.s, n, sx, sy);
-  };
-  // Most moves are short and well inside the radius: one step and no fall,
-  // as the swept move would find, without its square root and division.
   const float d2 = dx * dx + dy * dy, r = p.radius;
   if (d2 > 1e-12f && d2 < 200.0f && r < 1e6f && d2 < 0.98f * r * r) {
     const float nx = p.x + dx, ny = p.y + dy;
     if (!Finite(nx, ny)) return;
     p.x = nx;
     p.y = ny;
-    statics(1, dx, dy);
+    HitStatics(p, grp, 1, dx, dy);
     return;
   }
-  SweptMove(p, grp, dx, dy, statics);
+  SweptMove(p, grp, dx, dy, [&](int n, float sx, float sy) { HitStatics(p, grp, n, sx, sy); });
 }
 
 void TPhysEngine::Update(float frameFactor) {

@@ -31,6 +31,7 @@ class TForce;
 class TStaticNode;  // a waypoint of the static paths (world/)
 class ContactListener;
 struct StepArrays;
+struct StepBody;
 
 // Where a world or group file comes from: a path or an already open stream.
 struct PhysicsSource {
@@ -305,7 +306,13 @@ class TPhysEngine : public Object {
   // Glues the particles at group-list places i and j (slots ia, ib) with
   // rest length d, when both still have room; whether a glue was made.
   bool GlueAt(uint32_t i, uint32_t j, uint32_t ia, uint32_t ib, float d);
+  // The swept move of the body at `slot`; MoveBodyTested makes every test,
+  // MoveBody skips those it knows fail.
   void MoveBody(uint32_t slot, float dx, float dy);
+  void MoveBodyTested(uint32_t slot, float dx, float dy);
+  void FindStaticFree(bool reordered);
+  // Pushes p out of every static whose box it entered, in list order.
+  void HitStatics(StepBody& p, TPhysEngine_Group* grp, int n, float sx, float sy);
   void Push(uint32_t a, uint32_t b, float dx, float dy, float d, float R);
   void SelfCollide(size_t group);
   // The pair pass of groups gi and hi (physics/pair_pass.cpp); whether any

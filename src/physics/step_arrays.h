@@ -46,6 +46,12 @@ struct StepStatic {
   TPhysEngine_Static* s;
 };
 
+// Where a body of radius r meets none of the statics' boxes
+// (physics/static_free.h).
+struct StaticFree {
+  float x0, x1, y0, y1, r;
+};
+
 struct StepArrays {
   // Bodies: first those of the engine's Particles, then any that only a group
   // or a constraint names. Same index in all three.
@@ -64,6 +70,12 @@ struct StepArrays {
   std::vector<TPhysEngine_Constraint*> constraints;
   std::vector<StepLink> links;
   std::vector<StepStatic> statics;
+  // By body slot, kept from step to step while the statics' boxes are those
+  // in freeFor and the slots name the same bodies; found again for a body
+  // whose move left its box (freeStale).
+  std::vector<StaticFree> free;
+  std::vector<uint8_t> freeStale;
+  std::vector<float> freeFor;
 
   // The order above is kept from step to step while the lists' change counts
   // are these (and every chain and constraint end is still where it was).

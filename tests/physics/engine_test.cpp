@@ -432,6 +432,34 @@ TEST_F(Physics, SweptMoveTestsStaticEndsAndBoundingBox) {
   EXPECT_LT(q->x, 95.0f);
 }
 
+// A particle sliding down beside a wall, the wall or the particle changed by
+// hand between steps so that they overlap: the next step pushes it out, also
+// though the particle met no static in the steps before.
+TEST_F(Physics, StaticsChangedBetweenStepsMeetAParticleThatWasClearOfThem) {
+  struct Case {
+    const char* what;
+    void (*edit)(TPhysEngine& e, TPhysEngine_Particle& p);
+    float x;  // where the push leaves it: the wall's line less both radii
+  };
+  const Case cases[] = {
+      {"the particle grown", [](TPhysEngine&, TPhysEngine_Particle& p) { p.radius = 25; }, 120 - 2 - 25},
+      {"the wall moved", [](TPhysEngine& e, TPhysEngine_Particle&) { e.Statics.First()->Move(-15, 0); }, 105 - 2 - 8},
+      {"a wall added",
+       [](TPhysEngine& e, TPhysEngine_Particle&) { TPhysEngine_Static::Create(105, -1000, 105, 1000, 1, 2, 1, &e); },
+       105 - 2 - 8},
+  };
+  for (const Case& c : cases) {
+    TPhysEngine w;
+    TPhysEngine_Static::Create(120, -1000, 120, 1000, 1, 2, 1, &w);
+    auto p = Lone(w, 100, 50);
+    Steps(w, 3);
+    ASSERT_EQ(p->x, 100.0f) << c.what;
+    c.edit(w, *p);
+    Steps(w, 1);
+    EXPECT_NEAR(p->x, c.x, 1e-3) << c.what;
+  }
+}
+
 TEST_F(Physics, CentreExactlyOnASegmentIsPushedBackToItsSide) {
   TPhysEngine_Static::Create(0, 100, 200, 100, 1, 2, 1, &e);
   auto above = Lone(e, 100, 95);

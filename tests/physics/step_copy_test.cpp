@@ -76,6 +76,13 @@ TEST(StepCopy, EditsBetweenStepsShowAsInAFreshCopy) {
          if (auto c = TPhysEngine_Constraint::Create(g.get(), g->frstp, h->frstp, &e)) c->temporary = 1;
          GroupAt(e, 14)->frstp->nxt->Remove();
        }},
+      {"the floor raised and a wall moved into the boxes",
+       [](TPhysEngine& e) {
+         e.Statics.First()->Move(0, -30);
+         e.Statics.ValueAt(2)->Move(-40, 0);
+       }},
+      {"a ledge added across the boxes",
+       [](TPhysEngine& e) { TPhysEngine_Static::Create(200, 380, 330, 420, 0.5f, 3, 1, &e); }},
       {"a box added and one removed",
        [](TPhysEngine& e) {
          Box(e, 260, 100);
