@@ -1,12 +1,14 @@
 #pragma once
-// Which bounding circles may overlap, without testing every pair: circles
-// sorted by x, each asks only for those whose centre lies within its own
-// radius plus the largest radius of x and y. The answer is a superset of the
-// overlapping ones, in ascending index order, so a caller that applies its
-// own exact test to each visits exactly the pairs it would visit by testing
-// all of them, in the same order.
+// Which bounding circles overlap, without testing every pair: circles sorted
+// by x, each tested only against those after it whose centre lies within its
+// own radius plus the largest radius on x. The test is the collision pass's
+// own, in floats: centres closer than the radii's sum on each axis and in
+// distance. It gives the same answer for (i, j) and (j, i), so each pair is
+// tested once and listed for both.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace kelp {
@@ -16,27 +18,33 @@ class CircleSweep {
   struct Circle {
     float x, y, r;
   };
-  // Copies the circles; indices refer to this vector.
+  // Finds every overlapping pair of `circles`; indices refer to this vector.
   void Build(const std::vector<Circle>& circles);
-  // Every circle that may overlap circle i (i itself among them), in ascending order.
-  void Candidates(size_t i, std::vector<size_t>& out);
+  // The circles that overlap circle i, in ascending order (never i itself).
+  std::span<const uint32_t> Overlapping(size_t i) const {
+    return {others_.data() + start_[i], others_.data() + start_[i + 1]};
+  }
+
+  static bool Overlap(const Circle& g, const Circle& h) {
+    const float cdx = h.x - g.x, cdy = h.y - g.y, rsum = g.r + h.r;
+    // No distance is below either offset: most pairs end at the first tests.
+    return std::fabs(cdx) < rsum && std::fabs(cdy) < rsum && std::sqrt(cdx * cdx + cdy * cdy) < rsum;
+  }
 
  private:
   // Circles wider than this (or of no comparable size: NaN, infinite) are
-  // candidates of every circle, and every circle is theirs; so one long
-  // body does not widen every other's search.
+  // tested against every circle, so one long body does not widen every
+  // other's search.
   static constexpr float kWide = 256.0f;
   struct Entry {
-    double x, y;
-    size_t i;
+    float x;
+    uint32_t i;
   };
-  std::vector<Circle> circles_;
   std::vector<Entry> byX_;
-  std::vector<size_t> wide_;
-  // One bit a circle: the answer marked here and read back in index order,
-  // instead of sorting it (every group asks once a step). All clear between calls.
-  std::vector<uint64_t> marks_;
-  double reach_ = 0;  // the largest radius of the circles in byX_
+  std::vector<uint32_t> wide_;
+  std::vector<uint32_t> pairs_;  // i, j of each overlap found, both ways
+  std::vector<uint32_t> start_, others_;
+  std::vector<uint32_t> byXScratch_;
 };
 
 }  // namespace kelp

@@ -771,6 +771,10 @@ void TPhysEngine::GatherOrder() {
 
 // The values of the step along the order; false (and nothing to use) when a
 // chain or a constraint's end is no longer where the order has it.
+// The objects are read a few ahead of where the copy stands: they lie all
+// over the heap, and a full field's do not fit the nearest caches.
+constexpr size_t kReadAhead = 8;
+
 bool TPhysEngine::LoadStep() {
   StepArrays& s = *step_;
   const size_t n = s.objects.size();
@@ -778,6 +782,7 @@ bool TPhysEngine::LoadStep() {
   for (size_t gi = 0; gi < s.groups.size(); ++gi) {
     const Ref<TPhysEngine_Particle>* l = &(*s.groups[gi])->frstp;
     for (uint32_t k = s.groupStart[gi]; k < s.groupStart[gi + 1]; ++k) {
+      if (k + kReadAhead < s.groupSlots.size()) __builtin_prefetch(s.objects[s.groupSlots[k + kReadAhead]]);
       if (s.groupLinks[k] != l || l->get() != s.objects[s.groupSlots[k]]) return false;
       l = &(*l)->nxt;
     }
@@ -785,15 +790,22 @@ bool TPhysEngine::LoadStep() {
   }
   s.links.resize(s.constraints.size());
   for (size_t i = 0; i < s.constraints.size(); ++i) {
+    if (i + kReadAhead < s.constraints.size()) __builtin_prefetch(s.constraints[i + kReadAhead]);
     const TPhysEngine_Constraint& c = *s.constraints[i];
     StepLink& l = s.links[i];
     TPhysEngine_Particle* p1 = c.p1.get();
     TPhysEngine_Particle* p2 = c.p2.get();
     if (p1 && p2) {
-      if (p1->slot_ >= n || s.objects[p1->slot_] != p1 || p2->slot_ >= n || s.objects[p2->slot_] != p2)
-        return false;
-      l.a = p1->slot_;
-      l.b = p2->slot_;
+      // The slots of the last step, when they still name the same ends, spare
+      // reading the particles.
+      if (l.a >= n || s.objects[l.a] != p1) {
+        if (p1->slot_ >= n || s.objects[p1->slot_] != p1) return false;
+        l.a = p1->slot_;
+      }
+      if (l.b >= n || s.objects[l.b] != p2) {
+        if (p2->slot_ >= n || s.objects[p2->slot_] != p2) return false;
+        l.b = p2->slot_;
+      }
     } else {
       l.a = l.b = StepLink::kNone;
     }
@@ -805,6 +817,7 @@ bool TPhysEngine::LoadStep() {
   s.bodies.resize(n);
   s.owners.resize(n);
   for (size_t i = 0; i < n; ++i) {
+    if (i + kReadAhead < n) __builtin_prefetch(s.objects[i + kReadAhead]);
     const TPhysEngine_Particle& p = *s.objects[i];
     StepBody& b = s.bodies[i];
     s.owners[i] = p.grp;
@@ -838,6 +851,7 @@ bool TPhysEngine::LoadStep() {
 void TPhysEngine::Scatter() {
   const StepArrays& s = *step_;
   for (size_t i = 0; i < s.objects.size(); ++i) {
+    if (i + kReadAhead < s.objects.size()) __builtin_prefetch(s.objects[i + kReadAhead], 1);
     TPhysEngine_Particle& p = *s.objects[i];
     const StepBody& b = s.bodies[i];
     p.x = b.x;
@@ -1138,8 +1152,8 @@ void TPhysEngine::ParticleCollisions() {
   const bool own = !gathered_;
   if (own) Gather();
   const size_t count = groupScratch_.size();
-  // The bounding circles stay as the last step left them until its end, so
-  // the sweep names every pair the test below can pass, in group order.
+  // The bounding circles stay as the last step left them until its end: the
+  // sweep finds the overlapping pairs of groups, each group's in group order.
   circleScratch_.resize(count);
   for (size_t i = 0; i < count; ++i) {
     const TPhysEngine_Group& g = *groupScratch_[i];
@@ -1151,17 +1165,9 @@ void TPhysEngine::ParticleCollisions() {
     const Ref<TPhysEngine_Group>& g = groupScratch_[gi];
     if (!g->docollisions) continue;
     if (g->selfcollision) SelfCollide(gi);
-    sweep_.Candidates(gi, nearScratch_);
-    for (size_t hi : nearScratch_) {
+    for (const uint32_t hi : sweep_.Overlapping(gi)) {
       const Ref<TPhysEngine_Group>& h = groupScratch_[hi];
       if (h == g || h->docollisions != 1) continue;
-      const float cdx = static_cast<float>(h->centerx) - static_cast<float>(g->centerx);
-      const float cdy = static_cast<float>(h->centery) - static_cast<float>(g->centery);
-      const float rsum = g->radius + h->radius;
-      // No distance is below either offset, so these pairs cannot overlap.
-      if (!(std::fabs(cdx) < rsum && std::fabs(cdy) < rsum)) continue;
-      if (!(std::sqrt(cdx * cdx + cdy * cdy) < rsum)) continue;
-
       const bool touched = GroupPairs(gi, hi);
       if (touched && Contacts) Contacts->Touched(g, h);
     }

@@ -336,7 +336,6 @@ class TPhysEngine : public Object {
   std::vector<Ref<TPhysEngine_Group>> groupScratch_;
   std::vector<CircleSweep::Circle> circleScratch_;
   CircleSweep sweep_;
-  std::vector<size_t> nearScratch_;
   PairLanes lanes_;
 };
 

@@ -20,10 +20,10 @@ bool Overlap(const CircleSweep::Circle& g, const CircleSweep::Circle& h) {
 
 }  // namespace
 
-// Every overlapping circle is a candidate, in ascending order and once, for
-// crowds of small circles, circles just touching, long bodies and circles of
-// no size or no number.
-TEST(CircleSweep, CandidatesHoldEveryOverlapInIndexOrder) {
+// Each circle's list holds exactly the circles that overlap it, in ascending
+// order and once, for crowds of small circles, circles just touching, long
+// bodies and circles of no size or no number.
+TEST(CircleSweep, ListsHoldExactlyTheOverlapsInIndexOrder) {
   const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
   std::mt19937 rng(7);
   std::uniform_int_distribution<int> pos(-600, 600);
@@ -36,21 +36,20 @@ TEST(CircleSweep, CandidatesHoldEveryOverlapInIndexOrder) {
     c.push_back({0, 0, 10});
     c.push_back({20, 0, 10});
     c.push_back({19, 0, 10});
-    c.push_back({100, 100, 900});  // a long body: everything's neighbour
+    c.push_back({100, 100, 900});  // long bodies: everything's neighbours
+    c.push_back({-200, 100, 700});
     c.push_back({-300, 50, inf});
     c.push_back({300, 50, nan});
     c.push_back({0, 0, -5});
     std::shuffle(c.begin(), c.end(), rng);
     CircleSweep sweep;
     sweep.Build(c);
-    std::vector<size_t> got;
     for (size_t i = 0; i < c.size(); ++i) {
-      sweep.Candidates(i, got);
-      ASSERT_TRUE(std::is_sorted(got.begin(), got.end()));
-      ASSERT_EQ(std::adjacent_find(got.begin(), got.end()), got.end());
+      std::vector<uint32_t> want;
       for (size_t j = 0; j < c.size(); ++j)
-        if (j != i && Overlap(c[i], c[j]))
-          ASSERT_TRUE(std::binary_search(got.begin(), got.end(), j)) << round << ": " << i << " misses " << j;
+        if (j != i && Overlap(c[i], c[j])) want.push_back(static_cast<uint32_t>(j));
+      const auto got = sweep.Overlapping(i);
+      ASSERT_EQ(std::vector<uint32_t>(got.begin(), got.end()), want) << round << ": circle " << i;
     }
   }
 }
