@@ -789,6 +789,8 @@ bool TPhysEngine::LoadStep() {
     if (*l) return false;
   }
   s.links.resize(s.constraints.size());
+  float last = std::numeric_limits<float>::infinity();
+  s.longestFirst = true;
   for (size_t i = 0; i < s.constraints.size(); ++i) {
     if (i + kReadAhead < s.constraints.size()) __builtin_prefetch(s.constraints[i + kReadAhead]);
     const TPhysEngine_Constraint& c = *s.constraints[i];
@@ -813,6 +815,8 @@ bool TPhysEngine::LoadStep() {
     l.stiffness = c.stiffness;
     l.ctype = c.ctype;
     l.temporary = c.temporary;
+    s.longestFirst &= l.length <= last;  // false for NaN
+    last = l.length;
   }
   s.bodies.resize(n);
   s.owners.resize(n);
@@ -1029,7 +1033,7 @@ void TPhysEngine::SatisfyConstraints(float /*frameFactor*/) {
   const bool own = !gathered_;
   if (own) Gather();
   // Within a step the index stays for the glue made by the collisions.
-  if (inStep_) order_.Build(step_->constraints, step_->links);
+  if (inStep_) order_.Arm(step_->constraints, step_->links, step_->longestFirst);
   std::vector<StepLink>& links = step_->links;
   std::vector<StepBody>& bodies = step_->bodies;
   for (int pass = 0; pass < ITERATIONS; ++pass) {
@@ -1165,12 +1169,7 @@ void TPhysEngine::ParticleCollisions() {
     const Ref<TPhysEngine_Group>& g = groupScratch_[gi];
     if (!g->docollisions) continue;
     if (g->selfcollision) SelfCollide(gi);
-    for (const uint32_t hi : sweep_.Overlapping(gi)) {
-      const Ref<TPhysEngine_Group>& h = groupScratch_[hi];
-      if (h == g || h->docollisions != 1) continue;
-      const bool touched = GroupPairs(gi, hi);
-      if (touched && Contacts) Contacts->Touched(g, h);
-    }
+    GroupPairs(gi);
   }
   if (own) Scatter();
 }

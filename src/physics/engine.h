@@ -315,9 +315,9 @@ class TPhysEngine : public Object {
   void HitStatics(StepBody& p, TPhysEngine_Group* grp, int n, float sx, float sy);
   void Push(uint32_t a, uint32_t b, float dx, float dy, float d, float R);
   void SelfCollide(size_t group);
-  // The pair pass of groups gi and hi (physics/pair_pass.cpp); whether any
-  // pair touched.
-  bool GroupPairs(size_t gi, size_t hi);
+  // The pair pass of group gi against the groups whose bounding circles
+  // overlap its own (physics/pair_pass.cpp).
+  void GroupPairs(size_t gi);
   friend struct PairPass;
   // Statics as seen by the swept moves of the running step (kept alive here).
   std::vector<Ref<TPhysEngine_Static>> stepStatics_;

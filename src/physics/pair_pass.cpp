@@ -13,7 +13,19 @@
 namespace kelp {
 
 struct PairPass {
-  KELP_LANES_INLINE static bool Run(TPhysEngine& e, size_t gi, size_t hi) {
+  // Group gi against each group whose bounding circle overlaps its own, in
+  // group order, telling the listener of each pair that touched.
+  KELP_LANES_INLINE static void Run(TPhysEngine& e, size_t gi) {
+    const Ref<TPhysEngine_Group>& g = e.groupScratch_[gi];
+    for (const uint32_t hi : e.sweep_.Overlapping(gi)) {
+      const Ref<TPhysEngine_Group>& h = e.groupScratch_[hi];
+      if (h == g || h->docollisions != 1) continue;
+      if (Pairs(e, gi, hi) && e.Contacts) e.Contacts->Touched(g, h);
+    }
+  }
+
+  // The particles of gi against those of hi; whether any pair touched.
+  KELP_LANES_INLINE static bool Pairs(TPhysEngine& e, size_t gi, size_t hi) {
     const StepArrays& s = *e.step_;
     StepBody* const bodies = e.step_->bodies.data();
     const uint32_t* const slots = s.groupSlots.data();
@@ -64,16 +76,19 @@ struct PairPass {
 namespace {
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-__attribute__((target("avx"))) bool RunWide(TPhysEngine& e, size_t gi, size_t hi) { return PairPass::Run(e, gi, hi); }
+__attribute__((target("avx"))) void RunWide(TPhysEngine& e, size_t gi) { PairPass::Run(e, gi); }
 #else
-bool RunWide(TPhysEngine& e, size_t gi, size_t hi) { return PairPass::Run(e, gi, hi); }
+void RunWide(TPhysEngine& e, size_t gi) { PairPass::Run(e, gi); }
 #endif
-bool RunNarrow(TPhysEngine& e, size_t gi, size_t hi) { return PairPass::Run(e, gi, hi); }
+void RunNarrow(TPhysEngine& e, size_t gi) { PairPass::Run(e, gi); }
 
 }  // namespace
 
-bool TPhysEngine::GroupPairs(size_t gi, size_t hi) {
-  return PairLanes::Wide() ? RunWide(*this, gi, hi) : RunNarrow(*this, gi, hi);
+void TPhysEngine::GroupPairs(size_t gi) {
+  if (PairLanes::Wide())
+    RunWide(*this, gi);
+  else
+    RunNarrow(*this, gi);
 }
 
 }  // namespace kelp

@@ -69,6 +69,7 @@ struct StepArrays {
   // The engine's Constraints in list order, and each one's ends and values.
   std::vector<TPhysEngine_Constraint*> constraints;
   std::vector<StepLink> links;
+  bool longestFirst = false;  // the links' lengths never grow along the list (no NaN)
   std::vector<StepStatic> statics;
   // By body slot, kept from step to step while the statics' boxes are those
   // in freeFor and the slots name the same bodies; found again for a body
