@@ -62,40 +62,57 @@ void AppendToChain(Ref<T>& head, const Ref<T>& item) {
 }
 
 // The first of name, name(2), name(3), ... that no other member of the chain
-// starting at `head` carries. Names are compared by parsing, not hashing: glue
-// is named on every contact.
+// starting at `head` carries. Names are compared by parsing, not hashing, and
+// the numbers in use are marked in a word while they fit: glue is named on
+// every contact. With k other members the answer is at most name(k + 2), so
+// larger numbers are not marked.
 template <class T>
 std::string FreeName(const std::string& name, const T* head, const T* self) {
-  std::vector<char> used(2, 0);
-  const size_t b = name.size();
   size_t others = 0;
+  for (const T* o = head; o; o = o->nxt.get()) others += o != self;
+  const size_t most = others + 2;
+  uint64_t small = 0;      // bit n: name(n) is taken, for n < 64
+  std::vector<char> more;  // the same from 64 on, in a long chain
+  if (most >= 64) more.assign(most + 1, 0);
+  bool plain = false;
+  const size_t b = name.size();
   for (const T* o = head; o; o = o->nxt.get()) {
     if (o == self) continue;
-    ++others;
     const std::string& s = o->name;
-    if (s == name) {
-      used[1] = 1;
+    if (s.size() == b) {
+      plain |= s == name;
       continue;
     }
-    if (s.size() < b + 3 || s.compare(0, b, name) != 0 || s[b] != '(' || s.back() != ')') continue;
+    if (s.size() < b + 3 || s[b] != '(' || s.back() != ')' || s.compare(0, b, name) != 0) continue;
     const size_t len = s.size() - b - 2;
     if (len > 9 || s[b + 1] == '0') continue;
     size_t n = 0;
     bool digits = true;
     for (size_t i = b + 1; i < s.size() - 1; ++i) {
-      if (s[i] < '0' || s[i] > '9') { digits = false; break; }
+      if (s[i] < '0' || s[i] > '9') {
+        digits = false;
+        break;
+      }
       n = n * 10 + static_cast<size_t>(s[i] - '0');
     }
-    if (!digits || n < 2) continue;
-    if (n >= used.size()) {
-      if (n > others + 2) continue;  // beyond any first free number
-      used.resize(n + 1, 0);
-    }
-    used[n] = 1;
+    if (!digits || n < 2 || n > most) continue;
+    if (n < 64)
+      small |= uint64_t{1} << n;
+    else
+      more[n] = 1;
   }
-  if (!used[1]) return name;
-  for (size_t n = 2;; ++n)
-    if (n >= used.size() || !used[n]) return name + "(" + std::to_string(n) + ")";
+  if (!plain) return name;
+  size_t n = 2;
+  while (n < 64 && (small >> n & 1)) ++n;
+  if (n == 64)
+    while (n < more.size() && more[n]) ++n;
+  std::string out;
+  out.reserve(b + 12);
+  out += name;
+  out += '(';
+  out += std::to_string(n);
+  out += ')';
+  return out;
 }
 
 void EraseJoint(TPhysEngine_Particle* p, const TPhysEngine_Constraint* c) {

@@ -149,6 +149,29 @@ TEST_F(Physics, NamesAreMadeUniqueWithinTheGroup) {
   EXPECT_EQ(TPhysEngine_Group::Find("group", &e), g2);
 }
 
+// Glue broken and made again goes to the end of the chain under the numbers
+// freed, behind a higher number that stayed: the next name still passes them
+// all, and no two constraints of the group share one.
+TEST_F(Physics, NamesStayUniqueWhenAHigherNumberComesFirstInTheChain) {
+  auto g = TPhysEngine_Group::Create(&e);
+  std::vector<Ref<TPhysEngine_Particle>> ps;
+  for (int i = 0; i < 20; ++i) ps.push_back(TPhysEngine_Particle::Create(g.get(), static_cast<float>(i), 0, &e));
+  std::vector<Ref<TPhysEngine_Constraint>> cs;
+  for (int i = 1; i <= 14; ++i) cs.push_back(TPhysEngine_Constraint::Create(g.get(), ps[0], ps[i], &e));
+  ASSERT_EQ(cs.back()->name, "constraint(14)");
+  for (int n = 11; n <= 13; ++n) {  // constraint(11) .. (13) break and are made again
+    cs[n - 1]->Remove();
+    cs[n - 1] = TPhysEngine_Constraint::Create(g.get(), ps[0], ps[n], &e);
+    EXPECT_EQ(cs[n - 1]->name, "constraint(" + std::to_string(n) + ")");
+  }
+  auto next = TPhysEngine_Constraint::Create(g.get(), ps[0], ps[15], &e);
+  EXPECT_EQ(next->name, "constraint(15)");
+  std::vector<std::string> names;
+  for (auto c = g->frstc.get(); c; c = c->nxt.get()) names.push_back(c->name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+}
+
 TEST_F(Physics, ConstraintsStayLongestFirstWithEqualLengthsInCreationOrder) {
   auto g = TPhysEngine_Group::Create(&e);
   auto o = TPhysEngine_Particle::Create(g.get(), 0, 0, &e);
