@@ -61,53 +61,55 @@ void AppendToChain(Ref<T>& head, const Ref<T>& item) {
   *link = item;
 }
 
+// The number in name(n), or 0 when `s` is not of that form (digits without a
+// leading zero, n >= 2).
+size_t NumberOf(const std::string& s, const std::string& name) {
+  const size_t b = name.size();
+  if (s.size() < b + 3 || s.size() > b + 11 || s[b] != '(' || s.back() != ')' || s[b + 1] == '0' ||
+      s.compare(0, b, name) != 0)
+    return 0;
+  size_t n = 0;
+  for (size_t i = b + 1; i < s.size() - 1; ++i) {
+    if (s[i] < '0' || s[i] > '9') return 0;
+    n = n * 10 + static_cast<size_t>(s[i] - '0');
+  }
+  return n >= 2 ? n : 0;
+}
+
 // The first of name, name(2), name(3), ... that no other member of the chain
-// starting at `head` carries. Names are compared by parsing, not hashing, and
-// the numbers in use are marked in a word while they fit: glue is named on
-// every contact. With k other members the answer is at most name(k + 2), so
-// larger numbers are not marked.
+// starting at `head` carries. Names are compared by parsing, not hashing: glue
+// is named on every contact. The numbers in use are marked in a word; with k
+// other members the first free one is at most k + 2, so only a chain of more
+// than 61 others is walked again for the larger ones.
 template <class T>
 std::string FreeName(const std::string& name, const T* head, const T* self) {
   size_t others = 0;
-  for (const T* o = head; o; o = o->nxt.get()) others += o != self;
-  const size_t most = others + 2;
-  uint64_t small = 0;      // bit n: name(n) is taken, for n < 64
-  std::vector<char> more;  // the same from 64 on, in a long chain
-  if (most >= 64) more.assign(most + 1, 0);
+  uint64_t taken = 0;  // bit n: name(n) is in use, for n < 64
   bool plain = false;
-  const size_t b = name.size();
   for (const T* o = head; o; o = o->nxt.get()) {
     if (o == self) continue;
+    ++others;
     const std::string& s = o->name;
-    if (s.size() == b) {
+    if (s.size() == name.size()) {
       plain |= s == name;
       continue;
     }
-    if (s.size() < b + 3 || s[b] != '(' || s.back() != ')' || s.compare(0, b, name) != 0) continue;
-    const size_t len = s.size() - b - 2;
-    if (len > 9 || s[b + 1] == '0') continue;
-    size_t n = 0;
-    bool digits = true;
-    for (size_t i = b + 1; i < s.size() - 1; ++i) {
-      if (s[i] < '0' || s[i] > '9') {
-        digits = false;
-        break;
-      }
-      n = n * 10 + static_cast<size_t>(s[i] - '0');
-    }
-    if (!digits || n < 2 || n > most) continue;
-    if (n < 64)
-      small |= uint64_t{1} << n;
-    else
-      more[n] = 1;
+    const size_t n = NumberOf(s, name);
+    if (n != 0 && n < 64) taken |= uint64_t{1} << n;
   }
   if (!plain) return name;
-  size_t n = 2;
-  while (n < 64 && (small >> n & 1)) ++n;
-  if (n == 64)
+  size_t n = static_cast<size_t>(std::countr_one(taken | 3));  // the first free from 2 on
+  if (n == 64) {
+    std::vector<char> more(others + 3, 0);
+    for (const T* o = head; o; o = o->nxt.get()) {
+      if (o == self) continue;
+      const size_t k = NumberOf(o->name, name);
+      if (k < more.size()) more[k] = 1;
+    }
     while (n < more.size() && more[n]) ++n;
+  }
   std::string out;
-  out.reserve(b + 12);
+  out.reserve(name.size() + 12);
   out += name;
   out += '(';
   out += std::to_string(n);

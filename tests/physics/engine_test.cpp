@@ -170,6 +170,14 @@ TEST_F(Physics, NamesStayUniqueWhenAHigherNumberComesFirstInTheChain) {
   for (auto c = g->frstc.get(); c; c = c->nxt.get()) names.push_back(c->name);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+
+  // A chain of more than sixty: the number freed is found past them.
+  for (int i = 20; i < 80; ++i) ps.push_back(TPhysEngine_Particle::Create(g.get(), static_cast<float>(i), 0, &e));
+  for (int i = 16; i < 70; ++i) cs.push_back(TPhysEngine_Constraint::Create(g.get(), ps[1], ps[i], &e));
+  auto c65 = TPhysEngine_Constraint::Find(g.get(), "constraint(65)");
+  ASSERT_NE(c65, nullptr);
+  c65->Remove();
+  EXPECT_EQ(TPhysEngine_Constraint::Create(g.get(), ps[2], ps[3], &e)->name, "constraint(65)");
 }
 
 TEST_F(Physics, ConstraintsStayLongestFirstWithEqualLengthsInCreationOrder) {
