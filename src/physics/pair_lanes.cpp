@@ -6,15 +6,6 @@
 
 namespace kelp {
 
-bool PairLanes::Wide() {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-  static const bool wide = __builtin_cpu_supports("avx");
-  return wide;
-#else
-  return false;
-#endif
-}
-
 void PairLanes::Load(const StepBody* bodies, const std::vector<uint32_t>& slots, const std::vector<uint32_t>& start,
                      uint32_t mostGlue) {
   mostGlue_ = mostGlue;
@@ -62,11 +53,5 @@ void PairLanes::ChangedShared(const StepBody& b, uint32_t slot) {
   for (uint32_t lane = 0; lane < slotOf_.size(); ++lane)
     if (slotOf_[lane] == slot) Set(lane, b);
 }
-
-#if !defined(__SSE2__)
-void PairLanes::Sqrt(F8& v) {
-  for (int q = 0; q < 8; ++q) v[q] = std::sqrt(v[q]);
-}
-#endif
 
 }  // namespace kelp

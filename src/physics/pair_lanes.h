@@ -6,38 +6,21 @@
 // Measuring gives the same sums and tests, bit for bit, as the pass makes one
 // pair at a time: which pairs touch (closer than 1.7 times their radii) and
 // which need the pass's attention (overlapping, or close enough to glue while
-// both are sticky and hold less than the most glue).
-//
-// The measure is written once on the compiler's vectors of eight and inlined
-// where it is used: a caller compiled for AVX (a function with
-// __attribute__((target("avx")))) gets eight lanes an instruction, any other
-// x86-64 caller four, others one. Wide() says whether the processor runs the
-// AVX kind.
+// both are sticky and hold less than the most glue). The measure is inlined
+// where it is used (physics/vec8.h).
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "physics/step_arrays.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#if defined(__GNUC__) || defined(__clang__)
-#define KELP_LANES_INLINE [[gnu::always_inline]] inline
-#else
-#define KELP_LANES_INLINE inline
-#endif
+#include "physics/vec8.h"
 
 namespace kelp {
 
 class PairLanes {
  public:
-  typedef float F8 __attribute__((vector_size(32)));
-  typedef int32_t I8 __attribute__((vector_size(32)));
-
-  // Whether this processor runs the eight-lane kind.
-  static bool Wide();
+  using F8 = vec8::F8;
+  using I8 = vec8::I8;
 
   // Copies each group's particles, group i's being slots[start[i] ..
   // start[i + 1]) of `bodies`, each group from a block of its own.
@@ -84,7 +67,7 @@ class PairLanes {
     const F8 R17 = 1.7f * R, R4 = R + 4.0f;
     const F8 reach = R17 > R4 ? R17 : R4;  // the pass's std::max(1.7 R, R + 4)
     F8 d = dx * dx + dy * dy;
-    Sqrt(d);
+    vec8::Sqrt(d);
     // Beyond the reach on either axis nothing can fire: neither touching,
     // nor overlapping, nor glue. The rest is decided on the distance.
     I8 live = ((F8)((I8)dx & abs) < reach) & ((F8)((I8)dy & abs) < reach) & (0.0f < d);
@@ -99,8 +82,8 @@ class PairLanes {
       std::memcpy(&sticky, h.sticky, sizeof sticky);
       needs |= sticky & ((F8)((I8)(d - R) & abs) <= 3.0f);
     }
-    touch = MoveMask(live & (d < R17));
-    act = MoveMask(live & needs);
+    touch = vec8::MoveMask(live & (d < R17));
+    act = vec8::MoveMask(live & needs);
     std::memcpy(d_.data() + 8 * k, &d, sizeof d);
   }
 
@@ -139,27 +122,6 @@ class PairLanes {
     h.sticky[q] = MayGlue(b) ? -1 : 0;
   }
   void ChangedShared(const StepBody& b, uint32_t slot);
-#if defined(__SSE2__)
-  // In halves of four: the compiler's vectors have no square root, and an
-  // AVX caller joins the halves in a register.
-  KELP_LANES_INLINE static void Sqrt(F8& v) {
-    const __m128 lo = _mm_sqrt_ps(__builtin_shufflevector(v, v, 0, 1, 2, 3));
-    const __m128 hi = _mm_sqrt_ps(__builtin_shufflevector(v, v, 4, 5, 6, 7));
-    v = __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
-  }
-  KELP_LANES_INLINE static uint32_t MoveMask(const I8& m) {
-    const F8 f = (F8)m;
-    return static_cast<uint32_t>(_mm_movemask_ps(__builtin_shufflevector(f, f, 0, 1, 2, 3)) |
-                                 _mm_movemask_ps(__builtin_shufflevector(f, f, 4, 5, 6, 7)) << 4);
-  }
-#else
-  static void Sqrt(F8& v);
-  KELP_LANES_INLINE static uint32_t MoveMask(const I8& m) {
-    uint32_t bits = 0;
-    for (int q = 0; q < 8; ++q) bits |= static_cast<uint32_t>(m[q] != 0) << q;
-    return bits;
-  }
-#endif
 };
 
 }  // namespace kelp

@@ -9,6 +9,7 @@
 #include "physics/engine.h"
 #include "physics/pair_lanes.h"
 #include "physics/step_arrays.h"
+#include "physics/vec8.h"
 
 namespace kelp {
 
@@ -85,7 +86,7 @@ void RunNarrow(TPhysEngine& e, size_t gi) { PairPass::Run(e, gi); }
 }  // namespace
 
 void TPhysEngine::GroupPairs(size_t gi) {
-  if (PairLanes::Wide())
+  if (vec8::Wide())
     RunWide(*this, gi);
   else
     RunNarrow(*this, gi);

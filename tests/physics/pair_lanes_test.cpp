@@ -66,7 +66,7 @@ using Measure = void (*)(PairLanes&, const StepBody&, uint32_t, uint32_t&, uint3
 
 std::vector<Measure> Widths() {
   std::vector<Measure> widths = {MeasureNarrow};
-  if (PairLanes::Wide()) widths.push_back(MeasureWide);
+  if (vec8::Wide()) widths.push_back(MeasureWide);
   return widths;
 }
 
