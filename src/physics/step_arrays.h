@@ -25,13 +25,15 @@ class TPhysEngine_Static;
 
 // A particle's fields as the step uses them (names as on the particle, so
 // the swept move serves both).
-struct StepBody {
+// One cache line each: a slot is found by a shift, and no body straddles two lines.
+struct alignas(64) StepBody {
   float x, y, ox, oy, tx, ty;
   float mass, radius, friction, col_friction;
   int static_, underwater, inactive, col_occured;
   uint8_t breakable, sticky, dusty;
   uint8_t glue;  // temporary constraints in the engine that end at it
 };
+static_assert(sizeof(StepBody) == 64);
 
 struct StepLink {
   static constexpr uint32_t kNone = UINT32_MAX;
