@@ -783,6 +783,7 @@ void TPhysEngine::GatherOrder() {
       slotOf(c->p2.get());
     }
   s.kept = true;
+  ++s.orders;
   s.particlesSeen = Particles.Changes();
   s.groupsSeen = Groups.Changes();
   s.constraintsSeen = Constraints.Changes();
@@ -1183,7 +1184,11 @@ void TPhysEngine::ParticleCollisions() {
     circleScratch_[i] = {static_cast<float>(g.centerx), static_cast<float>(g.centery), g.radius};
   }
   sweep_.Build(circleScratch_);
-  lanes_.Load(step_->bodies.data(), step_->groupSlots, step_->groupStart, kMostGlue);
+  if (lanesOrder_ != step_->orders) {
+    lanes_.Arrange(step_->groupSlots, step_->groupStart);
+    lanesOrder_ = step_->orders;
+  }
+  lanes_.Fill(step_->bodies.data(), kMostGlue);
   for (size_t gi = 0; gi < count; ++gi) {
     const Ref<TPhysEngine_Group>& g = groupScratch_[gi];
     if (!g->docollisions) continue;

@@ -337,6 +337,7 @@ class TPhysEngine : public Object {
   std::vector<CircleSweep::Circle> circleScratch_;
   CircleSweep sweep_;
   PairLanes lanes_;
+  uint64_t lanesOrder_ = 0;  // the order the lanes were arranged for (StepArrays::orders)
 };
 
 }  // namespace kelp

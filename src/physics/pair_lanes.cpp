@@ -8,7 +8,11 @@ namespace kelp {
 
 void PairLanes::Load(const StepBody* bodies, const std::vector<uint32_t>& slots, const std::vector<uint32_t>& start,
                      uint32_t mostGlue) {
-  mostGlue_ = mostGlue;
+  Arrange(slots, start);
+  Fill(bodies, mostGlue);
+}
+
+void PairLanes::Arrange(const std::vector<uint32_t>& slots, const std::vector<uint32_t>& start) {
   const size_t groups = start.empty() ? 0 : start.size() - 1;
   first_.resize(groups + 1);
   uint32_t blocks = 0;
@@ -29,22 +33,35 @@ void PairLanes::Load(const StepBody* bodies, const std::vector<uint32_t>& slots,
       Block& h = blocks_[k];
       for (uint32_t q = 0; q < 8; ++q) {
         const uint32_t at = 8 * (k - first_[i]) + q;
-        if (at >= n) {
+        if (at >= n) {  // never touches: NaN positions
           h.x[q] = h.y[q] = kNaN;
           h.r[q] = 0;
           h.inactive[q] = h.sticky[q] = 0;
           continue;
         }
         const uint32_t slot = slots[start[i] + at];
-        const StepBody& b = bodies[slot];
-        h.r[q] = b.radius;
-        h.inactive[q] = b.inactive ? -1 : 0;
         const uint32_t lane = 8 * k + q;
-        Set(lane, b);
         slotOf_[lane] = slot;
         shared_ |= laneOf_[slot] != kNoLane;
         laneOf_[slot] = lane;
       }
+    }
+  }
+}
+
+void PairLanes::Fill(const StepBody* bodies, uint32_t mostGlue) {
+  mostGlue_ = mostGlue;
+  for (size_t k = 0; k < blocks_.size(); ++k) {
+    Block& h = blocks_[k];
+    const uint32_t* slot = &slotOf_[8 * k];
+    for (uint32_t q = 0; q < 8; ++q) {
+      if (slot[q] == kNoLane) continue;
+      const StepBody& b = bodies[slot[q]];
+      h.x[q] = b.x;
+      h.y[q] = b.y;
+      h.r[q] = b.radius;
+      h.inactive[q] = b.inactive ? -1 : 0;
+      h.sticky[q] = MayGlue(b) ? -1 : 0;
     }
   }
 }

@@ -23,9 +23,13 @@ class PairLanes {
   using I8 = vec8::I8;
 
   // Copies each group's particles, group i's being slots[start[i] ..
-  // start[i + 1]) of `bodies`, each group from a block of its own.
+  // start[i + 1]) of `bodies`, each group from a block of its own: Arrange
+  // lays the lanes out (again only when the slots or groups change), Fill
+  // copies the bodies as they are now.
   void Load(const StepBody* bodies, const std::vector<uint32_t>& slots, const std::vector<uint32_t>& start,
             uint32_t mostGlue);
+  void Arrange(const std::vector<uint32_t>& slots, const std::vector<uint32_t>& start);
+  void Fill(const StepBody* bodies, uint32_t mostGlue);
   // Group i's particles are lanes 8 FirstBlock(i) on, in chain order, in Blocks(i) blocks.
   uint32_t FirstBlock(size_t group) const { return first_[group]; }
   uint32_t Blocks(size_t group) const { return first_[group + 1] - first_[group]; }

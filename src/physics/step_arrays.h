@@ -84,6 +84,8 @@ struct StepArrays {
   // are these (and every chain and constraint end is still where it was).
   bool kept = false;
   uint64_t particlesSeen = 0, groupsSeen = 0, constraintsSeen = 0;
+  // Counts the times the order was found afresh (slots and groups may differ).
+  uint64_t orders = 0;
 };
 
 }  // namespace kelp
