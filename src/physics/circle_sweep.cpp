@@ -5,58 +5,90 @@
 namespace kelp {
 namespace {
 
-bool Narrow(float r, float wide) { return r <= wide; }  // false for NaN
+// The overlap test in exact-enough arithmetic, with both radii grown by `room`.
+bool Near(const CircleSweep::Circle& g, const CircleSweep::Circle& h, double room) {
+  const double cdx = static_cast<double>(h.x) - g.x, cdy = static_cast<double>(h.y) - g.y;
+  const double rsum = static_cast<double>(g.r) + h.r + 2 * room;
+  return std::fabs(cdx) < rsum && std::fabs(cdy) < rsum && cdx * cdx + cdy * cdy < rsum * rsum;
+}
 
 }  // namespace
 
-void CircleSweep::Build(const std::vector<Circle>& circles) {
+bool CircleSweep::Loose(const Circle& c) {
+  // All false for NaN.
+  return !(c.r <= kWide && c.r >= -kFar && std::fabs(c.x) < kFar && std::fabs(c.y) < kFar);
+}
+
+// A pair not near at the sweep has its centres at least 2 kRoom further
+// apart than its radii's sum (on an axis or in distance). Each circle moved
+// by at most `moved` on either axis (so by 1.5 times that in distance) and
+// grew by at most `grown`: the pair still cannot overlap while twice these
+// (and the rounding) stay within twice the room.
+bool CircleSweep::Stale(const std::vector<Circle>& circles) const {
+  if (circles.size() != swept_.size()) return true;
+  float moved = 0, grown = 0;
+  for (size_t i = 0; i < circles.size(); ++i) {
+    const Circle &c = circles[i], &o = swept_[i];
+    const bool loose = Loose(c);
+    if (loose != Loose(o)) return true;
+    if (loose) continue;  // near every circle anyway
+    moved = std::max({moved, std::fabs(c.x - o.x), std::fabs(c.y - o.y)});
+    grown = std::max(grown, c.r - o.r);
+  }
+  return !(1.5f * moved + grown <= kRoom - kSlack);
+}
+
+void CircleSweep::Sweep(const std::vector<Circle>& circles) {
   const auto n = static_cast<uint32_t>(circles.size());
+  swept_ = circles;
   byX_.clear();
-  wide_.clear();
+  loose_.clear();
   pairs_.clear();
   float reach = 0;  // the largest radius of the circles in byX_
   for (uint32_t i = 0; i < n; ++i) {
     const Circle& c = circles[i];
-    if (!Narrow(c.r, kWide) || !(c.x == c.x) || !(c.y == c.y)) {
-      wide_.push_back(i);
+    if (Loose(c)) {
+      loose_.push_back(i);
       continue;
     }
     byX_.push_back({c.x, i});
     reach = std::max(reach, c.r);
   }
   std::sort(byX_.begin(), byX_.end(), [](const Entry& a, const Entry& b) { return a.x < b.x; });
-  auto found = [this](uint32_t i, uint32_t j) {
-    pairs_.push_back(i);
-    pairs_.push_back(j);
-    pairs_.push_back(j);
-    pairs_.push_back(i);
-  };
+  auto found = [this](uint32_t i, uint32_t j) { pairs_.insert(pairs_.end(), {i, j, j, i}); };
   for (size_t a = 0; a < byX_.size(); ++a) {
     const Circle& g = circles[byX_[a].i];
-    // Those further on x are at least as far: the overlap test fails on x
-    // for every one of them (the sums are the test's own, and grow with x).
-    const float span = g.r + reach;
-    for (size_t b = a + 1; b < byX_.size() && byX_[b].x - g.x < span; ++b)
-      if (Overlap(g, circles[byX_[b].i])) found(byX_[a].i, byX_[b].i);
+    // Those further on x are at least as far and fail the test on x.
+    const double span = static_cast<double>(g.r) + reach + 2 * kRoom;
+    for (size_t b = a + 1; b < byX_.size() && static_cast<double>(byX_[b].x) - g.x < span; ++b)
+      if (Near(g, circles[byX_[b].i], kRoom)) found(byX_[a].i, byX_[b].i);
   }
-  for (size_t w = 0; w < wide_.size(); ++w) {
-    const uint32_t i = wide_[w];
-    for (uint32_t j = 0; j < n; ++j) {
-      if (j == i) continue;
-      const bool jWide = std::binary_search(wide_.begin(), wide_.end(), j);
-      if (jWide && j < i) continue;  // tested from j's side
-      if (Overlap(circles[i], circles[j])) found(i, j);
-    }
+  for (size_t w = 0; w < loose_.size(); ++w)
+    for (uint32_t j = 0; j < n; ++j)
+      if (j != loose_[w] && !(std::binary_search(loose_.begin(), loose_.end(), j) && j < loose_[w]))
+        found(loose_[w], j);
+  // Each circle's near ones, in index order.
+  nearStart_.assign(n + 1, 0);
+  for (size_t k = 0; k < pairs_.size(); k += 2) ++nearStart_[pairs_[k] + 1];
+  for (uint32_t i = 0; i < n; ++i) nearStart_[i + 1] += nearStart_[i];
+  near_.resize(pairs_.size() / 2);
+  at_.assign(nearStart_.begin(), nearStart_.end() - 1);
+  for (size_t k = 0; k < pairs_.size(); k += 2) near_[at_[pairs_[k]]++] = pairs_[k + 1];
+  for (uint32_t i = 0; i < n; ++i) std::sort(near_.begin() + nearStart_[i], near_.begin() + nearStart_[i + 1]);
+}
+
+void CircleSweep::Build(const std::vector<Circle>& circles) {
+  if (Stale(circles)) Sweep(circles);
+  const size_t n = circles.size();
+  start_.resize(n + 1);
+  others_.clear();
+  start_[0] = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const Circle& g = circles[i];
+    for (uint32_t k = nearStart_[i]; k < nearStart_[i + 1]; ++k)
+      if (Overlap(g, circles[near_[k]])) others_.push_back(near_[k]);
+    start_[i + 1] = static_cast<uint32_t>(others_.size());
   }
-  // Each circle's list, in index order.
-  start_.assign(n + 1, 0);
-  for (size_t k = 0; k < pairs_.size(); k += 2) ++start_[pairs_[k] + 1];
-  for (uint32_t i = 0; i < n; ++i) start_[i + 1] += start_[i];
-  others_.resize(pairs_.size() / 2);
-  std::vector<uint32_t>& at = byXScratch_;
-  at.assign(start_.begin(), start_.end() - 1);
-  for (size_t k = 0; k < pairs_.size(); k += 2) others_[at[pairs_[k]]++] = pairs_[k + 1];
-  for (uint32_t i = 0; i < n; ++i) std::sort(others_.begin() + start_[i], others_.begin() + start_[i + 1]);
 }
 
 }  // namespace kelp

@@ -1,10 +1,12 @@
 #pragma once
-// Which bounding circles overlap, without testing every pair: circles sorted
-// by x, each tested only against those after it whose centre lies within its
-// own radius plus the largest radius on x. The test is the collision pass's
-// own, in floats: centres closer than the radii's sum on each axis and in
-// distance. It gives the same answer for (i, j) and (j, i), so each pair is
-// tested once and listed for both.
+// Which bounding circles overlap, without testing every pair. The test is the
+// collision pass's own, in floats: centres closer than the radii's sum on
+// each axis and in distance; it gives the same answer for (i, j) and (j, i).
+//
+// A sweep along x finds the near pairs: those that would overlap with every
+// radius grown by kRoom. Each build tests only those, and sweeps again once
+// some circle has moved or grown by enough to close that room (or the
+// circles are others); so a settled world is swept once, not every step.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -32,19 +34,30 @@ class CircleSweep {
   }
 
  private:
-  // Circles wider than this (or of no comparable size: NaN, infinite) are
-  // tested against every circle, so one long body does not widen every
-  // other's search.
+  static constexpr float kRoom = 8.0f;
+  // Rounding of the float test, far below the room for the sizes a sweep
+  // lets through (kFar).
+  static constexpr float kSlack = 0.5f;
+  // Circles wider than kWide, further out than kFar or of no comparable size
+  // (NaN, infinite) are near every circle, so one long body does not widen
+  // every other's search.
   static constexpr float kWide = 256.0f;
+  static constexpr float kFar = 1e6f;
+  static bool Loose(const Circle& c);
+  bool Stale(const std::vector<Circle>& circles) const;
+  void Sweep(const std::vector<Circle>& circles);
+
   struct Entry {
     float x;
     uint32_t i;
   };
+  std::vector<Circle> swept_;  // the circles as the last sweep found them
+  std::vector<uint32_t> nearStart_, near_;
   std::vector<Entry> byX_;
-  std::vector<uint32_t> wide_;
-  std::vector<uint32_t> pairs_;  // i, j of each overlap found, both ways
+  std::vector<uint32_t> loose_;
+  std::vector<uint32_t> pairs_;  // i, j of each near pair found, both ways
+  std::vector<uint32_t> at_;
   std::vector<uint32_t> start_, others_;
-  std::vector<uint32_t> byXScratch_;
 };
 
 }  // namespace kelp

@@ -20,14 +20,27 @@ bool Overlap(const CircleSweep::Circle& g, const CircleSweep::Circle& h) {
 
 }  // namespace
 
+void ExpectExactLists(const CircleSweep& sweep, const std::vector<CircleSweep::Circle>& c, const char* when) {
+  for (size_t i = 0; i < c.size(); ++i) {
+    std::vector<uint32_t> want;
+    for (size_t j = 0; j < c.size(); ++j)
+      if (j != i && Overlap(c[i], c[j])) want.push_back(static_cast<uint32_t>(j));
+    const auto got = sweep.Overlapping(i);
+    ASSERT_EQ(std::vector<uint32_t>(got.begin(), got.end()), want) << when << ": circle " << i;
+  }
+}
+
 // Each circle's list holds exactly the circles that overlap it, in ascending
 // order and once, for crowds of small circles, circles just touching, long
-// bodies and circles of no size or no number.
+// bodies and circles of no size or no number; also while the circles move
+// and grow a little from build to build (the near pairs are kept), and after
+// they jump.
 TEST(CircleSweep, ListsHoldExactlyTheOverlapsInIndexOrder) {
   const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
   std::mt19937 rng(7);
-  std::uniform_int_distribution<int> pos(-600, 600);
-  std::uniform_real_distribution<float> size(0.0f, 60.0f);
+  std::uniform_int_distribution<int> pos(-600, 600), step(-3, 3);
+  std::uniform_real_distribution<float> size(0.0f, 60.0f), grow(-2.0f, 2.0f);
+  CircleSweep sweep;
   for (int round = 0; round < 40; ++round) {
     std::vector<CircleSweep::Circle> c;
     for (int i = 0; i < 150; ++i)
@@ -41,15 +54,20 @@ TEST(CircleSweep, ListsHoldExactlyTheOverlapsInIndexOrder) {
     c.push_back({-300, 50, inf});
     c.push_back({300, 50, nan});
     c.push_back({0, 0, -5});
+    c.push_back({3e7f, 0, 10});  // far out
     std::shuffle(c.begin(), c.end(), rng);
-    CircleSweep sweep;
     sweep.Build(c);
-    for (size_t i = 0; i < c.size(); ++i) {
-      std::vector<uint32_t> want;
-      for (size_t j = 0; j < c.size(); ++j)
-        if (j != i && Overlap(c[i], c[j])) want.push_back(static_cast<uint32_t>(j));
-      const auto got = sweep.Overlapping(i);
-      ASSERT_EQ(std::vector<uint32_t>(got.begin(), got.end()), want) << round << ": circle " << i;
+    ExpectExactLists(sweep, c, "built");
+    for (int move = 0; move < 6; ++move) {
+      for (auto& k : c) {
+        if (!(k.r < 256)) continue;
+        k.x += static_cast<float>(step(rng));
+        k.y += static_cast<float>(step(rng));
+        k.r = std::max(0.0f, k.r + grow(rng));
+      }
+      if (move == 4) c[round % c.size()].x += 500;  // one jumps
+      sweep.Build(c);
+      ExpectExactLists(sweep, c, move == 4 ? "after a jump" : "moved");
     }
   }
 }
