@@ -77,16 +77,19 @@ size_t NumberOf(const std::string& s, const std::string& name) {
 }
 
 // The first of name, name(2), name(3), ... that no other member of the chain
-// starting at `head` carries. Names are compared by parsing, not hashing: glue
-// is named on every contact. The numbers in use are marked in a word; with k
-// other members the first free one is at most k + 2, so only a chain of more
-// than 61 others is walked again for the larger ones.
+// starting at `head` carries; `end` is set to the chain's empty last link.
+// Names are compared by parsing, not hashing: glue is named on every contact.
+// The numbers in use are marked in a word; with k other members the first
+// free one is at most k + 2, so only a chain of more than 61 others is walked
+// again for the larger ones.
 template <class T>
-std::string FreeName(const std::string& name, const T* head, const T* self) {
+std::string FreeName(const std::string& name, Ref<T>& head, const T* self, Ref<T>** end = nullptr) {
   size_t others = 0;
   uint64_t taken = 0;  // bit n: name(n) is in use, for n < 64
   bool plain = false;
-  for (const T* o = head; o; o = o->nxt.get()) {
+  Ref<T>* link = &head;
+  for (; *link; link = &(*link)->nxt) {
+    const T* o = link->get();
     if (o == self) continue;
     ++others;
     const std::string& s = o->name;
@@ -97,11 +100,12 @@ std::string FreeName(const std::string& name, const T* head, const T* self) {
     const size_t n = NumberOf(s, name);
     if (n != 0 && n < 64) taken |= uint64_t{1} << n;
   }
+  if (end) *end = link;
   if (!plain) return name;
   size_t n = static_cast<size_t>(std::countr_one(taken | 3));  // the first free from 2 on
   if (n == 64) {
     std::vector<char> more(others + 3, 0);
-    for (const T* o = head; o; o = o->nxt.get()) {
+    for (const T* o = head.get(); o; o = o->nxt.get()) {
       if (o == self) continue;
       const size_t k = NumberOf(o->name, name);
       if (k < more.size()) more[k] = 1;
@@ -294,7 +298,7 @@ void TPhysEngine_Particle::Move(float dx, float dy) {
 }
 
 void TPhysEngine_Particle::Rename(const std::string& newName) {
-  name = grp ? FreeName(newName, grp->frstp.get(), this) : newName;
+  name = grp ? FreeName(newName, grp->frstp, this) : newName;
 }
 
 void TPhysEngine_Particle::Position(float px, float py) {
@@ -373,9 +377,11 @@ Ref<TPhysEngine_Constraint> TPhysEngine_Constraint::Join(TPhysEngine_Group* grou
 
   engine->InsertConstraint(c);
 
-  AppendToChain(group->frstc, c);
+  // Appended to the chain and named as Rename would name it there, in one walk.
+  Ref<TPhysEngine_Constraint>* end = nullptr;
+  c->name = FreeName(std::string("constraint"), group->frstc, c.get(), &end);
+  *end = c;
   c->grp = group;
-  c->Rename("constraint");
   return c;
 }
 
@@ -387,7 +393,7 @@ Ref<TPhysEngine_Constraint> TPhysEngine_Constraint::Find(const TPhysEngine_Group
 }
 
 void TPhysEngine_Constraint::Rename(const std::string& newName) {
-  name = grp ? FreeName(newName, grp->frstc.get(), this) : newName;
+  name = grp ? FreeName(newName, grp->frstc, this) : newName;
 }
 
 void TPhysEngine_Constraint::Remove() {

@@ -98,16 +98,18 @@ class TPhysEngine_Particle : public Object {
 
 class TPhysEngine_Constraint : public Object {
  public:
-  // What the step copies every step comes first, in one cache line or two.
+  // What the step copies every step comes first, in one cache line or two;
+  // then what a walk of the group's chain reads (glue joins and leaves the
+  // chains by the dozen a step).
   int ctype = 0;
   float length = 0;
   float stiffness = 1.0f;
   uint8_t temporary = 0;
   Ref<TPhysEngine_Particle> p1, p2;
-  TPhysEngine* Physics = nullptr;
-  std::string name;
   Ref<TPhysEngine_Constraint> nxt;
   TPhysEngine_Group* grp = nullptr;
+  std::string name;
+  TPhysEngine* Physics = nullptr;
 
   // Its place in the engine's Constraints, so that glue leaves in one step.
   ObjectList<TPhysEngine_Constraint>::Link place;
