@@ -70,16 +70,22 @@ class PairLanes {
     const F8 R = a.r + hr;
     const F8 R17 = 1.7f * R, R4 = R + 4.0f;
     const F8 reach = R17 > R4 ? R17 : R4;  // the pass's std::max(1.7 R, R + 4)
-    F8 d = dx * dx + dy * dy;
-    vec8::Sqrt(d);
     // Beyond the reach on either axis nothing can fire: neither touching,
-    // nor overlapping, nor glue. The rest is decided on the distance.
-    I8 live = ((F8)((I8)dx & abs) < reach) & ((F8)((I8)dy & abs) < reach) & (0.0f < d);
+    // nor overlapping, nor glue (a third of the rows reach no lane at all).
+    I8 live = ((F8)((I8)dx & abs) < reach) & ((F8)((I8)dy & abs) < reach);
     if (a.rests) {
       I8 inactive;
       std::memcpy(&inactive, h.inactive, sizeof inactive);
       live &= ~inactive;
     }
+    if (!vec8::MoveMask(live)) {
+      touch = act = 0;
+      return;
+    }
+    // The rest is decided on the distance.
+    F8 d = dx * dx + dy * dy;
+    vec8::Sqrt(d);
+    live &= 0.0f < d;
     I8 needs = d < R;
     if (a.sticks) {
       I8 sticky;
