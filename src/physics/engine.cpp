@@ -63,10 +63,23 @@ void AppendToChain(Ref<T>& head, const Ref<T>& item) {
 
 // The number in name(n), or 0 when `s` is not of that form (digits without a
 // leading zero, n >= 2).
+// Whether the first n bytes agree, eight at a time (names are short).
+bool SamePrefix(const char* a, const char* b, size_t n) {
+  for (; n >= 8; n -= 8, a += 8, b += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) return false;
+  }
+  for (; n > 0; --n)
+    if (*a++ != *b++) return false;
+  return true;
+}
+
 size_t NumberOf(const std::string& s, const std::string& name) {
   const size_t b = name.size();
   if (s.size() < b + 3 || s.size() > b + 11 || s[b] != '(' || s.back() != ')' || s[b + 1] == '0' ||
-      s.compare(0, b, name) != 0)
+      !SamePrefix(s.data(), name.data(), b))
     return 0;
   size_t n = 0;
   for (size_t i = b + 1; i < s.size() - 1; ++i) {
