@@ -94,11 +94,11 @@ class PairLanes {
     }
     touch = vec8::MoveMask(live & (d < R17));
     act = vec8::MoveMask(live & needs);
-    std::memcpy(d_.data() + 8 * k, &d, sizeof d);
+    if (act) std::memcpy(d_.data() + 8 * k, &d, sizeof d);  // only those lanes are asked for
   }
 
-  // The offset, distance and radii sum of a and one lane, as the last
-  // Measure of its block had them (a and the lane where they were).
+  // The offset, distance and radii sum of a and one lane that the last
+  // Measure of its block found needing attention (a and the lane where they were).
   struct Pair {
     float dx, dy, d, R;
   };
