@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "platform/raster_rows.h"
 #include "platform/raster_wide.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -30,16 +31,6 @@ bool Before(const Corner& a, const Corner& b) { return a.y < b.y || (a.y == b.y 
 double EdgeStep(const Corner& p, const Corner& q) {
   const double step = (q.x - p.x) / (q.y - p.y);
   return std::isfinite(step) ? step : 0.0;  // an edge too flat to cross a row centre
-}
-
-// ceil and floor of finite values within the integer's range, without libm's calls.
-inline int CeilInt(double x) {
-  const int i = int(x);
-  return i + (double(i) < x);
-}
-inline int64_t Floor64(double x) {
-  const int64_t i = int64_t(x);
-  return i - (double(i) > x);
 }
 
 enum class Mode { None, Blend, Add, Mod };
@@ -208,70 +199,97 @@ void Triangle(const Setup& s, Corner a, Corner b, Corner c) {
   const bool wide = WideBlendReady() && tw < 32768 && th < 32768 && th * int64_t(tex.pitch) < (int64_t(1) << 31);
   const SDL_Color color{Uint8(s.tint.r), Uint8(s.tint.g), Uint8(s.tint.b), Uint8(s.tint.a)};
 #endif
-  for (int y = int(y_first); y < int(y_end); ++y) {
-    const double py = y + 0.5;
-    const double x_long = a.x + (py - a.y) * long_step;
-    const double x_short = py < b.y ? a.x + (py - a.y) * top_step : b.x + (py - b.y) * bottom_step;
-    const double left = short_left ? x_short : x_long, right = short_left ? x_long : x_short;
-    const int x0 = std::max(clip.x, CeilInt(std::clamp(left - 0.5, clip_left, clip_right)));
-    const int x1 = CeilInt(std::clamp(right - 0.5, clip_left, clip_right));
-    if (x0 >= x1) continue;
-    const double px = x0 + 0.5;
-    const double u = std::clamp(a.u + dudx * (px - a.x) + dudy * (py - a.y), -1e6, 1e6);
-    const double v = std::clamp(a.v + dvdx * (px - a.x) + dvdy * (py - a.y), -1e6, 1e6);
-    int64_t fu = Floor64(u * kOne), fv = Floor64(v * kOne);
-    uint32_t* out = s.target->pixels + size_t(y) * s.target->pitch;
+  const uint32_t* texels = tex.pixels;
+  const int64_t pitch = tex.pitch;
+  const bool one_texel = tw == 1 && th == 1;
+  const RowSetup rows_of{.ax = a.x,
+                         .ay = a.y,
+                         .au = a.u,
+                         .av = a.v,
+                         .bx = b.x,
+                         .by = b.y,
+                         .long_step = long_step,
+                         .top_step = top_step,
+                         .bottom_step = bottom_step,
+                         .short_left = short_left,
+                         .dudx = dudx,
+                         .dvdx = dvdx,
+                         .dudy = dudy,
+                         .dvdy = dvdy,
+                         .clip_left = clip_left,
+                         .clip_right = clip_right,
+                         .clip_x = clip.x};
+  RowStarts starts;
 #if defined(__SSE2__)
-    if (tw == 1 && th == 1) {
-      // One texel: a plain fill.
-      const __m128i texel = _mm_set1_epi32(int(tex.pixels[0]));
-      if ((M == Mode::Blend || M == Mode::Add) && (tex.pixels[0] >> 24) == 0) continue;
-      for (int x = x0; x < x1; x += 4) Put4<M, Modulate, KeepAlpha>(out + x, texel, std::min(4, x1 - x), tint);
-      continue;
-    }
-    const uint32_t* texels = tex.pixels;
-    const int64_t pitch = tex.pitch;
-    const auto span = [&](auto clamped) {
-      const auto fetch = [&] {
-        int64_t tx = fu >> 16, ty = fv >> 16;
-        if constexpr (decltype(clamped)::value) {
-          tx = std::clamp<int64_t>(tx, 0, tw - 1);
-          ty = std::clamp<int64_t>(ty, 0, th - 1);
-        }
-        fu += su;
-        fv += sv;
-        return texels[ty * pitch + tx];
-      };
-      for (int x = x0; x < x1; x += 4) {
-        const int n = std::min(4, x1 - x);
-        // Built in registers: four stores read back as one load would stall.
-        const uint32_t t0 = fetch(), t1 = n > 1 ? fetch() : 0, t2 = n > 2 ? fetch() : 0, t3 = n > 3 ? fetch() : 0;
-        // Clear texels leave a blend or an add as it was.
-        if ((M == Mode::Blend || M == Mode::Add) && ((t0 | t1 | t2 | t3) >> 24) == 0) continue;
-        Put4<M, Modulate, KeepAlpha>(out + x, _mm_set_epi32(int(t3), int(t2), int(t1), int(t0)), n, tint);
-      }
-    };
-    // A span whose ends both fall inside the texture stays inside between them.
-    const int64_t steps = x1 - x0 - 1;
-    const int64_t u_end = fu + su * steps, v_end = fv + sv * steps;
-    const bool inside = std::min(fu, u_end) >= 0 && (std::max(fu, u_end) >> 16) < tw && std::min(fv, v_end) >= 0 &&
-                        (std::max(fv, v_end) >> 16) < th;
-    if (inside) {
-      if (M == Mode::Blend && wide) {
-        WideBlendSpan(out + x0, x1 - x0, texels, int(pitch), int32_t(fu), int32_t(fv), int32_t(su), int32_t(sv),
-                      color, Modulate, KeepAlpha);
+  SpanRow wide_rows[RowStarts::kRows];
+#endif
+  for (int y_chunk = int(y_first); y_chunk < int(y_end); y_chunk += RowStarts::kRows) {
+    const int rows = std::min(RowStarts::kRows, int(y_end) - y_chunk);
+    // Every row's ends and first texel first: the rows do not depend on each
+    // other, so their sums overlap instead of waiting on the drawing between.
+    if (!FindRowStartsWide(rows_of, y_chunk, rows, starts)) FindRowStarts(rows_of, y_chunk, rows, starts);
+#if defined(__SSE2__)
+    int wide_count = 0;
+#endif
+    for (int i = 0; i < rows; ++i) {
+      const int x0 = starts.x0[i], x1 = starts.x1[i];
+      if (x0 >= x1) continue;
+      int64_t fu = starts.fu[i], fv = starts.fv[i];
+      uint32_t* out = s.target->pixels + size_t(y_chunk + i) * s.target->pitch;
+#if defined(__SSE2__)
+      if (one_texel) {
+        // One texel: a plain fill.
+        const __m128i texel = _mm_set1_epi32(int(texels[0]));
+        if ((M == Mode::Blend || M == Mode::Add) && (texels[0] >> 24) == 0) continue;
+        for (int x = x0; x < x1; x += 4) Put4<M, Modulate, KeepAlpha>(out + x, texel, std::min(4, x1 - x), tint);
         continue;
       }
-      span(std::false_type{});
-    } else {
-      span(std::true_type{});
-    }
+      const auto span = [&](auto clamped) {
+        const auto fetch = [&] {
+          int64_t tx = fu >> 16, ty = fv >> 16;
+          if constexpr (decltype(clamped)::value) {
+            tx = std::clamp<int64_t>(tx, 0, tw - 1);
+            ty = std::clamp<int64_t>(ty, 0, th - 1);
+          }
+          fu += su;
+          fv += sv;
+          return texels[ty * pitch + tx];
+        };
+        for (int x = x0; x < x1; x += 4) {
+          const int n = std::min(4, x1 - x);
+          // Built in registers: four stores read back as one load would stall.
+          const uint32_t t0 = fetch(), t1 = n > 1 ? fetch() : 0, t2 = n > 2 ? fetch() : 0, t3 = n > 3 ? fetch() : 0;
+          // Clear texels leave a blend or an add as it was.
+          if ((M == Mode::Blend || M == Mode::Add) && ((t0 | t1 | t2 | t3) >> 24) == 0) continue;
+          Put4<M, Modulate, KeepAlpha>(out + x, _mm_set_epi32(int(t3), int(t2), int(t1), int(t0)), n, tint);
+        }
+      };
+      // A span whose ends both fall inside the texture stays inside between them.
+      const int64_t steps = x1 - x0 - 1;
+      const int64_t u_end = fu + su * steps, v_end = fv + sv * steps;
+      const bool inside = std::min(fu, u_end) >= 0 && (std::max(fu, u_end) >> 16) < tw && std::min(fv, v_end) >= 0 &&
+                          (std::max(fv, v_end) >> 16) < th;
+      if (inside) {
+        if (M == Mode::Blend && wide) {
+          wide_rows[wide_count++] = SpanRow{out + x0, x1 - x0, int32_t(fu), int32_t(fv)};
+          continue;
+        }
+        span(std::false_type{});
+      } else {
+        span(std::true_type{});
+      }
 #else
-    for (int x = x0; x < x1; ++x, fu += su, fv += sv) {
-      const int64_t tx = std::clamp<int64_t>(fu >> 16, 0, tw - 1);
-      const int64_t ty = std::clamp<int64_t>(fv >> 16, 0, th - 1);
-      Put<M, Modulate, KeepAlpha>(out[x], tex.pixels[ty * tex.pitch + tx], s.tint);
+      (void)one_texel;
+      for (int x = x0; x < x1; ++x, fu += su, fv += sv) {
+        const int64_t tx = std::clamp<int64_t>(fu >> 16, 0, tw - 1);
+        const int64_t ty = std::clamp<int64_t>(fv >> 16, 0, th - 1);
+        Put<M, Modulate, KeepAlpha>(out[x], texels[ty * pitch + tx], s.tint);
+      }
+#endif
     }
+#if defined(__SSE2__)
+    if (wide_count > 0)
+      WideBlendSpans(wide_rows, wide_count, texels, int(pitch), int32_t(su), int32_t(sv), color, Modulate, KeepAlpha);
 #endif
   }
 }

@@ -65,28 +65,35 @@ KELP_AVX2 inline __m256i FirstLanes(int n) {
 }
 
 template <bool Modulate, bool KeepAlpha>
-KELP_AVX2 void Span(uint32_t* out, int count, const uint32_t* texels, int pitch, int32_t fu, int32_t fv, int32_t su,
-                    int32_t sv, SDL_Color color) {
+KELP_AVX2 void Spans(const SpanRow* rows, int row_count, const uint32_t* texels, int pitch, int32_t su, int32_t sv,
+                     SDL_Color color) {
   const __m256i tint = Tint(color);
   const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  // Lanes past the span may wrap; they are never read.
-  __m256i u = _mm256_add_epi32(_mm256_set1_epi32(fu), _mm256_mullo_epi32(steps, _mm256_set1_epi32(su)));
-  __m256i v = _mm256_add_epi32(_mm256_set1_epi32(fv), _mm256_mullo_epi32(steps, _mm256_set1_epi32(sv)));
+  const __m256i lane_u = _mm256_mullo_epi32(steps, _mm256_set1_epi32(su));
+  const __m256i lane_v = _mm256_mullo_epi32(steps, _mm256_set1_epi32(sv));
   const __m256i du = _mm256_set1_epi32(int32_t(uint32_t(su) * 8u)), dv = _mm256_set1_epi32(int32_t(uint32_t(sv) * 8u));
-  const __m256i rows = _mm256_set1_epi32(pitch);
+  const __m256i texel_rows = _mm256_set1_epi32(pitch);
   const int* base = reinterpret_cast<const int*>(texels);
-  for (int x = 0; x < count; x += 8) {
-    const int n = count - x < 8 ? count - x : 8;
-    const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), rows), _mm256_srai_epi32(u, 16));
-    if (n == 8) {
-      Put8<Modulate, KeepAlpha>(out + x, _mm256_i32gather_epi32(base, at, 4), 8, _mm256_setzero_si256(), tint);
-    } else {
-      const __m256i lanes = FirstLanes(n);
-      const __m256i s = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, at, lanes, 4);
-      Put8<Modulate, KeepAlpha>(out + x, s, n, lanes, tint);
+  for (const SpanRow* row = rows; row != rows + row_count; ++row) {
+    uint32_t* out = row->out;
+    const int count = row->count;
+    // Lanes past the span may wrap; they are never read.
+    __m256i u = _mm256_add_epi32(_mm256_set1_epi32(row->fu), lane_u);
+    __m256i v = _mm256_add_epi32(_mm256_set1_epi32(row->fv), lane_v);
+    for (int x = 0; x < count; x += 8) {
+      const int n = count - x < 8 ? count - x : 8;
+      const __m256i at =
+          _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), texel_rows), _mm256_srai_epi32(u, 16));
+      if (n == 8) {
+        Put8<Modulate, KeepAlpha>(out + x, _mm256_i32gather_epi32(base, at, 4), 8, _mm256_setzero_si256(), tint);
+      } else {
+        const __m256i lanes = FirstLanes(n);
+        const __m256i s = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, at, lanes, 4);
+        Put8<Modulate, KeepAlpha>(out + x, s, n, lanes, tint);
+      }
+      u = _mm256_add_epi32(u, du);
+      v = _mm256_add_epi32(v, dv);
     }
-    u = _mm256_add_epi32(u, du);
-    v = _mm256_add_epi32(v, dv);
   }
 }
 
@@ -113,14 +120,14 @@ bool WideBlendReady() {
   return ready;
 }
 
-void WideBlendSpan(uint32_t* out, int count, const uint32_t* texels, int pitch, int32_t fu, int32_t fv, int32_t su,
-                   int32_t sv, SDL_Color color, bool modulate, bool keep_alpha) {
+void WideBlendSpans(const SpanRow* rows, int row_count, const uint32_t* texels, int pitch, int32_t su, int32_t sv,
+                    SDL_Color color, bool modulate, bool keep_alpha) {
   if (modulate)
-    keep_alpha ? Span<true, true>(out, count, texels, pitch, fu, fv, su, sv, color)
-               : Span<true, false>(out, count, texels, pitch, fu, fv, su, sv, color);
+    keep_alpha ? Spans<true, true>(rows, row_count, texels, pitch, su, sv, color)
+               : Spans<true, false>(rows, row_count, texels, pitch, su, sv, color);
   else
-    keep_alpha ? Span<false, true>(out, count, texels, pitch, fu, fv, su, sv, color)
-               : Span<false, false>(out, count, texels, pitch, fu, fv, su, sv, color);
+    keep_alpha ? Spans<false, true>(rows, row_count, texels, pitch, su, sv, color)
+               : Spans<false, false>(rows, row_count, texels, pitch, su, sv, color);
 }
 
 void WideBlendRow(uint32_t* out, const uint32_t* in, int count, SDL_Color color, bool modulate, bool keep_alpha) {
@@ -133,7 +140,7 @@ void WideBlendRow(uint32_t* out, const uint32_t* in, int count, SDL_Color color,
 #else
 
 bool WideBlendReady() { return false; }
-void WideBlendSpan(uint32_t*, int, const uint32_t*, int, int32_t, int32_t, int32_t, int32_t, SDL_Color, bool, bool) {}
+void WideBlendSpans(const SpanRow*, int, const uint32_t*, int, int32_t, int32_t, SDL_Color, bool, bool) {}
 void WideBlendRow(uint32_t*, const uint32_t*, int, SDL_Color, bool, bool) {}
 
 #endif
