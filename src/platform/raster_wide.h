@@ -1,7 +1,8 @@
 #pragma once
 // Shared between the platform's own files only: raster.cpp's alpha blend
-// eight pixels at once on processors with AVX2 (the same formulas and the same
-// pixels as its four-at-a-time code, which every processor runs otherwise).
+// eight pixels at once on processors with AVX2, sixteen with AVX-512 (the
+// same formulas and the same pixels as its four-at-a-time code, which every
+// processor runs otherwise).
 #include <SDL.h>
 
 #include <cstdint>
@@ -10,6 +11,12 @@ namespace platform::internal {
 
 // True when this processor runs the functions below (checked once).
 bool WideBlendReady();
+
+// How many pixels a step the functions below blend: 8 or 16, the widest this
+// processor has; 0 without AVX2. Tests narrow it to reach every width;
+// a width the processor lacks is refused (false).
+int WideBlendWidth();
+bool SetWideBlendWidth(int pixels);
 
 // One row of a triangle: `count` pixels from `out` on, the first one the
 // texel at (fu >> 16, fv >> 16) (16.16 fixed point).

@@ -1,6 +1,7 @@
-// The eight-at-a-time blend against the blend formula pixel by pixel, to the
-// last bit: lanes in order, short runs' ends, tint, and the canvas's alpha
-// kept or cleared. Skipped on processors without AVX2.
+// The eight- and sixteen-at-a-time blends against the blend formula pixel by
+// pixel, to the last bit: lanes in order, short runs' ends, tint, and the
+// canvas's alpha kept or cleared. Each width is skipped on processors without
+// it (AVX2, AVX-512).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,7 +14,9 @@ namespace {
 using platform::internal::WideBlendReady;
 using platform::internal::WideBlendRow;
 using platform::internal::SpanRow;
+using platform::internal::SetWideBlendWidth;
 using platform::internal::WideBlendSpans;
+using platform::internal::WideBlendWidth;
 
 // SDL's blend of one texel: modulate, premultiply, then over the pixel below.
 uint32_t Blend(uint32_t s, uint32_t d, SDL_Color t, bool modulate, bool keep_alpha) {
@@ -36,13 +39,12 @@ uint32_t Mix(uint32_t& seed) {
   return kAlphas[seed >> 29] << 24 | (seed >> 5 & 0xFFFFFFu);
 }
 
-TEST(GraphicsRasterWide, BlendsEveryPixelAsTheFormulaDoes) {
-  if (!WideBlendReady()) GTEST_SKIP() << "no AVX2";
+void BlendEveryPixel() {
   uint32_t seed = 7;
   std::vector<uint32_t> texture(13 * 11);
   for (uint32_t& t : texture) t = Mix(seed);
   const SDL_Color tints[] = {{255, 255, 255, 255}, {90, 200, 255, 150}, {255, 255, 255, 204}};
-  constexpr int kLongest = 19;
+  constexpr int kLongest = 37;  // two whole groups of sixteen and a part
   for (const SDL_Color tint : tints)
     for (const bool modulate : {false, true})
       for (const bool keep : {false, true}) {
@@ -69,9 +71,9 @@ TEST(GraphicsRasterWide, BlendsEveryPixelAsTheFormulaDoes) {
         for (uint32_t& p : under) p = Mix(seed) & canvas_mask;
         std::vector<uint32_t> canvas = under;
         std::vector<SpanRow> rows;
-        const int32_t su = 0xA000, sv = -0x8000;
+        const int32_t su = 0x5000, sv = -0x4000;
         for (int count = 1; count <= kLongest; ++count) {
-          const int32_t fu = 0x8000 + (count % 3) * 0x5000, fv = 10 << 16 | (count * 0x0C00);
+          const int32_t fu = 0x8000 + (count % 3) * 0x5000, fv = (10 << 16) + (count % 16) * 0x0C00;
           rows.push_back(SpanRow{canvas.data() + (count - 1) * kPitch, count, fu, fv});
         }
         WideBlendSpans(rows.data(), int(rows.size()), texture.data(), 13, su, sv, tint, modulate, keep);
@@ -85,6 +87,18 @@ TEST(GraphicsRasterWide, BlendsEveryPixelAsTheFormulaDoes) {
           EXPECT_EQ(canvas[at + r.count], under[at + r.count]);
         }
       }
+}
+
+TEST(GraphicsRasterWide, BlendsEveryPixelAsTheFormulaDoes) {
+  if (!WideBlendReady()) GTEST_SKIP() << "no AVX2";
+  const int widest = WideBlendWidth();
+  for (const int width : {8, 16}) {
+    if (!SetWideBlendWidth(width)) continue;
+    SCOPED_TRACE(::testing::Message() << width << " at a time");
+    BlendEveryPixel();
+  }
+  EXPECT_FALSE(SetWideBlendWidth(12));
+  EXPECT_TRUE(SetWideBlendWidth(widest));
 }
 
 }  // namespace
