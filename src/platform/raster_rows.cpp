@@ -66,21 +66,29 @@ KELP_AVX2 inline __m256i Fixed(__m256d texel) {
 }
 
 KELP_AVX2 void Wide(const RowSetup& t, int y, int count, RowStarts& out) {
-  const __m256d half = _mm256_set1_pd(0.5);
+  // Everything read from the set-up is read once: stores to `out` could
+  // otherwise alias it and bring the loads back into the loop.
+  const __m256d half = _mm256_set1_pd(0.5), four = _mm256_set1_pd(4.0);
   const __m256d ax = _mm256_set1_pd(t.ax), ay = _mm256_set1_pd(t.ay), bx = _mm256_set1_pd(t.bx),
                 by = _mm256_set1_pd(t.by);
+  const __m256d long_step = _mm256_set1_pd(t.long_step), top_step = _mm256_set1_pd(t.top_step),
+                bottom_step = _mm256_set1_pd(t.bottom_step);
+  const __m256d short_left = _mm256_castsi256_pd(_mm256_set1_epi64x(t.short_left ? -1 : 0));
+  const __m256d au = _mm256_set1_pd(t.au), dudx = _mm256_set1_pd(t.dudx), dudy = _mm256_set1_pd(t.dudy);
+  const __m256d av = _mm256_set1_pd(t.av), dvdx = _mm256_set1_pd(t.dvdx), dvdy = _mm256_set1_pd(t.dvdy);
   const __m256d clip_left = _mm256_set1_pd(t.clip_left), clip_right = _mm256_set1_pd(t.clip_right);
   const __m256d low = _mm256_set1_pd(-kTexelLimit), high = _mm256_set1_pd(kTexelLimit);
   const __m128i clip_x = _mm_set1_epi32(t.clip_x);
-  for (int i = 0; i < count; i += 4) {
-    const __m256d py =
-        _mm256_add_pd(_mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(y + i), _mm_setr_epi32(0, 1, 2, 3))), half);
+  // Row centres: whole numbers and halves, so stepping them is exact.
+  __m256d py = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(y), _mm_setr_epi32(0, 1, 2, 3))), half);
+  for (int i = 0; i < count; i += 4, py = _mm256_add_pd(py, four)) {
     const __m256d from_a = _mm256_sub_pd(py, ay);
-    const __m256d x_long = _mm256_add_pd(ax, _mm256_mul_pd(from_a, _mm256_set1_pd(t.long_step)));
-    const __m256d x_top = _mm256_add_pd(ax, _mm256_mul_pd(from_a, _mm256_set1_pd(t.top_step)));
-    const __m256d x_bottom = _mm256_add_pd(bx, _mm256_mul_pd(_mm256_sub_pd(py, by), _mm256_set1_pd(t.bottom_step)));
+    const __m256d x_long = _mm256_add_pd(ax, _mm256_mul_pd(from_a, long_step));
+    const __m256d x_top = _mm256_add_pd(ax, _mm256_mul_pd(from_a, top_step));
+    const __m256d x_bottom = _mm256_add_pd(bx, _mm256_mul_pd(_mm256_sub_pd(py, by), bottom_step));
     const __m256d x_short = _mm256_blendv_pd(x_bottom, x_top, _mm256_cmp_pd(py, by, _CMP_LT_OQ));
-    const __m256d left = t.short_left ? x_short : x_long, right = t.short_left ? x_long : x_short;
+    const __m256d left = _mm256_blendv_pd(x_long, x_short, short_left);
+    const __m256d right = _mm256_blendv_pd(x_short, x_long, short_left);
     const __m256d left_edge = _mm256_round_pd(Clamp(_mm256_sub_pd(left, half), clip_left, clip_right),
                                               _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
     const __m256d right_edge = _mm256_round_pd(Clamp(_mm256_sub_pd(right, half), clip_left, clip_right),
@@ -89,12 +97,8 @@ KELP_AVX2 void Wide(const RowSetup& t, int y, int count, RowStarts& out) {
     _mm_store_si128(reinterpret_cast<__m128i*>(out.x0 + i), x0);
     _mm_store_si128(reinterpret_cast<__m128i*>(out.x1 + i), _mm256_cvttpd_epi32(right_edge));
     const __m256d from_left = _mm256_sub_pd(_mm256_add_pd(_mm256_cvtepi32_pd(x0), half), ax);
-    const __m256d u =
-        _mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(t.au), _mm256_mul_pd(_mm256_set1_pd(t.dudx), from_left)),
-                      _mm256_mul_pd(_mm256_set1_pd(t.dudy), from_a));
-    const __m256d v =
-        _mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(t.av), _mm256_mul_pd(_mm256_set1_pd(t.dvdx), from_left)),
-                      _mm256_mul_pd(_mm256_set1_pd(t.dvdy), from_a));
+    const __m256d u = _mm256_add_pd(_mm256_add_pd(au, _mm256_mul_pd(dudx, from_left)), _mm256_mul_pd(dudy, from_a));
+    const __m256d v = _mm256_add_pd(_mm256_add_pd(av, _mm256_mul_pd(dvdx, from_left)), _mm256_mul_pd(dvdy, from_a));
     _mm256_store_si256(reinterpret_cast<__m256i*>(out.fu + i), Fixed(Clamp(u, low, high)));
     _mm256_store_si256(reinterpret_cast<__m256i*>(out.fv + i), Fixed(Clamp(v, low, high)));
   }
