@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "platform/raster_rows.h"
 #include "platform/raster_wide.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -30,16 +31,6 @@ bool Before(const Corner& a, const Corner& b) { return a.y < b.y || (a.y == b.y 
 double EdgeStep(const Corner& p, const Corner& q) {
   const double step = (q.x - p.x) / (q.y - p.y);
   return std::isfinite(step) ? step : 0.0;  // an edge too flat to cross a row centre
-}
-
-// ceil and floor of finite values within the integer's range, without libm's calls.
-inline int CeilInt(double x) {
-  const int i = int(x);
-  return i + (double(i) < x);
-}
-inline int64_t Floor64(double x) {
-  const int64_t i = int64_t(x);
-  return i - (double(i) > x);
 }
 
 enum class Mode { None, Blend, Add, Mod };
@@ -171,6 +162,56 @@ struct Setup {
   Tint tint;
 };
 
+// One row a few pixels at a time: pixels x0 up to x1 of `out`, the first
+// showing the texel at (fu, fv) in 16.16, each next one (su, sv) further on.
+// Texels outside the texture are held to its edge unless `inside` says none is.
+template <Mode M, bool Modulate, bool KeepAlpha>
+[[gnu::noinline]] void NarrowRow(const Setup& s, uint32_t* out, int x0, int x1, int64_t fu, int64_t fv, int64_t su,
+                                 int64_t sv, bool inside) {
+  const RasterTexture& tex = *s.texture;
+  const uint32_t* texels = tex.pixels;
+  const int64_t tw = tex.width, th = tex.height, pitch = tex.pitch;
+#if defined(__SSE2__)
+  const __m128i tint = _mm_set_epi16(short(s.tint.a), short(s.tint.r), short(s.tint.g), short(s.tint.b),
+                                     short(s.tint.a), short(s.tint.r), short(s.tint.g), short(s.tint.b));
+  if (tw == 1 && th == 1) {
+    // One texel: a plain fill.
+    const __m128i texel = _mm_set1_epi32(int(texels[0]));
+    if ((M == Mode::Blend || M == Mode::Add) && (texels[0] >> 24) == 0) return;
+    for (int x = x0; x < x1; x += 4) Put4<M, Modulate, KeepAlpha>(out + x, texel, std::min(4, x1 - x), tint);
+    return;
+  }
+  const auto span = [&](auto clamped) {
+    const auto fetch = [&] {
+      int64_t tx = fu >> 16, ty = fv >> 16;
+      if constexpr (decltype(clamped)::value) {
+        tx = std::clamp<int64_t>(tx, 0, tw - 1);
+        ty = std::clamp<int64_t>(ty, 0, th - 1);
+      }
+      fu += su;
+      fv += sv;
+      return texels[ty * pitch + tx];
+    };
+    for (int x = x0; x < x1; x += 4) {
+      const int n = std::min(4, x1 - x);
+      // Built in registers: four stores read back as one load would stall.
+      const uint32_t t0 = fetch(), t1 = n > 1 ? fetch() : 0, t2 = n > 2 ? fetch() : 0, t3 = n > 3 ? fetch() : 0;
+      // Clear texels leave a blend or an add as it was.
+      if ((M == Mode::Blend || M == Mode::Add) && ((t0 | t1 | t2 | t3) >> 24) == 0) continue;
+      Put4<M, Modulate, KeepAlpha>(out + x, _mm_set_epi32(int(t3), int(t2), int(t1), int(t0)), n, tint);
+    }
+  };
+  inside ? span(std::false_type{}) : span(std::true_type{});
+#else
+  (void)inside;
+  for (int x = x0; x < x1; ++x, fu += su, fv += sv) {
+    const int64_t tx = std::clamp<int64_t>(fu >> 16, 0, tw - 1);
+    const int64_t ty = std::clamp<int64_t>(fv >> 16, 0, th - 1);
+    Put<M, Modulate, KeepAlpha>(out[x], texels[ty * pitch + tx], s.tint);
+  }
+#endif
+}
+
 template <Mode M, bool Modulate, bool KeepAlpha>
 void Triangle(const Setup& s, Corner a, Corner b, Corner c) {
   if (Before(b, a)) std::swap(a, b);
@@ -202,76 +243,63 @@ void Triangle(const Setup& s, Corner a, Corner b, Corner c) {
   const int64_t su = int64_t(std::llround(std::clamp(dudx, -1e4, 1e4) * kOne));
   const int64_t sv = int64_t(std::llround(std::clamp(dvdx, -1e4, 1e4) * kOne));
 #if defined(__SSE2__)
-  const __m128i tint = _mm_set_epi16(short(s.tint.a), short(s.tint.r), short(s.tint.g), short(s.tint.b),
-                                     short(s.tint.a), short(s.tint.r), short(s.tint.g), short(s.tint.b));
-  // Eight at a time where the texel offsets and 16.16 coordinates fit 32 bits.
-  const bool wide = WideBlendReady() && tw < 32768 && th < 32768 && th * int64_t(tex.pitch) < (int64_t(1) << 31);
+  // Many at a time where the texel offsets and 16.16 coordinates fit 32 bits
+  // (one texel is a plain fill, cheaper a row at a time).
+  const bool wide = M == Mode::Blend && WideBlendReady() && tw * th > 1 && tw < 32768 && th < 32768 &&
+                    th * int64_t(tex.pitch) < (int64_t(1) << 31);
   const SDL_Color color{Uint8(s.tint.r), Uint8(s.tint.g), Uint8(s.tint.b), Uint8(s.tint.a)};
 #endif
-  for (int y = int(y_first); y < int(y_end); ++y) {
-    const double py = y + 0.5;
-    const double x_long = a.x + (py - a.y) * long_step;
-    const double x_short = py < b.y ? a.x + (py - a.y) * top_step : b.x + (py - b.y) * bottom_step;
-    const double left = short_left ? x_short : x_long, right = short_left ? x_long : x_short;
-    const int x0 = std::max(clip.x, CeilInt(std::clamp(left - 0.5, clip_left, clip_right)));
-    const int x1 = CeilInt(std::clamp(right - 0.5, clip_left, clip_right));
-    if (x0 >= x1) continue;
-    const double px = x0 + 0.5;
-    const double u = std::clamp(a.u + dudx * (px - a.x) + dudy * (py - a.y), -1e6, 1e6);
-    const double v = std::clamp(a.v + dvdx * (px - a.x) + dvdy * (py - a.y), -1e6, 1e6);
-    int64_t fu = Floor64(u * kOne), fv = Floor64(v * kOne);
-    uint32_t* out = s.target->pixels + size_t(y) * s.target->pitch;
+  const RowSetup rows_of{.ax = a.x,
+                         .ay = a.y,
+                         .au = a.u,
+                         .av = a.v,
+                         .bx = b.x,
+                         .by = b.y,
+                         .long_step = long_step,
+                         .top_step = top_step,
+                         .bottom_step = bottom_step,
+                         .short_left = short_left,
+                         .dudx = dudx,
+                         .dvdx = dvdx,
+                         .dudy = dudy,
+                         .dvdy = dvdy,
+                         .clip_left = clip_left,
+                         .clip_right = clip_right,
+                         .clip_x = clip.x};
+  RowStarts starts;
 #if defined(__SSE2__)
-    if (tw == 1 && th == 1) {
-      // One texel: a plain fill.
-      const __m128i texel = _mm_set1_epi32(int(tex.pixels[0]));
-      if ((M == Mode::Blend || M == Mode::Add) && (tex.pixels[0] >> 24) == 0) continue;
-      for (int x = x0; x < x1; x += 4) Put4<M, Modulate, KeepAlpha>(out + x, texel, std::min(4, x1 - x), tint);
-      continue;
-    }
-    const uint32_t* texels = tex.pixels;
-    const int64_t pitch = tex.pitch;
-    const auto span = [&](auto clamped) {
-      const auto fetch = [&] {
-        int64_t tx = fu >> 16, ty = fv >> 16;
-        if constexpr (decltype(clamped)::value) {
-          tx = std::clamp<int64_t>(tx, 0, tw - 1);
-          ty = std::clamp<int64_t>(ty, 0, th - 1);
-        }
-        fu += su;
-        fv += sv;
-        return texels[ty * pitch + tx];
-      };
-      for (int x = x0; x < x1; x += 4) {
-        const int n = std::min(4, x1 - x);
-        // Built in registers: four stores read back as one load would stall.
-        const uint32_t t0 = fetch(), t1 = n > 1 ? fetch() : 0, t2 = n > 2 ? fetch() : 0, t3 = n > 3 ? fetch() : 0;
-        // Clear texels leave a blend or an add as it was.
-        if ((M == Mode::Blend || M == Mode::Add) && ((t0 | t1 | t2 | t3) >> 24) == 0) continue;
-        Put4<M, Modulate, KeepAlpha>(out + x, _mm_set_epi32(int(t3), int(t2), int(t1), int(t0)), n, tint);
-      }
-    };
-    // A span whose ends both fall inside the texture stays inside between them.
-    const int64_t steps = x1 - x0 - 1;
-    const int64_t u_end = fu + su * steps, v_end = fv + sv * steps;
-    const bool inside = std::min(fu, u_end) >= 0 && (std::max(fu, u_end) >> 16) < tw && std::min(fv, v_end) >= 0 &&
-                        (std::max(fv, v_end) >> 16) < th;
-    if (inside) {
-      if (M == Mode::Blend && wide) {
-        WideBlendSpan(out + x0, x1 - x0, texels, int(pitch), int32_t(fu), int32_t(fv), int32_t(su), int32_t(sv),
-                      color, Modulate, KeepAlpha);
+  SpanRow wide_rows[RowStarts::kRows];
+#endif
+  for (int y_chunk = int(y_first); y_chunk < int(y_end); y_chunk += RowStarts::kRows) {
+    const int rows = std::min(RowStarts::kRows, int(y_end) - y_chunk);
+    // Every row's ends and first texel first: the rows do not depend on each
+    // other, so their sums overlap instead of waiting on the drawing between.
+    if (!FindRowStartsWide(rows_of, y_chunk, rows, starts)) FindRowStarts(rows_of, y_chunk, rows, starts);
+#if defined(__SSE2__)
+    int wide_count = 0;
+#endif
+    uint32_t* out = s.target->pixels + size_t(y_chunk) * s.target->pitch;
+    for (int i = 0; i < rows; ++i, out += s.target->pitch) {
+      const int x0 = starts.x0[i], x1 = starts.x1[i];
+      if (x0 >= x1) continue;
+      const int64_t fu = starts.fu[i], fv = starts.fv[i];
+      // A span whose ends both fall inside the texture stays inside between them.
+      const int64_t steps = x1 - x0 - 1;
+      const int64_t u_end = fu + su * steps, v_end = fv + sv * steps;
+      const bool inside = std::min(fu, u_end) >= 0 && (std::max(fu, u_end) >> 16) < tw && std::min(fv, v_end) >= 0 &&
+                          (std::max(fv, v_end) >> 16) < th;
+#if defined(__SSE2__)
+      if (wide && inside) {
+        wide_rows[wide_count++] = SpanRow{out + x0, x1 - x0, int32_t(fu), int32_t(fv)};
         continue;
       }
-      span(std::false_type{});
-    } else {
-      span(std::true_type{});
+#endif
+      NarrowRow<M, Modulate, KeepAlpha>(s, out, x0, x1, fu, fv, su, sv, inside);
     }
-#else
-    for (int x = x0; x < x1; ++x, fu += su, fv += sv) {
-      const int64_t tx = std::clamp<int64_t>(fu >> 16, 0, tw - 1);
-      const int64_t ty = std::clamp<int64_t>(fv >> 16, 0, th - 1);
-      Put<M, Modulate, KeepAlpha>(out[x], tex.pixels[ty * tex.pitch + tx], s.tint);
-    }
+#if defined(__SSE2__)
+    if (wide_count > 0)
+      WideBlendSpans(wide_rows, wide_count, tex.pixels, tex.pitch, int32_t(su), int32_t(sv), color, Modulate,
+                     KeepAlpha);
 #endif
   }
 }

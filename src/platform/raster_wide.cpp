@@ -65,28 +65,35 @@ KELP_AVX2 inline __m256i FirstLanes(int n) {
 }
 
 template <bool Modulate, bool KeepAlpha>
-KELP_AVX2 void Span(uint32_t* out, int count, const uint32_t* texels, int pitch, int32_t fu, int32_t fv, int32_t su,
-                    int32_t sv, SDL_Color color) {
+KELP_AVX2 void Spans(const SpanRow* rows, int row_count, const uint32_t* texels, int pitch, int32_t su, int32_t sv,
+                     SDL_Color color) {
   const __m256i tint = Tint(color);
   const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  // Lanes past the span may wrap; they are never read.
-  __m256i u = _mm256_add_epi32(_mm256_set1_epi32(fu), _mm256_mullo_epi32(steps, _mm256_set1_epi32(su)));
-  __m256i v = _mm256_add_epi32(_mm256_set1_epi32(fv), _mm256_mullo_epi32(steps, _mm256_set1_epi32(sv)));
+  const __m256i lane_u = _mm256_mullo_epi32(steps, _mm256_set1_epi32(su));
+  const __m256i lane_v = _mm256_mullo_epi32(steps, _mm256_set1_epi32(sv));
   const __m256i du = _mm256_set1_epi32(int32_t(uint32_t(su) * 8u)), dv = _mm256_set1_epi32(int32_t(uint32_t(sv) * 8u));
-  const __m256i rows = _mm256_set1_epi32(pitch);
+  const __m256i texel_rows = _mm256_set1_epi32(pitch);
   const int* base = reinterpret_cast<const int*>(texels);
-  for (int x = 0; x < count; x += 8) {
-    const int n = count - x < 8 ? count - x : 8;
-    const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), rows), _mm256_srai_epi32(u, 16));
-    if (n == 8) {
-      Put8<Modulate, KeepAlpha>(out + x, _mm256_i32gather_epi32(base, at, 4), 8, _mm256_setzero_si256(), tint);
-    } else {
-      const __m256i lanes = FirstLanes(n);
-      const __m256i s = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, at, lanes, 4);
-      Put8<Modulate, KeepAlpha>(out + x, s, n, lanes, tint);
+  for (const SpanRow* row = rows; row != rows + row_count; ++row) {
+    uint32_t* out = row->out;
+    const int count = row->count;
+    // Lanes past the span may wrap; they are never read.
+    __m256i u = _mm256_add_epi32(_mm256_set1_epi32(row->fu), lane_u);
+    __m256i v = _mm256_add_epi32(_mm256_set1_epi32(row->fv), lane_v);
+    for (int x = 0; x < count; x += 8) {
+      const int n = count - x < 8 ? count - x : 8;
+      const __m256i at =
+          _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), texel_rows), _mm256_srai_epi32(u, 16));
+      if (n == 8) {
+        Put8<Modulate, KeepAlpha>(out + x, _mm256_i32gather_epi32(base, at, 4), 8, _mm256_setzero_si256(), tint);
+      } else {
+        const __m256i lanes = FirstLanes(n);
+        const __m256i s = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, at, lanes, 4);
+        Put8<Modulate, KeepAlpha>(out + x, s, n, lanes, tint);
+      }
+      u = _mm256_add_epi32(u, du);
+      v = _mm256_add_epi32(v, dv);
     }
-    u = _mm256_add_epi32(u, du);
-    v = _mm256_add_epi32(v, dv);
   }
 }
 
@@ -106,24 +113,140 @@ KELP_AVX2 void Row(uint32_t* out, const uint32_t* in, int count, SDL_Color color
   }
 }
 
-}  // namespace
+// The same sixteen pixels a step with AVX-512, whose lane masks also make
+// the short ends of rows cheap.
+#define KELP_AVX512 __attribute__((target("avx2,avx512f,avx512bw")))
 
-bool WideBlendReady() {
-  static const bool ready = __builtin_cpu_supports("avx2");
-  return ready;
+KELP_AVX512 inline __m512i Div255(__m512i x) {
+  return _mm512_srli_epi16(_mm512_mulhi_epu16(x, _mm512_set1_epi16(short(0x8081))), 7);
 }
 
-void WideBlendSpan(uint32_t* out, int count, const uint32_t* texels, int pitch, int32_t fu, int32_t fv, int32_t su,
-                   int32_t sv, SDL_Color color, bool modulate, bool keep_alpha) {
+template <bool Modulate>
+KELP_AVX512 inline __m512i Blend(__m512i s, __m512i d, __m512i tint) {
+  const __m512i rgb = _mm512_set1_epi64(0x0000FFFFFFFFFFFFll);
+  const __m512i alpha255 = _mm512_set1_epi64(0x00FF000000000000ll);
+  if (Modulate) s = Div255(_mm512_mullo_epi16(s, tint));
+  const __m512i a = _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(s, 0xFF), 0xFF);
+  // (a & rgb) | alpha255 in one step.
+  const __m512i pm = Div255(_mm512_mullo_epi16(s, _mm512_ternarylogic_epi64(a, rgb, alpha255, 0xEA)));
+  return _mm512_add_epi16(pm, Div255(_mm512_mullo_epi16(d, _mm512_sub_epi16(_mm512_set1_epi16(255), a))));
+}
+
+// The texels of `lanes` onto the canvas.
+template <bool Modulate, bool KeepAlpha>
+KELP_AVX512 inline void Put16(uint32_t* out, __m512i s, __mmask16 lanes, __m512i tint) {
+  const __m512i alpha_bits = _mm512_set1_epi32(int(0xFF000000u));
+  if (_mm512_mask_test_epi32_mask(lanes, s, alpha_bits) == 0) return;  // clear texels leave the canvas as it was
+  const __m512i keep = _mm512_set1_epi32(0x00FFFFFF);
+  if (!Modulate && lanes == 0xFFFF && _mm512_cmpge_epu32_mask(s, alpha_bits) == 0xFFFF) {
+    // Opaque texels blend to themselves.
+    _mm512_storeu_si512(out, KeepAlpha ? s : _mm512_and_si512(s, keep));
+    return;
+  }
+  const __m512i d = _mm512_maskz_loadu_epi32(lanes, out);
+  const __m512i zero = _mm512_setzero_si512();
+  const __m512i lo = Blend<Modulate>(_mm512_unpacklo_epi8(s, zero), _mm512_unpacklo_epi8(d, zero), tint);
+  const __m512i hi = Blend<Modulate>(_mm512_unpackhi_epi8(s, zero), _mm512_unpackhi_epi8(d, zero), tint);
+  __m512i result = _mm512_packus_epi16(lo, hi);
+  if (!KeepAlpha) result = _mm512_and_si512(result, keep);
+  _mm512_mask_storeu_epi32(out, lanes, result);
+}
+
+KELP_AVX512 inline __m512i Tint16(SDL_Color c) {
+  return _mm512_set1_epi64(int64_t(uint64_t(c.a) << 48 | uint64_t(c.r) << 32 | uint64_t(c.g) << 16 | c.b));
+}
+
+KELP_AVX512 inline __mmask16 FirstLanes16(int n) { return __mmask16(n >= 16 ? 0xFFFFu : (1u << n) - 1u); }
+
+template <bool Modulate, bool KeepAlpha>
+KELP_AVX512 void Spans16(const SpanRow* rows, int row_count, const uint32_t* texels, int pitch, int32_t su,
+                         int32_t sv, SDL_Color color) {
+  const __m512i tint = Tint16(color);
+  const __m512i steps = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m512i lane_u = _mm512_mullo_epi32(steps, _mm512_set1_epi32(su));
+  const __m512i lane_v = _mm512_mullo_epi32(steps, _mm512_set1_epi32(sv));
+  const __m512i du = _mm512_set1_epi32(int32_t(uint32_t(su) * 16u));
+  const __m512i dv = _mm512_set1_epi32(int32_t(uint32_t(sv) * 16u));
+  const __m512i texel_rows = _mm512_set1_epi32(pitch);
+  for (const SpanRow* row = rows; row != rows + row_count; ++row) {
+    uint32_t* out = row->out;
+    const int count = row->count;
+    // Lanes past the span may wrap; they are never read.
+    __m512i u = _mm512_add_epi32(_mm512_set1_epi32(row->fu), lane_u);
+    __m512i v = _mm512_add_epi32(_mm512_set1_epi32(row->fv), lane_v);
+    for (int x = 0; x < count; x += 16) {
+      const __mmask16 lanes = FirstLanes16(count - x);
+      // (The masked shifts: GCC 12 warns of its own placeholder in the plain ones.)
+      const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_maskz_srai_epi32(0xFFFF, v, 16), texel_rows),
+                                          _mm512_maskz_srai_epi32(0xFFFF, u, 16));
+      const __m512i s = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, at, texels, 4);
+      Put16<Modulate, KeepAlpha>(out + x, s, lanes, tint);
+      u = _mm512_add_epi32(u, du);
+      v = _mm512_add_epi32(v, dv);
+    }
+  }
+}
+
+template <bool Modulate, bool KeepAlpha>
+KELP_AVX512 void Row16(uint32_t* out, const uint32_t* in, int count, SDL_Color color) {
+  const __m512i tint = Tint16(color);
+  for (int x = 0; x < count; x += 16) {
+    const __mmask16 lanes = FirstLanes16(count - x);
+    Put16<Modulate, KeepAlpha>(out + x, _mm512_maskz_loadu_epi32(lanes, in + x), lanes, tint);
+  }
+}
+
+int g_width = -1;  // not yet asked
+
+int Widest() {
+  static const int widest = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") ? 16
+                            : __builtin_cpu_supports("avx2")                                        ? 8
+                                                                                                    : 0;
+  return widest;
+}
+
+}  // namespace
+
+int WideBlendWidth() {
+  if (g_width < 0) g_width = Widest();
+  return g_width;
+}
+
+bool SetWideBlendWidth(int pixels) {
+  if ((pixels != 0 && pixels != 8 && pixels != 16) || pixels > Widest()) return false;
+  g_width = pixels;
+  return true;
+}
+
+bool WideBlendReady() { return WideBlendWidth() != 0; }
+
+void WideBlendSpans(const SpanRow* rows, int row_count, const uint32_t* texels, int pitch, int32_t su, int32_t sv,
+                    SDL_Color color, bool modulate, bool keep_alpha) {
+  if (WideBlendWidth() == 16) {
+    if (modulate)
+      keep_alpha ? Spans16<true, true>(rows, row_count, texels, pitch, su, sv, color)
+                 : Spans16<true, false>(rows, row_count, texels, pitch, su, sv, color);
+    else
+      keep_alpha ? Spans16<false, true>(rows, row_count, texels, pitch, su, sv, color)
+                 : Spans16<false, false>(rows, row_count, texels, pitch, su, sv, color);
+    return;
+  }
   if (modulate)
-    keep_alpha ? Span<true, true>(out, count, texels, pitch, fu, fv, su, sv, color)
-               : Span<true, false>(out, count, texels, pitch, fu, fv, su, sv, color);
+    keep_alpha ? Spans<true, true>(rows, row_count, texels, pitch, su, sv, color)
+               : Spans<true, false>(rows, row_count, texels, pitch, su, sv, color);
   else
-    keep_alpha ? Span<false, true>(out, count, texels, pitch, fu, fv, su, sv, color)
-               : Span<false, false>(out, count, texels, pitch, fu, fv, su, sv, color);
+    keep_alpha ? Spans<false, true>(rows, row_count, texels, pitch, su, sv, color)
+               : Spans<false, false>(rows, row_count, texels, pitch, su, sv, color);
 }
 
 void WideBlendRow(uint32_t* out, const uint32_t* in, int count, SDL_Color color, bool modulate, bool keep_alpha) {
+  if (WideBlendWidth() == 16) {
+    if (modulate)
+      keep_alpha ? Row16<true, true>(out, in, count, color) : Row16<true, false>(out, in, count, color);
+    else
+      keep_alpha ? Row16<false, true>(out, in, count, color) : Row16<false, false>(out, in, count, color);
+    return;
+  }
   if (modulate)
     keep_alpha ? Row<true, true>(out, in, count, color) : Row<true, false>(out, in, count, color);
   else
@@ -133,7 +256,9 @@ void WideBlendRow(uint32_t* out, const uint32_t* in, int count, SDL_Color color,
 #else
 
 bool WideBlendReady() { return false; }
-void WideBlendSpan(uint32_t*, int, const uint32_t*, int, int32_t, int32_t, int32_t, int32_t, SDL_Color, bool, bool) {}
+int WideBlendWidth() { return 0; }
+bool SetWideBlendWidth(int pixels) { return pixels == 0; }
+void WideBlendSpans(const SpanRow*, int, const uint32_t*, int, int32_t, int32_t, SDL_Color, bool, bool) {}
 void WideBlendRow(uint32_t*, const uint32_t*, int, SDL_Color, bool, bool) {}
 
 #endif

@@ -1,6 +1,7 @@
-// The eight-at-a-time blend against the blend formula pixel by pixel, to the
-// last bit: lanes in order, short runs' ends, tint, and the canvas's alpha
-// kept or cleared. Skipped on processors without AVX2.
+// The eight- and sixteen-at-a-time blends against the blend formula pixel by
+// pixel, to the last bit: lanes in order, short runs' ends, tint, and the
+// canvas's alpha kept or cleared. Each width is skipped on processors without
+// it (AVX2, AVX-512).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,7 +13,10 @@ namespace {
 
 using platform::internal::WideBlendReady;
 using platform::internal::WideBlendRow;
-using platform::internal::WideBlendSpan;
+using platform::internal::SpanRow;
+using platform::internal::SetWideBlendWidth;
+using platform::internal::WideBlendSpans;
+using platform::internal::WideBlendWidth;
 
 // SDL's blend of one texel: modulate, premultiply, then over the pixel below.
 uint32_t Blend(uint32_t s, uint32_t d, SDL_Color t, bool modulate, bool keep_alpha) {
@@ -35,37 +39,66 @@ uint32_t Mix(uint32_t& seed) {
   return kAlphas[seed >> 29] << 24 | (seed >> 5 & 0xFFFFFFu);
 }
 
-TEST(GraphicsRasterWide, BlendsEveryPixelAsTheFormulaDoes) {
-  if (!WideBlendReady()) GTEST_SKIP() << "no AVX2";
+void BlendEveryPixel() {
   uint32_t seed = 7;
   std::vector<uint32_t> texture(13 * 11);
   for (uint32_t& t : texture) t = Mix(seed);
   const SDL_Color tints[] = {{255, 255, 255, 255}, {90, 200, 255, 150}, {255, 255, 255, 204}};
+  constexpr int kLongest = 37;  // two whole groups of sixteen and a part
   for (const SDL_Color tint : tints)
     for (const bool modulate : {false, true})
-      for (const bool keep : {false, true})
-        for (int count = 1; count <= 19; ++count) {
-          SCOPED_TRACE(::testing::Message() << "count " << count << (modulate ? " tinted" : "")
-                                            << (keep ? " with alpha" : "") << " alpha " << int(tint.a));
-          // A canvas without alpha keeps its top byte 0.
-          std::vector<uint32_t> under(count + 2);
-          for (uint32_t& p : under) p = Mix(seed) & (keep ? 0xFFFFFFFFu : 0x00FFFFFFu);
+      for (const bool keep : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << (modulate ? "tinted" : "") << (keep ? " with alpha" : "") << " alpha "
+                                          << int(tint.a));
+        // A canvas without alpha keeps its top byte 0.
+        const uint32_t canvas_mask = keep ? 0xFFFFFFFFu : 0x00FFFFFFu;
+        for (int count = 1; count <= kLongest; ++count) {
+          SCOPED_TRACE(::testing::Message() << "count " << count);
           // A row: texels straight from `in`; one past the end stays as it was.
+          std::vector<uint32_t> under(count + 2);
+          for (uint32_t& p : under) p = Mix(seed) & canvas_mask;
           std::vector<uint32_t> in(count), row = under;
           for (uint32_t& t : in) t = Mix(seed);
           WideBlendRow(row.data(), in.data(), count, tint, modulate, keep);
           for (int x = 0; x < count; ++x) EXPECT_EQ(row[x], Blend(in[x], under[x], tint, modulate, keep)) << x;
           EXPECT_EQ(row[count], under[count]);
-          // A span: texels along a slanted line through the texture (16.16).
-          std::vector<uint32_t> span = under;
-          const int32_t fu = 0x8000, fv = 10 << 16 | 0x4000, su = 0xA000, sv = -0x8000;
-          WideBlendSpan(span.data(), count, texture.data(), 13, fu, fv, su, sv, tint, modulate, keep);
-          for (int x = 0; x < count; ++x) {
-            const uint32_t texel = texture[((fv + x * sv) >> 16) * 13 + ((fu + x * su) >> 16)];
-            EXPECT_EQ(span[x], Blend(texel, under[x], tint, modulate, keep)) << x;
-          }
-          EXPECT_EQ(span[count], under[count]);
         }
+        // The rows of one triangle in one call, each of its own length and
+        // first texel, along slanted lines through the texture (16.16); the
+        // pixel past each row's end stays as it was.
+        constexpr int kPitch = kLongest + 1;
+        std::vector<uint32_t> under(kPitch * kLongest);
+        for (uint32_t& p : under) p = Mix(seed) & canvas_mask;
+        std::vector<uint32_t> canvas = under;
+        std::vector<SpanRow> rows;
+        const int32_t su = 0x5000, sv = -0x4000;
+        for (int count = 1; count <= kLongest; ++count) {
+          const int32_t fu = 0x8000 + (count % 3) * 0x5000, fv = (10 << 16) + (count % 16) * 0x0C00;
+          rows.push_back(SpanRow{canvas.data() + (count - 1) * kPitch, count, fu, fv});
+        }
+        WideBlendSpans(rows.data(), int(rows.size()), texture.data(), 13, su, sv, tint, modulate, keep);
+        for (const SpanRow& r : rows) {
+          SCOPED_TRACE(::testing::Message() << "span of " << r.count);
+          const size_t at = size_t(r.out - canvas.data());
+          for (int x = 0; x < r.count; ++x) {
+            const uint32_t texel = texture[((r.fv + x * sv) >> 16) * 13 + ((r.fu + x * su) >> 16)];
+            EXPECT_EQ(canvas[at + x], Blend(texel, under[at + x], tint, modulate, keep)) << x;
+          }
+          EXPECT_EQ(canvas[at + r.count], under[at + r.count]);
+        }
+      }
+}
+
+TEST(GraphicsRasterWide, BlendsEveryPixelAsTheFormulaDoes) {
+  if (!WideBlendReady()) GTEST_SKIP() << "no AVX2";
+  const int widest = WideBlendWidth();
+  for (const int width : {8, 16}) {
+    if (!SetWideBlendWidth(width)) continue;
+    SCOPED_TRACE(::testing::Message() << width << " at a time");
+    BlendEveryPixel();
+  }
+  EXPECT_FALSE(SetWideBlendWidth(12));
+  EXPECT_TRUE(SetWideBlendWidth(widest));
 }
 
 }  // namespace
