@@ -47,6 +47,7 @@ struct ReuseState {
   std::unordered_map<SDL_Texture*, uint64_t> changed;
   uint64_t forgotten = 0;                     // `changed` was emptied at this count
   bool cleared = false;                       // nothing has touched the canvas since its last clear
+  bool clear_pending = false;                 // that clear is still to be made
   SDL_Color clear{0, 0, 0, 0};
 };
 
@@ -73,6 +74,17 @@ void Append(std::vector<uint8_t>& log, const T* data, size_t n) {
   if (n == 0) return;
   const auto* bytes = reinterpret_cast<const uint8_t*>(data);
   log.insert(log.end(), bytes, bytes + n * sizeof(T));
+}
+
+// Makes the clear Cls left for later.
+void ClearNow() {
+  ReuseState& c = Reuse();
+  if (!c.clear_pending) return;
+  c.clear_pending = false;
+  if (SDL_Renderer* renderer = internal::Renderer()) {
+    SDL_SetRenderDrawColor(renderer, c.clear.r, c.clear.g, c.clear.b, 255);
+    SDL_RenderClear(renderer);
+  }
 }
 
 // Draws the held-back log, in order, as it would have been drawn.
@@ -194,8 +206,11 @@ bool End(ReusableDrawing::Memory& m) {
   SDL_RenderFlush(internal::Renderer());
   const bool restore = m.picture_valid && m.log == m.last_log && Unchanged(m.textures, m.picture_time);
   if (restore) {
+    // The picture holds the clear it was drawn over.
+    Reuse().clear_pending = false;
     CopyRows(pixels, canvas->pitch, reinterpret_cast<const uint8_t*>(m.picture.data()), int(row), canvas->h, row);
   } else {
+    ClearNow();
     Replay(m.log);
     // Kept only once the stretch has come twice alike: while a box slides
     // in or its dimming fades, every frame differs and a copy would be waste.
@@ -302,14 +317,17 @@ void TextureChanging(SDL_Texture* texture) {
 
 void CanvasTouched() {
   Release();
+  ClearNow();
   Reuse().cleared = false;
 }
 
-void CanvasCleared(SDL_Color color) {
+bool CanvasCleared(SDL_Color color) {
   Release();
   ReuseState& c = Reuse();
   c.cleared = true;
   c.clear = color;
+  c.clear_pending = SoftwareCanvas() && RasterReady();
+  return c.clear_pending;
 }
 
 }  // namespace internal

@@ -584,7 +584,7 @@ void Cls() {
   const DrawState& s = State();
   const SDL_Color clear{Uint8(std::clamp(s.clear_r, 0, 255)), Uint8(std::clamp(s.clear_g, 0, 255)),
                         Uint8(std::clamp(s.clear_b, 0, 255)), 255};
-  internal::CanvasCleared(clear);
+  if (internal::CanvasCleared(clear)) return;  // cleared when next touched
   SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
   SDL_RenderClear(renderer);
 }

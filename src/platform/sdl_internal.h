@@ -69,7 +69,9 @@ void DrawHeld(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color color, const S
 void TexturesChanging();
 void TextureChanging(SDL_Texture* texture);
 void CanvasTouched();
-void CanvasCleared(SDL_Color color);
+// True when the software canvas will be cleared only when next touched
+// (CanvasTouched): a picture restored whole first makes the clear needless.
+bool CanvasCleared(SDL_Color color);
 
 }  // namespace platform::internal
 

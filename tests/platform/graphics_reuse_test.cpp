@@ -88,6 +88,52 @@ TEST(GraphicsReuse, RepeatedDrawingGivesTheSameCanvasAndChangesAreDrawn) {
   ResetDrawState();
 }
 
+// The software canvas's clear waits for the next touch: whatever comes first
+// (a read, a draw, a stretch drawn or held, a flip) finds it cleared.
+TEST(GraphicsReuse, AClearLeftForLaterIsThereWhateverTouchesTheCanvasFirst) {
+  ASSERT_TRUE(OpenGraphics(800, 600, 0, 60, true));
+  ResetDrawState();
+  ReusableDrawing stretch;
+  struct Case {
+    const char* what;
+    void (*touch)(ReusableDrawing&);
+  };
+  const Case cases[] = {
+      {"a read", [](ReusableDrawing&) {}},
+      {"a draw", [](ReusableDrawing&) { DrawRect(700.0f, 500.0f, 4.0f, 4.0f); }},
+      {"a flip", [](ReusableDrawing&) { Flip(false); }},
+      {"an empty stretch drawn, kept and restored", [](ReusableDrawing& r) {
+         for (int time = 0; time < 3; ++time) {
+           if (time > 0) Cls();
+           r.Begin();
+           r.End();
+         }
+       }},
+      {"a stretch broken by a read", [](ReusableDrawing& r) {
+         r.Begin();
+         DrawRect(700.0f, 500.0f, 4.0f, 4.0f);
+         GrabCanvas();
+         r.End();
+       }},
+  };
+  int red = 10;
+  for (const Case& c : cases) {
+    SetClearColor(255, 255, 255);
+    Cls();
+    SetColor(0, 0, 255);
+    DrawRect(0.0f, 0.0f, 800.0f, 600.0f);
+    red += 40;
+    SetClearColor(red, 20, 30);
+    Cls();
+    c.touch(stretch);
+    PixmapRef grab = GrabCanvas();
+    ASSERT_TRUE(grab) << c.what;
+    EXPECT_EQ(grab->ReadPixel(10, 10) & 0xFFFFFFu, uint32_t(red) << 16 | 20u << 8 | 30u) << c.what;
+  }
+  CloseGraphics();
+  ResetDrawState();
+}
+
 ImageRef Picture(uint32_t argb) {
   auto pixels = std::make_shared<Pixmap>(40, 30);
   for (int y = 0; y < 30; ++y)
