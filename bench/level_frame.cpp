@@ -9,7 +9,8 @@
 // and its drawing (with the flip). On the headless software canvas, on the
 // renderer the game picks by default, in a window of the offscreen driver
 // (the present into the window's surface included), and on SDL's OpenGL
-// renderer through the offscreen driver.
+// renderer through the offscreen driver. BM_LevelFrameIdle is the same level
+// left alone with the boxes it starts with, in the offscreen window.
 //
 // To compare the drawing of two builds: KELP_LEVEL_FRAME_PNG=prefix saves the
 // settled frame of each renderer as prefix-<renderer>.png, and
@@ -82,7 +83,7 @@ void TopUp() {
 }
 
 // The game's objects as start-up makes them, and the level started.
-bool OpenLevel() {
+bool OpenLevel(bool busy) {
   if (chdir((platform::ProgramFolder() + "/..").c_str()) != 0) return false;
   platform::SetMillisecsSource([] { return g_now; });
   GameTime = g_now;
@@ -127,7 +128,7 @@ bool OpenLevel() {
   GameScreen->LevelLengthTime = 0;
   GameScreen->PauseState = 0;
   GameScreen->Pause(0);
-  TopUp();
+  if (busy) TopUp();
   return true;
 }
 
@@ -148,8 +149,8 @@ void Frame() {
   g_draw += std::chrono::duration<double, std::milli>(Clock::now() - t1).count();
 }
 
-void RunFrames(benchmark::State& state) {
-  if (!OpenLevel()) {
+void RunFrames(benchmark::State& state, bool busy = true) {
+  if (!OpenLevel(busy)) {
     state.SkipWithError("the data set or the level packs are not built");
     return;
   }
@@ -161,7 +162,7 @@ void RunFrames(benchmark::State& state) {
   g_update = g_draw = 0;
   int frame = 0;
   for (auto _ : state) {
-    if (++frame % 100 == 0) {
+    if (++frame % 100 == 0 && busy) {
       state.PauseTiming();
       TopUp();
       state.ResumeTiming();
@@ -202,6 +203,19 @@ void BM_LevelFrameDefault(benchmark::State& state) {
   RunFrames(state);
 }
 BENCHMARK(BM_LevelFrameDefault)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Nothing pressed, as a player leaves a level: the game's idle cost, which
+// BM_IdleCpu in bench_startup measures from outside, comes from these frames.
+void BM_LevelFrameIdle(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (!platform::OpenGraphics(800, 600, 0, 60, false)) {
+    platform::CloseGraphics();
+    state.SkipWithError("no window on the offscreen driver");
+    return;
+  }
+  RunFrames(state, false);
+}
+BENCHMARK(BM_LevelFrameIdle)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LevelFrameOpenGL(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);

@@ -1,6 +1,9 @@
 #include "platform/canvas_reuse.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/sdl_internal.h"
@@ -19,28 +22,69 @@ struct Header {
   int count, index_count, as_triangles;
 };
 
-struct Reuse {
-  bool holding = false;             // between Begin and End, nothing drawn yet
-  std::vector<uint8_t> log;         // this stretch's draws
-  std::vector<uint8_t> last_log;    // the last stretch's draws
-  uint64_t last_textures = 0;       // the texture count then
-  std::vector<uint32_t> picture;    // the canvas after the last stretch, when kept
-  uint64_t picture_textures = 0;    // the texture count when it was kept
+}  // namespace
+
+struct ReusableDrawing::Memory {
+  std::vector<uint8_t> log;               // this stretch's draws
+  std::vector<SDL_Texture*> textures;     // the textures they name
+  std::vector<uint8_t> last_log;          // the last stretch's draws
+  uint64_t last_time = 0;                 // the texture changes counted then
+  std::vector<uint32_t> picture;          // the canvas after the last stretch, when kept
+  uint64_t picture_time = 0;              // the texture changes counted when it was kept
   bool picture_valid = false;
-  uint64_t textures = 1;            // counts texture changes
-  bool cleared = false;             // nothing has touched the canvas since its last clear
-  SDL_Color clear{0, 0, 0, 0};
+  SDL_Rect see_through{0, 0, 0, 0};       // canvas pixels where it shows what lay under it
   SDL_Surface* canvas = nullptr;    // the canvas `picture` belongs to
   uint64_t renderer = 0;
 };
 
-Reuse g_reuse;
+namespace {
+
+struct ReuseState {
+  ReusableDrawing::Memory* holder = nullptr;  // the stretch holding draws back, if any
+  uint64_t changes = 1;                       // counts textures refreshed or destroyed
+  // Each such texture's count when it changed last. A texture made since
+  // under the same name was destroyed under it first.
+  std::unordered_map<SDL_Texture*, uint64_t> changed;
+  uint64_t forgotten = 0;                     // `changed` was emptied at this count
+  bool cleared = false;                       // nothing has touched the canvas since its last clear
+  bool clear_pending = false;                 // that clear is still to be made
+  SDL_Color clear{0, 0, 0, 0};
+};
+
+// Made at first use and never destroyed: images let their textures go at
+// exit, when the globals of this file may be gone.
+ReuseState& Reuse() {
+  static ReuseState* state = new ReuseState();
+  return *state;
+}
+
+// No texture among these has changed since the count `since`.
+bool Unchanged(const std::vector<SDL_Texture*>& textures, uint64_t since) {
+  const ReuseState& c = Reuse();
+  if (since < c.forgotten) return false;
+  for (SDL_Texture* t : textures) {
+    const auto it = c.changed.find(t);
+    if (it != c.changed.end() && it->second > since) return false;
+  }
+  return true;
+}
 
 template <typename T>
 void Append(std::vector<uint8_t>& log, const T* data, size_t n) {
   if (n == 0) return;
   const auto* bytes = reinterpret_cast<const uint8_t*>(data);
   log.insert(log.end(), bytes, bytes + n * sizeof(T));
+}
+
+// Makes the clear Cls left for later.
+void ClearNow() {
+  ReuseState& c = Reuse();
+  if (!c.clear_pending) return;
+  c.clear_pending = false;
+  if (SDL_Renderer* renderer = internal::Renderer()) {
+    SDL_SetRenderDrawColor(renderer, c.clear.r, c.clear.g, c.clear.b, 255);
+    SDL_RenderClear(renderer);
+  }
 }
 
 // Draws the held-back log, in order, as it would have been drawn.
@@ -63,23 +107,181 @@ void Replay(const std::vector<uint8_t>& log) {
 
 // Draws what was held back and holds back nothing more this stretch.
 void Release() {
-  if (!g_reuse.holding) return;
-  g_reuse.holding = false;
+  ReusableDrawing::Memory* m = Reuse().holder;
+  if (!m) return;
+  Reuse().holder = nullptr;
   std::vector<uint8_t> log;
-  log.swap(g_reuse.log);
+  log.swap(m->log);
+  m->textures.clear();
   // A new renderer took the textures the held draws name with the old one.
-  if (internal::RendererGeneration() == g_reuse.renderer) Replay(log);
-  g_reuse.picture_valid = false;
+  if (internal::RendererGeneration() == m->renderer) Replay(log);
+  m->picture_valid = false;
+}
+
+void CopyRows(uint8_t* to, int to_pitch, const uint8_t* from, int from_pitch, int rows, size_t row) {
+  for (int y = 0; y < rows; ++y) std::memcpy(to + size_t(y) * to_pitch, from + size_t(y) * from_pitch, row);
+}
+
+void Fill(SDL_Surface* canvas, SDL_Color c) {
+  const Uint32 value = SDL_MapRGBA(canvas->format, c.r, c.g, c.b, 255);
+  for (int y = 0; y < canvas->h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas->pixels) + size_t(y) * canvas->pitch);
+    std::fill(row, row + canvas->w, value);
+  }
+}
+
+// The bounds of the canvas pixels that the stretch leaves showing what lay
+// under it: those that come out differently when it is drawn over black and
+// over white (every blend is monotonic in what lies under it, so a pixel
+// that comes out alike over both comes out alike over anything). The canvas
+// is left as the picture.
+SDL_Rect SeeThrough(const ReusableDrawing::Memory& m, SDL_Surface* canvas) {
+  const size_t row = size_t(canvas->w) * 4;
+  auto* pixels = static_cast<uint8_t*>(canvas->pixels);
+  const auto drawn_over = [&](SDL_Color under) {
+    Fill(canvas, under);
+    Replay(m.last_log);
+    SDL_RenderFlush(internal::Renderer());
+  };
+  const SDL_Color black{0, 0, 0, 255}, white{255, 255, 255, 255};
+  std::vector<uint32_t> scratch;
+  const uint32_t* over_black = m.picture.data();
+  const SDL_Color clear = Reuse().clear;
+  if (clear.r != 0 || clear.g != 0 || clear.b != 0) {
+    drawn_over(black);
+    scratch.resize(size_t(canvas->w) * canvas->h);
+    CopyRows(reinterpret_cast<uint8_t*>(scratch.data()), int(row), pixels, canvas->pitch, canvas->h, row);
+    over_black = scratch.data();
+  }
+  drawn_over(white);
+  int x0 = canvas->w, x1 = 0, y0 = canvas->h, y1 = 0;
+  for (int y = 0; y < canvas->h; ++y) {
+    const auto* a = reinterpret_cast<const uint32_t*>(pixels + size_t(y) * canvas->pitch);
+    const uint32_t* b = over_black + size_t(y) * canvas->w;
+    int first = 0;
+    while (first < canvas->w && a[first] == b[first]) ++first;
+    if (first == canvas->w) continue;
+    int last = canvas->w - 1;
+    while (a[last] == b[last]) --last;
+    x0 = std::min(x0, first);
+    x1 = std::max(x1, last + 1);
+    y0 = std::min(y0, y);
+    y1 = y + 1;
+  }
+  CopyRows(pixels, canvas->pitch, reinterpret_cast<const uint8_t*>(m.picture.data()), int(row), canvas->h, row);
+  return x0 < x1 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
+}
+
+void Begin(ReusableDrawing::Memory& m) {
+  // A stretch inside another is part of it.
+  if (Reuse().holder) return;
+  SDL_Surface* canvas = internal::SoftwareCanvas();
+  if (!canvas || !internal::RasterReady() || !Reuse().cleared) {
+    m.picture_valid = false;
+    return;
+  }
+  if (canvas != m.canvas || internal::RendererGeneration() != m.renderer) {
+    m.canvas = canvas;
+    m.renderer = internal::RendererGeneration();
+    m.picture_valid = false;
+  }
+  m.log.clear();
+  m.textures.clear();
+  // The clear that the stretch starts from is part of what it makes.
+  Append(m.log, &Reuse().clear, 1);
+  Reuse().holder = &m;
+}
+
+bool End(ReusableDrawing::Memory& m) {
+  if (Reuse().holder != &m) return false;
+  if (internal::RendererGeneration() != m.renderer || internal::SoftwareCanvas() != m.canvas) {
+    Release();
+    return false;
+  }
+  Reuse().holder = nullptr;
+  SDL_Surface* canvas = m.canvas;
+  const size_t row = size_t(canvas->w) * 4;
+  auto* pixels = static_cast<uint8_t*>(canvas->pixels);
+  // The clear is still in SDL's queue: it must not land on the picture.
+  SDL_RenderFlush(internal::Renderer());
+  const bool restore = m.picture_valid && m.log == m.last_log && Unchanged(m.textures, m.picture_time);
+  if (restore) {
+    // The picture holds the clear it was drawn over.
+    Reuse().clear_pending = false;
+    CopyRows(pixels, canvas->pitch, reinterpret_cast<const uint8_t*>(m.picture.data()), int(row), canvas->h, row);
+  } else {
+    ClearNow();
+    Replay(m.log);
+    // Kept only once the stretch has come twice alike: while a box slides
+    // in or its dimming fades, every frame differs and a copy would be waste.
+    m.picture_valid = m.log == m.last_log && Unchanged(m.textures, m.last_time);
+    if (m.picture_valid) {
+      SDL_RenderFlush(internal::Renderer());
+      m.picture.resize(size_t(canvas->w) * canvas->h);
+      CopyRows(reinterpret_cast<uint8_t*>(m.picture.data()), int(row), pixels, canvas->pitch, canvas->h, row);
+      m.picture_time = Reuse().changes;
+    }
+    m.last_log.swap(m.log);
+    m.last_time = Reuse().changes;
+    if (m.picture_valid) m.see_through = SeeThrough(m, canvas);
+  }
+  m.log.clear();
+  m.textures.clear();
+  Reuse().cleared = false;
+  return restore;
+}
+
+ReusableDrawing& Dimmed() {
+  static ReusableDrawing dimmed;
+  return dimmed;
 }
 
 }  // namespace
 
+ReusableDrawing::ReusableDrawing() : memory_(std::make_unique<Memory>()) {}
+
+ReusableDrawing::~ReusableDrawing() {
+  if (Reuse().holder == memory_.get()) Release();
+}
+
+void ReusableDrawing::Begin() { platform::Begin(*memory_); }
+
+bool ReusableDrawing::End() { return platform::End(*memory_); }
+
+void ReusableDrawing::Forget() {
+  if (Reuse().holder == memory_.get()) Release();
+  *memory_ = Memory();
+}
+
+bool ReusableDrawing::Keeps() const { return memory_->picture_valid; }
+
+bool ReusableDrawing::SeeThrough(int& x, int& y, int& w, int& h) const {
+  const Memory& m = *memory_;
+  if (!m.picture_valid) return false;
+  // Canvas pixels to virtual units, outwards.
+  const double sx = internal::CanvasScaleX(), sy = internal::CanvasScaleY();
+  const SDL_Rect& r = m.see_through;
+  if (r.w <= 0 || r.h <= 0 || !(sx > 0) || !(sy > 0)) {
+    x = y = w = h = 0;
+    return true;
+  }
+  x = int(std::floor(r.x / sx));
+  y = int(std::floor(r.y / sy));
+  w = int(std::ceil((r.x + r.w) / sx)) - x;
+  h = int(std::ceil((r.y + r.h) / sy)) - y;
+  return true;
+}
+
+void BeginReusableDrawing() { Dimmed().Begin(); }
+void EndReusableDrawing() { Dimmed().End(); }
+
 namespace internal {
 
-bool HoldingDraws() { return g_reuse.holding; }
+bool HoldingDraws() { return Reuse().holder != nullptr; }
 
 void HoldDraw(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color color, const SDL_Rect& clip,
               const SDL_Vertex* vertices, int count, const int* indices, int index_count, bool as_triangles) {
+  if (!Reuse().holder) return;
   Header h;
   std::memset(&h, 0, sizeof h);  // the log is compared byte for byte, padding included
   h.texture = texture;
@@ -89,80 +291,45 @@ void HoldDraw(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color color, const S
   h.count = count;
   h.index_count = index_count;
   h.as_triangles = as_triangles;
-  Append(g_reuse.log, &h, 1);
-  Append(g_reuse.log, vertices, size_t(count));
-  Append(g_reuse.log, indices, size_t(index_count));
+  ReusableDrawing::Memory& m = *Reuse().holder;
+  if (texture && (m.textures.empty() || m.textures.back() != texture)) m.textures.push_back(texture);
+  std::vector<uint8_t>& log = m.log;
+  Append(log, &h, 1);
+  Append(log, vertices, size_t(count));
+  Append(log, indices, size_t(index_count));
 }
 
-void TexturesChanging() {
+void TexturesChanging() { Release(); }
+
+void TextureChanging(SDL_Texture* texture) {
   Release();
-  ++g_reuse.textures;
+  if (!texture) return;
+  // Names of destroyed textures pile up while sprites are scaled to ever
+  // new sizes: past a bound they are let go with every picture kept so far.
+  constexpr size_t kMostNames = 4096;
+  ReuseState& c = Reuse();
+  if (c.changed.size() >= kMostNames) {
+    c.changed.clear();
+    c.forgotten = c.changes + 1;
+  }
+  c.changed[texture] = ++c.changes;
 }
 
 void CanvasTouched() {
   Release();
-  g_reuse.cleared = false;
+  ClearNow();
+  Reuse().cleared = false;
 }
 
-void CanvasCleared(SDL_Color color) {
+bool CanvasCleared(SDL_Color color) {
   Release();
-  g_reuse.cleared = true;
-  g_reuse.clear = color;
+  ReuseState& c = Reuse();
+  c.cleared = true;
+  c.clear = color;
+  c.clear_pending = SoftwareCanvas() && RasterReady();
+  return c.clear_pending;
 }
 
 }  // namespace internal
-
-void BeginReusableDrawing() {
-  Release();
-  SDL_Surface* canvas = internal::SoftwareCanvas();
-  if (!canvas || !internal::RasterReady() || !g_reuse.cleared) {
-    g_reuse.picture_valid = false;
-    return;
-  }
-  if (canvas != g_reuse.canvas || internal::RendererGeneration() != g_reuse.renderer) {
-    g_reuse.canvas = canvas;
-    g_reuse.renderer = internal::RendererGeneration();
-    g_reuse.picture_valid = false;
-  }
-  g_reuse.log.clear();
-  // The clear that the stretch starts from is part of what it makes.
-  Append(g_reuse.log, &g_reuse.clear, 1);
-  g_reuse.holding = true;
-}
-
-void EndReusableDrawing() {
-  if (!g_reuse.holding) return;
-  if (internal::RendererGeneration() != g_reuse.renderer || internal::SoftwareCanvas() != g_reuse.canvas) {
-    Release();
-    return;
-  }
-  g_reuse.holding = false;
-  SDL_Surface* canvas = g_reuse.canvas;
-  const size_t row = size_t(canvas->w) * 4;
-  // The clear is still in SDL's queue: it must not land on the picture.
-  SDL_RenderFlush(internal::Renderer());
-  if (g_reuse.picture_valid && g_reuse.picture_textures == g_reuse.textures && g_reuse.log == g_reuse.last_log) {
-    for (int y = 0; y < canvas->h; ++y)
-      std::memcpy(static_cast<uint8_t*>(canvas->pixels) + size_t(y) * canvas->pitch,
-                  g_reuse.picture.data() + size_t(y) * canvas->w, row);
-  } else {
-    Replay(g_reuse.log);
-    // Kept only once the stretch has come twice alike: while a box slides
-    // in or its dimming fades, every frame differs and a copy would be waste.
-    g_reuse.picture_valid = g_reuse.last_textures == g_reuse.textures && g_reuse.log == g_reuse.last_log;
-    if (g_reuse.picture_valid) {
-      SDL_RenderFlush(internal::Renderer());
-      g_reuse.picture.resize(size_t(canvas->w) * canvas->h);
-      for (int y = 0; y < canvas->h; ++y)
-        std::memcpy(g_reuse.picture.data() + size_t(y) * canvas->w,
-                    static_cast<const uint8_t*>(canvas->pixels) + size_t(y) * canvas->pitch, row);
-      g_reuse.picture_textures = g_reuse.textures;
-    }
-    g_reuse.last_log.swap(g_reuse.log);
-    g_reuse.last_textures = g_reuse.textures;
-  }
-  g_reuse.log.clear();
-  g_reuse.cleared = false;
-}
 
 }  // namespace platform

@@ -1,14 +1,45 @@
 #pragma once
-// Reusing a stretch of drawing that repeats. The screens under a modal box
-// stand still and are dimmed under it, yet are drawn whole every frame: the
-// draws between BeginReusableDrawing and EndReusableDrawing are held back,
-// and when they are the very draws of the last time (same geometry, colours,
-// blends, clips and textures, right after the same clear), the canvas is
-// restored from the picture they made then instead of drawing them again.
-// Only the software canvas does this; elsewhere both calls do nothing.
+// Reusing a stretch of drawing that repeats. What stands still (the screens
+// under a modal box, a level's backdrop and frame) is otherwise drawn whole
+// every frame: the draws between Begin and End are held back, and when they
+// are the very draws of the last time (same geometry, colours, blends, clips
+// and textures, right after the same clear), the canvas is restored from the
+// picture they made then instead of drawing them again. Only the software
+// canvas does this; elsewhere both calls do nothing.
+#include <memory>
 
 namespace platform {
 
+// One stretch's memory: its last draws and, once they have come twice alike,
+// the canvas-sized picture they made.
+class ReusableDrawing {
+ public:
+  ReusableDrawing();
+  ~ReusableDrawing();
+  ReusableDrawing(const ReusableDrawing&) = delete;
+  ReusableDrawing& operator=(const ReusableDrawing&) = delete;
+
+  // While another stretch holds draws back, both do nothing: this one's
+  // draws are part of that one. End is true when the canvas was restored
+  // from the picture.
+  void Begin();
+  bool End();
+  // Lets the picture and the remembered draws go; the next stretch is drawn.
+  void Forget();
+  // True while a picture is kept (the memory it costs).
+  bool Keeps() const;
+  // The bounds, in virtual units, of where the kept picture shows what lay
+  // under it when it was drawn (w and h 0 where it hides it all); false when
+  // no picture is kept.
+  bool SeeThrough(int& x, int& y, int& w, int& h) const;
+
+  struct Memory;
+
+ private:
+  std::unique_ptr<Memory> memory_;
+};
+
+// The stretch under a modal box's dimming.
 void BeginReusableDrawing();
 void EndReusableDrawing();
 

@@ -44,7 +44,7 @@ SDL_Texture* Upload(SDL_Renderer* renderer, const Pixmap& pixmap, bool masked, i
                     SDL_Rect* see_through = nullptr) {
   const int w = pixmap.Width(), h = pixmap.Height();
   if (w <= 0 || h <= 0) return nullptr;
-  internal::TexturesChanging();
+  internal::TextureChanging(reuse);
   SDL_Texture* texture = reuse;
   if (!texture) {
     // Streaming, so that the rasteriser can read the texels through a lock.
@@ -405,6 +405,7 @@ SDL_Texture* ScaledCopy(Image::Texture& t, SDL_Renderer* renderer, const SDL_Rec
   }
   SDL_SetTextureUserData(copy, SDL_GetTextureUserData(t.texture));
   if (t.scaled.size() >= kSizes) {
+    internal::TextureChanging(t.scaled.back().texture);
     SDL_DestroyTexture(t.scaled.back().texture);
     t.scaled.pop_back();
   }
@@ -464,15 +465,22 @@ std::vector<int> Triangulate(const std::vector<SDL_FPoint>& pts) {
   return out;
 }
 
+// A frame's textures destroyed: pictures drawn with them are stale.
+void DestroyTextures(const Image::Texture& t) {
+  for (SDL_Texture* texture : {t.texture, t.masked}) {
+    internal::TextureChanging(texture);
+    if (texture) SDL_DestroyTexture(texture);
+  }
+  for (const Image::Texture::Scaled& copy : t.scaled) {
+    internal::TextureChanging(copy.texture);
+    SDL_DestroyTexture(copy.texture);
+  }
+}
+
 }  // namespace
 
 Image::Texture::~Texture() {
-  if (generation == internal::RendererGeneration() && internal::Renderer()) {
-    internal::TexturesChanging();
-    if (texture) SDL_DestroyTexture(texture);
-    if (masked) SDL_DestroyTexture(masked);
-    for (const Scaled& copy : scaled) SDL_DestroyTexture(copy.texture);
-  }
+  if (generation == internal::RendererGeneration() && internal::Renderer()) DestroyTextures(*this);
 }
 
 void internal::ForgetClip() { g_clip_valid = false; }
@@ -493,12 +501,7 @@ SDL_Texture* internal::FrameTexture(const Image& image, int frame, bool masked) 
   }
   const Pixmap* pixels = image.HeldFrame(frame).get();
   if (t.generation != generation || t.source != pixels) {
-    if (t.generation == generation) {
-      internal::TexturesChanging();
-      if (t.texture) SDL_DestroyTexture(t.texture);
-      if (t.masked) SDL_DestroyTexture(t.masked);
-      for (const Image::Texture::Scaled& copy : t.scaled) SDL_DestroyTexture(copy.texture);
-    }
+    if (t.generation == generation) DestroyTextures(t);
     t.texture = t.masked = nullptr;
     t.scaled.clear();
     t.wanted.clear();
@@ -581,7 +584,7 @@ void Cls() {
   const DrawState& s = State();
   const SDL_Color clear{Uint8(std::clamp(s.clear_r, 0, 255)), Uint8(std::clamp(s.clear_g, 0, 255)),
                         Uint8(std::clamp(s.clear_b, 0, 255)), 255};
-  internal::CanvasCleared(clear);
+  if (internal::CanvasCleared(clear)) return;  // cleared when next touched
   SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
   SDL_RenderClear(renderer);
 }

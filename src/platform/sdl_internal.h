@@ -58,15 +58,20 @@ void ReadBackAllDroppedPixels();
 // Reusable drawing (canvas_reuse.h). While draws are held back, Geometry
 // hands each to HoldDraw (it had its clip set, `clip`) instead of drawing it;
 // DrawHeld draws one later as it would have been drawn then. Anything that
-// changes a texture, draws outside Geometry or reads the canvas tells first.
+// makes a texture, draws outside Geometry or reads the canvas tells first;
+// so does whatever refreshes or destroys a texture, naming it (null names
+// none): every picture drawn with it is then stale.
 bool HoldingDraws();
 void HoldDraw(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color color, const SDL_Rect& clip,
               const SDL_Vertex* vertices, int count, const int* indices, int index_count, bool as_triangles);
 void DrawHeld(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color color, const SDL_Rect& clip,
               const SDL_Vertex* vertices, int count, const int* indices, int index_count, bool as_triangles);
 void TexturesChanging();
+void TextureChanging(SDL_Texture* texture);
 void CanvasTouched();
-void CanvasCleared(SDL_Color color);
+// True when the software canvas will be cleared only when next touched
+// (CanvasTouched): a picture restored whole first makes the clear needless.
+bool CanvasCleared(SDL_Color color);
 
 }  // namespace platform::internal
 

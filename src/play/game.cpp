@@ -178,7 +178,10 @@ void TGame::Clear() {
   PauseTime = 0;
   TimeFreeze = 0;
   TrolleyTimeOffset = 0;
-  if (InGameInterface) InGameInterface->ClockLight = nullptr;
+  if (InGameInterface) {
+    InGameInterface->ClockLight = nullptr;
+    InGameInterface->ForgetStill();  // the next level keeps its own picture
+  }
   music = 0;
   DialogEnd = 0;
   PausedTime = 0;

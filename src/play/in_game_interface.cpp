@@ -55,37 +55,64 @@ void Shadowed(const std::function<void(float dx, float dy)>& draw, float dx, flo
   draw(0.0f, 0.0f);
 }
 
-// Draws what lies under the backdrop, about to be drawn at (x, y) untinted
-// and at full alpha, clipped to where the backdrop lets it through: the sky
-// and its clouds show over a small part of the screen. The margin keeps what
-// a filtered, stretched canvas blends in at the edge of that part.
-void UnderBackdrop(const platform::ImageRef& back, float x, float y, const std::function<void()>& draw) {
+// Where what lies under the backdrop, about to be drawn at (x, y) untinted
+// and at full alpha, shows: false when the backdrop does not hide the rest of
+// the viewport, else the part of the viewport in (rx, ry, rw, rh), empty when
+// the backdrop is opaque throughout. The margin keeps what a filtered,
+// stretched canvas blends in at the edge of that part.
+bool UnderBackdropRect(const platform::ImageRef& back, float x, float y, int& rx, int& ry, int& rw, int& rh) {
   constexpr int kMargin = 2;
+  rx = ry = rw = rh = 0;
   int vx = 0, vy = 0, vw = 0, vh = 0, bx = 0, by = 0, bw = 0, bh = 0;
   platform::GetViewport(vx, vy, vw, vh);
   const platform::DrawState& s = platform::State();
   if (!back || s.ix != 1.0f || s.jy != 1.0f || s.iy != 0.0f || s.jx != 0.0f ||
-      !platform::SeeThroughBounds(back, 0, bx, by, bw, bh)) {
-    draw();
-    return;
-  }
+      !platform::SeeThroughBounds(back, 0, bx, by, bw, bh))
+    return false;
   const float left = x + s.origin_x - back->HandleX(), top = y + s.origin_y - back->HandleY();
   // Only where the backdrop covers the whole viewport does it hide the rest.
   if (left > static_cast<float>(vx) || top > static_cast<float>(vy) ||
       left + static_cast<float>(back->Width()) < static_cast<float>(vx + vw) ||
-      top + static_cast<float>(back->Height()) < static_cast<float>(vy + vh)) {
-    draw();
-    return;
-  }
-  if (bw == 0) return;  // opaque throughout
+      top + static_cast<float>(back->Height()) < static_cast<float>(vy + vh))
+    return false;
+  if (bw == 0) return true;  // opaque throughout
   const int x0 = std::max(vx, static_cast<int>(std::floor(left)) + bx - kMargin);
   const int y0 = std::max(vy, static_cast<int>(std::floor(top)) + by - kMargin);
   const int x1 = std::min(vx + vw, static_cast<int>(std::ceil(left)) + bx + bw + kMargin);
   const int y1 = std::min(vy + vh, static_cast<int>(std::ceil(top)) + by + bh + kMargin);
-  if (x1 <= x0 || y1 <= y0) return;
-  platform::SetViewport(x0, y0, x1 - x0, y1 - y0);
+  if (x1 > x0 && y1 > y0) {
+    rx = x0, ry = y0, rw = x1 - x0, rh = y1 - y0;
+  }
+  return true;
+}
+
+// Draws what lies under the backdrop where it shows: the sky and its clouds
+// show over a small part of the screen.
+void UnderBackdrop(const platform::ImageRef& back, float x, float y, const std::function<void()>& draw) {
+  int rx = 0, ry = 0, rw = 0, rh = 0;
+  if (!UnderBackdropRect(back, x, y, rx, ry, rw, rh)) {
+    draw();
+    return;
+  }
+  if (rw == 0) return;
+  int vx = 0, vy = 0, vw = 0, vh = 0;
+  platform::GetViewport(vx, vy, vw, vh);
+  platform::SetViewport(rx, ry, rw, rh);
   draw();
   platform::SetViewport(vx, vy, vw, vh);
+}
+
+// The interface's parts are drawn in plain alpha blending, untinted, upright.
+void Styled(const std::function<void()>& draw) {
+  using namespace platform;
+  PushGraphicsState();
+  SetBlend(ALPHABLEND);
+  SetColor(255, 255, 255);
+  SetAlpha(1.0f);
+  SetScale(1.0f, 1.0f);
+  SetRotation(0.0f);
+  draw();
+  PopGraphicsState();
 }
 
 // How many columns in from the viewport's left and right edges the image,
@@ -116,28 +143,42 @@ void Covered(const platform::ImageRef& image, float x, float y, int vx, int vy, 
 void TInGameInterface::BeginFrame() {
   platform::GetViewport(frame_vx_, frame_vy_, frame_vw_, frame_vh_);
   framing_ = true;
+  for (auto& early : early_) early[0] = early[1] = 0;
   ClipAbove(-3);
 }
 
 void TInGameInterface::EndFrame() {
   if (!framing_) return;
   framing_ = false;
+  for (auto& early : early_) early[0] = early[1] = 0;
   platform::SetViewport(frame_vx_, frame_vy_, frame_vw_, frame_vh_);
 }
 
-void TInGameInterface::ClipAbove(int layer) {
+void TInGameInterface::PanelCover(int layer, int& left, int& right) const {
+  left = right = 0;
+  if (!framing_) return;
+  // Draw sets the panels' scale, turn, colour and alpha itself; the origin is the frame's.
+  if (layer == 0)
+    Covered(LeftPanel, static_cast<float>(LeftPanelX), static_cast<float>(LeftPanelY), frame_vx_, frame_vy_, frame_vw_,
+            frame_vh_, left, right);
+  else if (layer == 2)
+    Covered(RightPanel, static_cast<float>(RightPanelX), static_cast<float>(RightPanelY), frame_vx_, frame_vy_,
+            frame_vw_, frame_vh_, left, right);
+}
+
+void TInGameInterface::ClipAbove(int layer, int more_left, int more_right) {
   if (!framing_) return;
   int left = 0, right = 0;
-  const auto hide = [&](const platform::ImageRef& panel, int x, int y) {
+  for (int panel : {0, 2}) {
+    if (layer >= panel) continue;
     int l = 0, r = 0;
-    Covered(panel, static_cast<float>(x), static_cast<float>(y), frame_vx_, frame_vy_, frame_vw_, frame_vh_, l, r);
+    PanelCover(panel, l, r);
     left = std::max(left, l);
     right = std::max(right, r);
-  };
-  // Draw sets the panels' scale, turn, colour and alpha itself; the origin is the frame's.
-  if (layer < 0) hide(LeftPanel, LeftPanelX, LeftPanelY);
-  if (layer < 2) hide(RightPanel, RightPanelX, RightPanelY);
+  }
   if (left + right >= frame_vw_) left = right = 0;
+  left = std::max(left, more_left);
+  right = std::max(right, more_right);
   platform::SetViewport(frame_vx_ + left, frame_vy_, frame_vw_ - left - right, frame_vh_);
 }
 
@@ -258,73 +299,149 @@ int TInGameInterface::Update(float dt) {
 }
 
 int TInGameInterface::Draw(int layer) {
-  using namespace platform;
   if (layer < -2 || layer > 3) return 0;
-  ClipAbove(layer);  // this layer's own panel is drawn whole
-  PushGraphicsState();
-  SetBlend(ALPHABLEND);
-  SetColor(255, 255, 255);
-  SetAlpha(1.0f);
-  SetScale(1.0f, 1.0f);
-  SetRotation(0.0f);
-  const float sx = static_cast<float>(SwingX), sy = static_cast<float>(SwingY);
-  switch (layer) {
-    case -2:
-      UnderBackdrop(Back, -5, -5, [&] {
-        TileImage(Sky, 0, 0);
-        TCloud::DrawClouds(0);
-      });
-      DrawImage(Back, -5, -5);
-      break;
-    case -1:
-      DrawImage(RightPanelBack, static_cast<float>(RightPanelX + 40), static_cast<float>(RightPanelY));
-      break;
-    case 0:
-      DrawImage(LeftPanel, static_cast<float>(LeftPanelX), static_cast<float>(LeftPanelY));
-      DrawImage(LevelScore, static_cast<float>(LeftPanelX + 25), static_cast<float>(LeftPanelY + 91));
-      break;
-    case 1: {
-      const int gearFrame = Gears ? Gears->Frame : 0;
-      DrawFrame(Gears, static_cast<float>(GearsX + 1), static_cast<float>(GearsY), gearFrame);
-      const int ropeFrame = Rope ? Rope->Frame : 0;
-      Shadowed([&](float dx, float dy) { DrawFrame(Rope, sx + dx, sy + dy, ropeFrame); }, 5, 1);
-      SetRotation(bw_angle);
-      Shadowed([&](float dx, float dy) { DrawImage(BigWheel, sx + 49 + dx, sy + 140 + dy); }, 5, 5);
-      SetRotation(0.0f);
-      DrawImage(Body, sx - 3, sy + 125);
-      SetRotation(w_angle);
-      Shadowed([&](float dx, float dy) { DrawImage(Wheel, sx + 48 + dx, sy + 7 + dy); }, 4, 3);
-      SetRotation(0.0f);
-      break;
-    }
-    case 2:
-      DrawImage(RightPanel, static_cast<float>(RightPanelX), static_cast<float>(RightPanelY));
-      if (SwingTop) SwingTop->Draw();
-      DrawImage(Platform, 0, 520);
-      DrawImage(Pipe, 580, 0);
-      DrawFrame(RightGears, static_cast<float>(RightGearsX), static_cast<float>(RightGearsY), Gears ? Gears->Frame : 0);
-      if (GameState && GameState->GameMode == TGameState::RELAXED) {
-        DrawImage(ClockCap, kClockX, kClockY);
-      } else {
-        if (ClockShadow) ClockShadow->Draw();
-        if (ClockLight) ClockLight->Draw(0.45f);
-        SetRotation(ClockShadow ? ClockShadow->angle : 0.0f);
-        DrawImage(ClockArrow, kClockX, kClockY);
-        SetRotation(0.0f);
-        DrawImage(ClockPip, kClockX, kClockY);
-      }
-      if (HelpFont) SetBMFont(HelpFont);
-      break;
-    default:
-      DrawImage(Holders, static_cast<float>(RightPanelX + 103), static_cast<float>(RightPanelY + 329));
-      TPolyAnim::DrawAnim(2);
-      DrawImage(Stone, 685, 553);
-      TPolyAnim::DrawAnim(3);
-      if (RedLine) RedLine->Draw();
-      break;
+  if (layer == 0 || layer == 2) {
+    // Columns drawn with the still picture this frame are not drawn again.
+    int(&early)[2] = early_[layer / 2];
+    const platform::DrawState& s = platform::State();
+    const bool kept = s.origin_x == early_ox_ && s.origin_y == early_oy_;
+    ClipAbove(layer, kept ? early[0] : 0, kept ? early[1] : 0);
+    early[0] = early[1] = 0;
+    DrawPanel(layer);
   }
-  PopGraphicsState();
+  ClipAbove(layer);  // this layer's own panel is drawn
+  DrawRest(layer);
   return 0;
 }
+
+void TInGameInterface::DrawPanel(int layer) {
+  using namespace platform;
+  Styled([&] {
+    if (layer == 0) {
+      DrawImage(LeftPanel, static_cast<float>(LeftPanelX), static_cast<float>(LeftPanelY));
+      DrawImage(LevelScore, static_cast<float>(LeftPanelX + 25), static_cast<float>(LeftPanelY + 91));
+    } else if (layer == 2) {
+      DrawImage(RightPanel, static_cast<float>(RightPanelX), static_cast<float>(RightPanelY));
+    }
+  });
+}
+
+void TInGameInterface::DrawRest(int layer) {
+  using namespace platform;
+  const float sx = static_cast<float>(SwingX), sy = static_cast<float>(SwingY);
+  Styled([&] {
+    switch (layer) {
+      case -2:
+        UnderBackdrop(Back, -5, -5, [&] {
+          TileImage(Sky, 0, 0);
+          TCloud::DrawClouds(0);
+        });
+        DrawImage(Back, -5, -5);
+        break;
+      case -1:
+        DrawImage(RightPanelBack, static_cast<float>(RightPanelX + 40), static_cast<float>(RightPanelY));
+        break;
+      case 1: {
+        const int gearFrame = Gears ? Gears->Frame : 0;
+        DrawFrame(Gears, static_cast<float>(GearsX + 1), static_cast<float>(GearsY), gearFrame);
+        const int ropeFrame = Rope ? Rope->Frame : 0;
+        Shadowed([&](float dx, float dy) { DrawFrame(Rope, sx + dx, sy + dy, ropeFrame); }, 5, 1);
+        SetRotation(bw_angle);
+        Shadowed([&](float dx, float dy) { DrawImage(BigWheel, sx + 49 + dx, sy + 140 + dy); }, 5, 5);
+        SetRotation(0.0f);
+        DrawImage(Body, sx - 3, sy + 125);
+        SetRotation(w_angle);
+        Shadowed([&](float dx, float dy) { DrawImage(Wheel, sx + 48 + dx, sy + 7 + dy); }, 4, 3);
+        SetRotation(0.0f);
+        break;
+      }
+      case 2:
+        if (SwingTop) SwingTop->Draw();
+        DrawImage(Platform, 0, 520);
+        DrawImage(Pipe, 580, 0);
+        DrawFrame(RightGears, static_cast<float>(RightGearsX), static_cast<float>(RightGearsY),
+                  Gears ? Gears->Frame : 0);
+        if (GameState && GameState->GameMode == TGameState::RELAXED) {
+          DrawImage(ClockCap, kClockX, kClockY);
+        } else {
+          if (ClockShadow) ClockShadow->Draw();
+          if (ClockLight) ClockLight->Draw(0.45f);
+          SetRotation(ClockShadow ? ClockShadow->angle : 0.0f);
+          DrawImage(ClockArrow, kClockX, kClockY);
+          SetRotation(0.0f);
+          DrawImage(ClockPip, kClockX, kClockY);
+        }
+        if (HelpFont) SetBMFont(HelpFont);
+        break;
+      case 3:
+        DrawImage(Holders, static_cast<float>(RightPanelX + 103), static_cast<float>(RightPanelY + 329));
+        TPolyAnim::DrawAnim(2);
+        DrawImage(Stone, 685, 553);
+        TPolyAnim::DrawAnim(3);
+        if (RedLine) RedLine->Draw();
+        break;
+      default:
+        break;
+    }
+  });
+}
+
+void TInGameInterface::DrawBackdrop(const std::function<void()>& still) {
+  using namespace platform;
+  for (auto& early : early_) early[0] = early[1] = 0;
+  ClipAbove(-2);
+  int rx = 0, ry = 0, rw = 0, rh = 0, bx = 0, by = 0, bw = 0, bh = 0;
+  bool sky = false;
+  Styled([&] { sky = UnderBackdropRect(Back, -5, -5, rx, ry, rw, rh); });
+  // Redrawn under the backdrop, the sky must hide whatever the picture left there.
+  if (!framing_ || !sky || !SeeThroughBounds(Sky, 0, bx, by, bw, bh) || bw != 0) {
+    Draw(-2);
+    still();
+    return;
+  }
+  int covers[2][2] = {{0, 0}, {0, 0}};
+  for (int panel : {0, 2}) PanelCover(panel, covers[panel / 2][0], covers[panel / 2][1]);
+  const bool early = std::max(covers[0][0], covers[1][0]) + std::max(covers[0][1], covers[1][1]) < frame_vw_;
+  early_ox_ = State().origin_x;
+  early_oy_ = State().origin_y;
+  still_.Begin();
+  for (int panel : {0, 2}) {
+    if (!early) break;
+    const int(&cover)[2] = covers[panel / 2];
+    if (cover[0] > 0) {
+      SetViewport(frame_vx_, frame_vy_, cover[0], frame_vh_);
+      DrawPanel(panel);
+    }
+    if (cover[1] > 0) {
+      SetViewport(frame_vx_ + frame_vw_ - cover[1], frame_vy_, cover[1], frame_vh_);
+      DrawPanel(panel);
+    }
+    early_[panel / 2][0] = cover[0];
+    early_[panel / 2][1] = cover[1];
+  }
+  ClipAbove(-2);
+  Styled([&] { DrawImage(Back, -5, -5); });
+  still();
+  // Restored, the picture tells where it lets the sky through: within the
+  // backdrop's see-through part, the level's pictures hide much of it.
+  int sx = 0, sy = 0, sw = 0, sh = 0;
+  if (still_.End() && still_.SeeThrough(sx, sy, sw, sh)) {
+    const int x0 = std::max(rx, sx), y0 = std::max(ry, sy);
+    const int x1 = std::min(rx + rw, sx + sw), y1 = std::min(ry + rh, sy + sh);
+    rx = x0, ry = y0, rw = std::max(0, x1 - x0), rh = std::max(0, y1 - y0);
+  }
+  if (rw > 0 && rh > 0) {
+    SetViewport(rx, ry, rw, rh);
+    Styled([&] {
+      TileImage(Sky, 0, 0);
+      TCloud::DrawClouds(0);
+      DrawImage(Back, -5, -5);
+    });
+    still();
+    ClipAbove(-2);
+  }
+}
+
+void TInGameInterface::ForgetStill() { still_.Forget(); }
 
 }  // namespace kelp

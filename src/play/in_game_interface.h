@@ -5,7 +5,10 @@
 // widget: the world's drawing calls Draw with a layer number between its own
 // images, and the level screen calls Update once a frame after the player.
 // Made and loaded once at start-up (before any window); SetVillage re-skins it.
+#include <functional>
+
 #include "framework/core/object.h"
+#include "platform/canvas_reuse.h"
 #include "platform/image.h"
 
 namespace kelp {
@@ -66,6 +69,16 @@ class TInGameInterface : public Object {
   int Update(float dt);
   // The parts of the frame in one drawing layer, -2 to 3; other layers draw nothing.
   int Draw(int layer);
+  // Layer -2 followed by `still`, the world's pictures over it that stand
+  // still. Within a frame, these and the columns of the panels that nothing
+  // shows through are kept as one picture (platform/canvas_reuse.h) while
+  // they repeat, and the panels' layers draw only the rest of the panels;
+  // the sky and clouds, which move, are drawn again with what lies over
+  // them where the backdrop lets them through.
+  void DrawBackdrop(const std::function<void()>& still);
+  // Lets the kept picture go: the level ended.
+  void ForgetStill();
+  bool KeepsStill() const { return still_.Keeps(); }
   // Between these, the level frame leaves undrawn what the side panels will
   // cover: the viewport narrows to the columns they leave showing, and the
   // layer of each panel widens it again once the panel is drawn. EndFrame
@@ -74,10 +87,22 @@ class TInGameInterface : public Object {
   void EndFrame();
 
  private:
-  // The frame's viewport narrowed by the panels of the layers above `layer`.
-  void ClipAbove(int layer);
+  // Columns in from the frame viewport's left and right edges that the
+  // panel of layer 0 or 2 covers (0, 0 for other layers).
+  void PanelCover(int layer, int& left, int& right) const;
+  // The frame's viewport narrowed by the panels of the layers above `layer`,
+  // and by `left` and `right` columns more.
+  void ClipAbove(int layer, int left = 0, int right = 0);
+  // The layer's panel (with the score plate on the left one), then the rest.
+  void DrawPanel(int layer);
+  void DrawRest(int layer);
   bool framing_ = false;
   int frame_vx_ = 0, frame_vy_ = 0, frame_vw_ = 0, frame_vh_ = 0;
+  platform::ReusableDrawing still_;
+  // The columns of the panels of layers 0 and 2 drawn with the still picture
+  // this frame, and the origin they were drawn at.
+  int early_[2][2] = {{0, 0}, {0, 0}};
+  float early_ox_ = 0.0f, early_oy_ = 0.0f;
   // Fetched once: a missing one would otherwise be reported every frame.
   platform::ImageRef Pipe, Holders, Stone;  // "IMAGE_TRUBA", "IMAGE_PROGRESSBAR_HOLDERS", "IMAGE_STONE"
   Ref<TBMFont> HelpFont;                    // "FONT_HELP", left set after layer 2

@@ -15,6 +15,13 @@ void InitPlayHooks() {
   LevelLinks.DrawInterface = [](int layer) {
     if (InGameInterface) InGameInterface->Draw(layer);
   };
+  LevelLinks.DrawBackdrop = [](const std::function<void()>& still) {
+    if (InGameInterface) {
+      InGameInterface->DrawBackdrop(still);
+    } else {
+      still();
+    }
+  };
   LevelLinks.SetBackground = [](const platform::ImageRef& picture) {
     if (InGameInterface) InGameInterface->Back = picture;
   };

@@ -102,6 +102,9 @@ struct TLevelLinks {
 
   // The running level's interface, drawn in layers -2 to 3 between the world's images.
   std::function<void(int layer)> DrawInterface;
+  // Its layer -2 (sky, clouds and backdrop) followed by `still`, the world's
+  // pictures drawn over it that stand still; without it the world draws both.
+  std::function<void(const std::function<void()>& still)> DrawBackdrop;
   // The level's backdrop picture, chosen by the level.
   std::function<void(const platform::ImageRef& picture)> SetBackground;
   // The goal gauge: stepped and drawn with the world; its fill 0..309 (309 once

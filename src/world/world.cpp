@@ -1,5 +1,7 @@
 #include "world/world.h"
 
+#include <functional>
+
 #include "framework/core/color.h"
 #include "framework/core/debug_output.h"
 #include "framework/core/path.h"
@@ -75,8 +77,16 @@ void TWorld::Update(float f) {
 void TWorld::Draw() {
   using namespace platform;
   SetBlend(ALPHABLEND);
-  InterfaceLayer(-2);
-  TWorldImage::Draw(0);
+  // The backdrop and the level's pictures that stand still: the interface may
+  // keep them as one picture.
+  const std::function<void()> still = [] { TWorldImage::DrawStill(0); };
+  if (LevelLinks.DrawBackdrop) {
+    LevelLinks.DrawBackdrop(still);
+  } else {
+    InterfaceLayer(-2);
+    still();
+  }
+  TWorldImage::DrawMoving(0);
   TPolyAnim::DrawAnim(0);
   InterfaceLayer(-1);
   TPusher::DrawPusher();
@@ -231,13 +241,23 @@ void TWorldImage::Position(float& px, float& py) const {
   }
 }
 
-void TWorldImage::Draw(int layer) {
+namespace {
+
+// The layer's pictures from the first on (still: up to the first that rides)
+// or from that one to the end, and then the layer's obstacles.
+void DrawImages(int layer, bool still) {
   using namespace platform;
   PushGraphicsState();
   SetBlend(ALPHABLEND);
   SetColor(255, 255, 255);
+  bool riding = false;
   for (const auto& w : WorldImages) {
-    if (w->layer != layer || w->hided || !w->Image) continue;
+    if (w->layer != layer) continue;
+    riding = riding || w->Rides();
+    if (riding == still || w->hided || !w->Image) {
+      if (riding && still) break;
+      continue;
+    }
     SetAlpha(w->alpha);
     SetScale(w->scale, w->scale);
     SetRotation(w->angle);
@@ -248,8 +268,21 @@ void TWorldImage::Draw(int layer) {
   SetAlpha(1.0f);
   SetScale(1.0f, 1.0f);
   SetRotation(0.0f);
-  TObstacle::Draw(layer);
+  if (!still) TObstacle::Draw(layer);
   PopGraphicsState();
 }
+
+}  // namespace
+
+bool TWorldImage::Rides() const { return moving_floor != 0 || platform != 0; }
+
+void TWorldImage::Draw(int layer) {
+  DrawStill(layer);
+  DrawMoving(layer);
+}
+
+void TWorldImage::DrawStill(int layer) { DrawImages(layer, true); }
+
+void TWorldImage::DrawMoving(int layer) { DrawImages(layer, false); }
 
 }  // namespace kelp

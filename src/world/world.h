@@ -76,7 +76,13 @@ class TWorldImage : public Object {
   // Ties the floor-riding images to the moving floor's height and the
   // platform pictures to their platforms' centres.
   static void Init();
+  // Draw(layer) is DrawStill then DrawMoving: the layer's pictures up to the
+  // first that rides (on a moving floor or a platform), then the rest with
+  // the layer's obstacles.
   static void Draw(int layer);
+  static void DrawStill(int layer);
+  static void DrawMoving(int layer);
+  bool Rides() const;
   // Where the picture is drawn this frame: (x, y), or riding its floor or platform.
   void Position(float& px, float& py) const;
 };

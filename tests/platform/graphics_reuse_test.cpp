@@ -3,6 +3,8 @@
 // a texture's pixels, the clear it starts from) is drawn anew.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/canvas_reuse.h"
@@ -82,6 +84,123 @@ TEST(GraphicsReuse, RepeatedDrawingGivesTheSameCanvasAndChangesAreDrawn) {
   EndReusableDrawing();
   ASSERT_TRUE(inside);
   EXPECT_EQ(inside->ReadPixel(105, 105) & 0xFFFFFFu, 0xFFFFFFu);
+  CloseGraphics();
+  ResetDrawState();
+}
+
+// The software canvas's clear waits for the next touch: whatever comes first
+// (a read, a draw, a stretch drawn or held, a flip) finds it cleared.
+TEST(GraphicsReuse, AClearLeftForLaterIsThereWhateverTouchesTheCanvasFirst) {
+  ASSERT_TRUE(OpenGraphics(800, 600, 0, 60, true));
+  ResetDrawState();
+  ReusableDrawing stretch;
+  struct Case {
+    const char* what;
+    void (*touch)(ReusableDrawing&);
+  };
+  const Case cases[] = {
+      {"a read", [](ReusableDrawing&) {}},
+      {"a draw", [](ReusableDrawing&) { DrawRect(700.0f, 500.0f, 4.0f, 4.0f); }},
+      {"a flip", [](ReusableDrawing&) { Flip(false); }},
+      {"an empty stretch drawn, kept and restored", [](ReusableDrawing& r) {
+         for (int time = 0; time < 3; ++time) {
+           if (time > 0) Cls();
+           r.Begin();
+           r.End();
+         }
+       }},
+      {"a stretch broken by a read", [](ReusableDrawing& r) {
+         r.Begin();
+         DrawRect(700.0f, 500.0f, 4.0f, 4.0f);
+         GrabCanvas();
+         r.End();
+       }},
+  };
+  int red = 10;
+  for (const Case& c : cases) {
+    SetClearColor(255, 255, 255);
+    Cls();
+    SetColor(0, 0, 255);
+    DrawRect(0.0f, 0.0f, 800.0f, 600.0f);
+    red += 40;
+    SetClearColor(red, 20, 30);
+    Cls();
+    c.touch(stretch);
+    PixmapRef grab = GrabCanvas();
+    ASSERT_TRUE(grab) << c.what;
+    EXPECT_EQ(grab->ReadPixel(10, 10) & 0xFFFFFFu, uint32_t(red) << 16 | 20u << 8 | 30u) << c.what;
+  }
+  CloseGraphics();
+  ResetDrawState();
+}
+
+ImageRef Picture(uint32_t argb) {
+  auto pixels = std::make_shared<Pixmap>(40, 30);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) pixels->WritePixel(x, y, argb + uint32_t(x * 3));
+  return ImageFromPixmap(pixels, 0);
+}
+
+std::vector<uint32_t> Canvas() {
+  PixmapRef grab = GrabCanvas();
+  return grab ? std::vector<uint32_t>(grab->Pixels(), grab->Pixels() + 800 * 600) : std::vector<uint32_t>();
+}
+
+// Stretches of their own (a level's still picture, the screens under a box)
+// keep a picture each, and a texture refreshed or destroyed outside a stretch
+// leaves its picture standing.
+TEST(GraphicsReuse, EachStretchKeepsItsOwnPictureUntilItsOwnTexturesChange) {
+  ASSERT_TRUE(OpenGraphics(800, 600, 0, 60, true));
+  ResetDrawState();
+  ImageRef still = Picture(0x80402000u), moving = Picture(0xC0008020u), other = Picture(0xFF202020u);
+  ReusableDrawing a, b;
+  // Stretch `inner` draws `still`, `outer` holds it and `other`; then
+  // `moving` is drawn outside every stretch.
+  const auto frame = [&](ReusableDrawing* outer, ReusableDrawing* inner, float moving_x) {
+    SetClearColor(0, 0, 0);
+    Cls();
+    if (outer) outer->Begin();
+    SetColor(255, 255, 255);
+    if (inner) inner->Begin();
+    DrawImage(still, 10.0f, 10.0f);
+    DrawImage(still, 30.0f, 20.0f);
+    if (inner) inner->End();
+    DrawImage(other, 300.0f, 300.0f);
+    if (outer) outer->End();
+    DrawImage(moving, moving_x, 100.0f);
+    return Canvas();
+  };
+  struct Step {
+    const char* what;
+    ReusableDrawing *outer, *inner;
+    std::function<void()> change;
+    bool a_keeps;  // afterwards
+  };
+  const Step steps[] = {
+      {"a, first", nullptr, &a, [] {}, false},
+      {"a, second", nullptr, &a, [] {}, true},
+      {"a, third", nullptr, &a, [] {}, true},
+      {"a's own texture refreshed", nullptr, &a, [&] { still->Frame(0)->WritePixel(3, 3, 0xFF00FF00u); }, false},
+      {"a, again", nullptr, &a, [] {}, true},
+      {"a texture outside it refreshed", nullptr, &a, [&] { moving->Frame(0)->WritePixel(4, 4, 0xFF0000FFu); }, true},
+      {"an image outside it destroyed", nullptr, &a, [&] { moving = Picture(0xC0008020u); }, true},
+      {"b holding a", &b, &a, [] {}, true},
+      {"b holding a, second", &b, &a, [] {}, true},
+      {"b holding a, third", &b, &a, [] {}, true},
+      {"a alone once more", nullptr, &a, [] {}, true},
+      {"a's image destroyed and made anew", nullptr, &a, [&] { still = Picture(0x80402000u); }, false},
+      {"a forgotten", nullptr, &a, [&] { a.Forget(); }, false},
+  };
+  float x = 100.0f;
+  for (const Step& step : steps) {
+    step.change();
+    x += 7.0f;
+    const std::vector<uint32_t> want = frame(nullptr, nullptr, x);
+    ASSERT_FALSE(want.empty());
+    EXPECT_EQ(frame(step.outer, step.inner, x), want) << step.what;
+    EXPECT_EQ(a.Keeps(), step.a_keeps) << step.what;
+  }
+  EXPECT_TRUE(b.Keeps()) << "b kept its own picture";
   CloseGraphics();
   ResetDrawState();
 }

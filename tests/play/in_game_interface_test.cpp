@@ -16,6 +16,7 @@
 #include "play/swing.h"
 #include "world/effects/clouds.h"
 #include "world/village_state.h"
+#include "world/world.h"
 
 namespace kelp {
 namespace {
@@ -328,6 +329,99 @@ TEST_F(FrameLayers, WhatThePanelsCoverIsLeftUndrawnWithTheSameFrame) {
     EXPECT_EQ(vx, 0) << c.what;
     EXPECT_EQ(vw, 800) << c.what;
   }
+}
+
+// The level's still picture (its backdrop, the world's still pictures and
+// the panels' covered columns) stands in for them from the third frame on:
+// every frame must look as one drawn whole, while clouds drift under the
+// backdrop's see-through top, a picture riding a platform is drawn over the
+// still ones, and the pictures themselves change.
+TEST_F(FrameLayers, TheStillPictureGivesTheFramesDrawnWhole) {
+  const auto picture = [](int w, int h, const std::function<uint32_t(int x, int y)>& argb) {
+    auto p = std::make_shared<platform::Pixmap>(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) p->WritePixel(x, y, argb(x, y));
+    return platform::ImageFromPixmap(p, 0);
+  };
+  // A backdrop clear at the top, half see-through below that, opaque under 160.
+  InGameInterface->Back = picture(810, 610, [](int x, int y) {
+    return y < 100 ? 0u : y < 160 ? 0x80000000u | uint32_t(x % 200) << 8 : 0xFF30A030u + uint32_t(y % 50);
+  });
+  InGameInterface->Sky = picture(16, 16, [](int x, int y) { return 0xFF2050C0u + uint32_t(x * 16 + y); });
+  // Panels of opaque stone with a ragged, partly see-through edge toward the field.
+  InGameInterface->LeftPanel = picture(200, 600, [](int x, int y) {
+    return 199 - x < (y / 40) % 9 ? 0x40FFFFFFu * (y % 2) : 0xFFC09050u - uint32_t(y % 7);
+  });
+  InGameInterface->RightPanel = picture(240, 600, [](int x, int y) {
+    return x < (y / 30) % 7 ? 0x60FF0000u : 0xFF00C0C0u - uint32_t(x % 5);
+  });
+  // The level's picture: see-through at its top as the game's are, a riding one over it.
+  auto still = New<TWorldImage>();
+  still->Image = picture(400, 600, [](int x, int y) {
+    return y < 120 ? uint32_t(y * 2) << 24 | 0x8090A0u : 0xFFD0B070u + uint32_t((x + y) % 9);
+  });
+  still->Image->MidHandle();
+  still->x = 400;
+  still->y = 300;
+  auto riding = New<TWorldImage>();
+  riding->Image = Solid(60, 20, 0xC0604020u);
+  riding->x = 300;
+  riding->y = 130;
+  riding->platform = 3;
+  WorldImages.AddLast(still);
+  WorldImages.AddLast(riding);
+  AddImage("IMAGE_CLOUD_01", picture(120, 60, [](int x, int y) { return uint32_t((x + y) % 256) << 24 | 0xF0F0F0u; }));
+  const Ref<TCloud> cloud = TCloud::Create(0, 0, 0, 0);
+  cloud->image = ResManager->GetImage("IMAGE_CLOUD_01");
+  cloud->x = 260;
+  cloud->y = 60;
+  cloud->scale = 1.0f;
+  // A frame as the level screen draws one (with the still picture when `still`),
+  // a see-through square over everything between the world's two halves.
+  const auto frame = [](bool still_picture) {
+    platform::ResetDrawState();
+    platform::Cls();
+    if (still_picture) InGameInterface->BeginFrame();
+    World->Draw();
+    platform::SetColor(90, 200, 40);
+    platform::SetAlpha(0.5f);
+    platform::DrawRect(-10, -10, 820, 620);
+    platform::SetAlpha(1.0f);
+    platform::SetColor(255, 255, 255);
+    World->DrawOver();
+    if (still_picture) InGameInterface->EndFrame();
+    return Grab();
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool kept;
+  };
+  const Step steps[] = {
+      {"the first frame", [] {}, false},
+      {"the second", [] {}, true},
+      {"the third", [] {}, true},
+      {"the still picture's pixels changed", [&] { still->Image->Frame(0)->WritePixel(200, 300, 0xFF0000FFu); }, false},
+      {"the riding picture moved", [&] { riding->x += 3; }, true},
+      {"the backdrop replaced", [&] { InGameInterface->Back = Solid(810, 610, 0xFF102030u); }, false},
+      {"the backdrop see-through again", [&] {
+         InGameInterface->Back = picture(810, 610, [](int, int y) { return y < 100 ? 0u : 0xFF30A030u; });
+       }, false},
+      {"steady", [] {}, true},
+      {"the picture forgotten, as at a level's end", [] { InGameInterface->ForgetStill(); }, false},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    cloud->x += 5.5f;
+    const platform::Pixmap want = frame(false);
+    const platform::Pixmap got = frame(true);
+    int differing = 0;
+    for (int y = 0; y < got.Height(); ++y)
+      for (int x = 0; x < got.Width(); ++x) differing += want.ReadPixel(x, y) != got.ReadPixel(x, y);
+    EXPECT_EQ(differing, 0) << step.what;
+    EXPECT_EQ(InGameInterface->KeepsStill(), step.kept) << step.what;
+  }
+  WorldImages.Clear();
 }
 
 TEST_F(FrameLayers, ALevelStartsWithNineToThirteenCloudsAndOneMoreMayComeEveryThreeSeconds) {
