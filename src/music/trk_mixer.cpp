@@ -168,7 +168,7 @@ bool TrkMod_Mixer::Do_Player() {
       }
     }
   }
-  for (int c = 0; c < channels; ++c) {
+  for (int c = 0; c < channels && !measuring_; ++c) {
     TrkMod_Channel& ch = *MMC_Channel[static_cast<size_t>(c)];
     ch.ApplyCommand(pat->Track[static_cast<size_t>(c)].get(), *this);
     if (ch.Add != 0) {
@@ -176,7 +176,18 @@ bool TrkMod_Mixer::Do_Player() {
       ch.ApplyKeyOff();
     }
   }
-  BytesUntilTick = lastTick_ = FramesPerTick();
+  BytesUntilTick = FramesPerTick();
+  lastTick_ = BytesUntilTick;
+  if (measuring_) {
+    // Only a line's first tick changes the timing: the rest of its ticks,
+    // and those of a pattern delay, are counted at once.
+    lastTick_ *= std::clamp(Speed, 1, 255) + static_cast<int64_t>(std::max(0, patterndelay));
+    patterndelay = 0;
+    NEXT_LINE();
+    LineJump = -1;
+    MMTick = 0;
+    return PlayStatus != 0;
+  }
   MMTick += 1;
   if (MMTick < std::clamp(Speed, 1, 255)) return true;
   if (patterndelay < 1) {
@@ -249,11 +260,13 @@ void TrkMod_Mixer::CalcSize() {
   PlayStatus = 1;
   STREAM_LOOP = 0;
   int64_t frames = 0;
+  measuring_ = true;
   while (PlayStatus != 0 && frames < MaxSongFrames) {
     lastTick_ = 0;
     Do_Player();
     frames += lastTick_;  // the song's last tick too, though the end has reset the song
   }
+  measuring_ = false;
   if (frames >= MaxSongFrames) {
     MusicLog("a tracker song longer than " + std::to_string(MaxSongFrames / SAMPLE_RATE) + " seconds: measured as that long");
     frames = MaxSongFrames;
