@@ -280,9 +280,11 @@ void TrkMod_Mixer::FillBuffer(uint8_t* address, int count) {
   const int frames = count / 4;
   int16_t* out = reinterpret_cast<int16_t*>(address);
   int done = 0;
-  if (accL_.size() < 4096) {
-    accL_.resize(4096);
-    accR_.resize(4096);
+  // Chunks of at most 4096 frames; small requests keep small buffers.
+  const size_t chunk = static_cast<size_t>(std::clamp(frames, 1, 4096));
+  if (accL_.size() < chunk) {
+    accL_.resize(chunk);
+    accR_.resize(chunk);
   }
   while (done < frames && PlayStatus != 0) {
     if (BytesUntilTick < 1 && !Do_Player()) break;

@@ -82,7 +82,6 @@ Ref<TrkMod_Pattern> TrkMod_Pattern::Create(int tracks, int lines) {
   p->TrackCount = std::max(0, tracks);
   p->LineCount = std::max(0, lines);
   for (int i = 0; i < p->TrackCount; ++i) p->Track.push_back(TrkMod_Track::Create(p->LineCount));
-  p->LineText.assign(static_cast<size_t>(p->LineCount) + 1, "");
   return p;
 }
 
@@ -91,7 +90,6 @@ Ref<TrkMod_Pattern> TrkMod_Pattern::SameTracks(const TrkMod_Pattern& model) {
   p->TrackCount = model.TrackCount;
   p->LineCount = model.LineCount;
   p->Track = model.Track;
-  p->LineText.assign(static_cast<size_t>(p->LineCount) + 1, "");
   return p;
 }
 
