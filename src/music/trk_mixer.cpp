@@ -18,6 +18,8 @@ int16_t ToSample(double v) {
   return static_cast<int16_t>(v + 0.5);  // toward zero: the negative limit is -32766
 }
 
+// The same arithmetic on every frame: left out of the fuzzers' coverage
+// (fuzz/coverage_ignore.txt).
 void MixToStereo16(const int32_t* left, const int32_t* right, int16_t* out, int count, double level) {
   for (int i = 0; i < count; ++i) {
     out[2 * i] = ToSample(level * left[i]);
