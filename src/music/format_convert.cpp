@@ -13,7 +13,7 @@ namespace {
 constexpr int kMinRate = 1000;
 constexpr int kMaxRate = 400000;
 constexpr int kDeviceRate = 44100;
-constexpr int kPullFrames = 1024;  // source frames fetched at a time
+constexpr int kPullFrames = 256;  // source frames fetched at a time
 
 int16_t Sample(const uint8_t* p, bool eightBit) {
   if (eightBit) return static_cast<int16_t>((p[0] - 128) * 256);  // unsigned 8-bit
