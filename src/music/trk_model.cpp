@@ -152,7 +152,7 @@ void TrkMod_Instrument::SetVolLoopPoints(int start, int end) {
 TrkMod_Sample* TrkMod_Instrument::GetSample(int note) const {
   if (note < 1 || note > 95) return nullptr;
   const int s = NoteSample[static_cast<size_t>(note)];
-  if (s < 0 || s >= kMaxSamples) return nullptr;
+  if (s < 0 || s >= static_cast<int>(Sample.size())) return nullptr;
   return Sample[static_cast<size_t>(s)].get();
 }
 

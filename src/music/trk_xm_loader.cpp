@@ -101,6 +101,7 @@ bool ReadInstrument(platform::Stream& s, TrkMod_Instrument& in, std::string& why
   if (size >= 29) s.Seek(std::min(s.Size(), start + size));
 
   int64_t bytes[TrkMod_Instrument::kMaxSamples] = {};
+  in.Sample.resize(static_cast<size_t>(count));
   for (int k = 0; k < count; ++k) {
     auto smp = New<TrkMod_Sample>();
     bytes[k] = static_cast<uint32_t>(s.ReadInt());
