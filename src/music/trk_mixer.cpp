@@ -291,8 +291,8 @@ void TrkMod_Mixer::FillBuffer(uint8_t* address, int count) {
   while (done < frames && PlayStatus != 0) {
     if (BytesUntilTick < 1 && !Do_Player()) break;
     const int n = std::min({frames - done, BytesUntilTick, static_cast<int>(accL_.size())});
-    std::fill_n(accL_.begin(), n, 0);
-    std::fill_n(accR_.begin(), n, 0);
+    std::memset(accL_.data(), 0, static_cast<size_t>(n) * sizeof(int32_t));
+    std::memset(accR_.data(), 0, static_cast<size_t>(n) * sizeof(int32_t));
     TLAV = TRAV = 0;
     for (const Ref<TrkMod_Channel>& c : MMC_Channel) {
       c->Mix(accL_.data(), accR_.data(), n);
