@@ -12,8 +12,9 @@
 namespace musicfuzz {
 
 // Mixing and resampling cost per frame under the sanitizers, so an input
-// gets about a thousand frames: requests of odd sizes looped and not, then a
-// few through the converter (two pulls of a source at the device rate).
+// gets about a thousand frames: requests of odd sizes looped and not, then,
+// as the stream channel plays a source in another format than the device's,
+// a few through the converter (a pull or two of the source).
 // Playing a song on at length is the tracker render target's job.
 inline void Exercise(const kelp::Ref<kelp::TMusic>& music) {
   if (!music) return;
@@ -29,10 +30,12 @@ inline void Exercise(const kelp::Ref<kelp::TMusic>& music) {
       if (buf[static_cast<size_t>(count)] != 0xA5) std::abort();  // wrote past the request
     }
   }
-  if (auto converted = kelp::TFormatConverter::Create(music)) {
-    converted->Seti(kelp::PROP_STREAM_LOOP, 1);
-    converted->PlayStatus = 1;
-    for (int i = 0; i < 3; ++i) converted->FillBuffer(buf.data(), 512);
+  if (!kelp::TFormatConverter::IsDeviceFormat(*music)) {
+    if (auto converted = kelp::TFormatConverter::Create(music)) {
+      converted->Seti(kelp::PROP_STREAM_LOOP, 1);
+      converted->PlayStatus = 1;
+      for (int i = 0; i < 3; ++i) converted->FillBuffer(buf.data(), 512);
+    }
   }
   music->Free();
 }

@@ -69,9 +69,14 @@ bool FindMp3Frame(platform::Stream& in, Mp3FrameInfo& info) {
   // header may start.
   std::vector<uint8_t> w(static_cast<size_t>(kProbeLimit) + 4);
   w.resize(in.Read(w.data(), w.size()));
-  for (size_t i = 0; i <= static_cast<size_t>(kProbeLimit) && i + 3 < w.size(); ++i) {
+  const size_t last = std::min(static_cast<size_t>(kProbeLimit) + 1, w.size() < 3 ? 0 : w.size() - 3);
+  for (size_t i = 0; i < last; ++i) {
+    // Only a 0xFF byte can start a header.
+    const void* ff = std::memchr(w.data() + i, 0xFF, last - i);
+    if (!ff) break;
+    i = static_cast<size_t>(static_cast<const uint8_t*>(ff) - w.data());
     Mp3FrameInfo f;
-    if (w[i] != 0xFF || !Decode(w[i + 1], w[i + 2], w[i + 3], f)) continue;
+    if (!Decode(w[i + 1], w[i + 2], w[i + 3], f)) continue;
     // A real stream has another frame where this one ends, of the same kind.
     const int64_t at = start + static_cast<int64_t>(i);
     const int64_t next = at + f.frameBytes;
