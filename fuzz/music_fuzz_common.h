@@ -11,27 +11,31 @@
 
 namespace musicfuzz {
 
-// Mixing and resampling cost per frame, so an input gets a few thousand
-// frames: requests of odd sizes looped and not, then a few through the
-// converter (more than one pull of the source at any rate).
+// Mixing and resampling cost per frame under the sanitizers, so an input
+// gets about a thousand frames: requests of odd sizes looped and not, then,
+// as the stream channel plays a source in another format than the device's,
+// a few through the converter (a pull or two of the source).
+// Playing a song on at length is the tracker render target's job.
 inline void Exercise(const kelp::Ref<kelp::TMusic>& music) {
   if (!music) return;
   if (kelp::BytesPerFrame(music->STREAM_FORMAT) == 0) std::abort();
-  std::vector<uint8_t> buf(4096 + 16);
+  std::vector<uint8_t> buf(512 + 16);
   for (int loop : {1, 0}) {
     music->Seti(kelp::PROP_STREAM_LOOP, loop);
     music->PlayStatus = 1;
-    for (int i = 0; i < 4 && music->PlayStatus; ++i) {
-      const int count = 2048 - (i % 3) * 4;
+    for (int i = 0; i < 3 && music->PlayStatus; ++i) {
+      const int count = 512 - i * 4;
       buf[static_cast<size_t>(count)] = 0xA5;
       music->FillBuffer(buf.data(), count);
       if (buf[static_cast<size_t>(count)] != 0xA5) std::abort();  // wrote past the request
     }
   }
-  if (auto converted = kelp::TFormatConverter::Create(music)) {
-    converted->Seti(kelp::PROP_STREAM_LOOP, 1);
-    converted->PlayStatus = 1;
-    for (int i = 0; i < 3; ++i) converted->FillBuffer(buf.data(), 2048);
+  if (!kelp::TFormatConverter::IsDeviceFormat(*music)) {
+    if (auto converted = kelp::TFormatConverter::Create(music)) {
+      converted->Seti(kelp::PROP_STREAM_LOOP, 1);
+      converted->PlayStatus = 1;
+      for (int i = 0; i < 3; ++i) converted->FillBuffer(buf.data(), 512);
+    }
   }
   music->Free();
 }

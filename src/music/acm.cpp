@@ -25,7 +25,8 @@ struct AcmStream {
   // are resampled here (linear), because the decoder's own resampler can spin
   // forever on a damaged stream.
   long rate = kOutRate;
-  std::vector<int16_t> pcm;  // decoded stereo frames waiting to be resampled
+  std::vector<int16_t> pcm;  // room for a decode: kDecodeBytes, made once
+  size_t pcmFrames = 0;      // decoded stereo frames in pcm waiting to be resampled
   size_t pcmPos = 0;         // next frame in pcm
   long phase = 0;            // output position past prev, in 1/kOutRate of a frame
   bool primed = false;       // prev holds the first decoded frame
@@ -36,7 +37,7 @@ namespace {
 
 bool Reset(AcmStream& s) {
   s.rate = kOutRate;
-  s.pcm.clear();
+  s.pcmFrames = 0;
   s.pcmPos = 0;
   s.phase = 0;
   s.primed = false;
@@ -54,16 +55,12 @@ bool AllowNativeRates(mpg123_handle* mh) {
   return true;
 }
 
-// Writes up to room bytes of device-rate frames from the waiting decoded
-// frames; returns the bytes written.
-uint32_t Resample(AcmStream& s, uint8_t* out, uint32_t room) {
-  const size_t frames = s.pcm.size() / 2;
-  if (!s.primed && s.pcmPos < frames) {
-    s.prev[0] = s.pcm[2 * s.pcmPos];
-    s.prev[1] = s.pcm[2 * s.pcmPos + 1];
-    ++s.pcmPos;
-    s.primed = true;
-  }
+// Linear resampling of the waiting decoded frames into up to room bytes of
+// device-rate frames; returns the bytes written. Arithmetic on every frame,
+// steered by the rate alone: left out of the fuzzers' coverage
+// (fuzz/coverage_ignore.txt).
+uint32_t StretchToDeviceRate(AcmStream& s, uint8_t* out, uint32_t room) {
+  const size_t frames = s.pcmFrames;
   uint32_t written = 0;
   while (written + 4 <= room) {
     while (s.phase >= static_cast<long>(kOutRate) && s.pcmPos < frames) {
@@ -77,7 +74,8 @@ uint32_t Resample(AcmStream& s, uint8_t* out, uint32_t room) {
     const double f = static_cast<double>(s.phase) / kOutRate;
     for (int c = 0; c < 2; ++c) {
       const double v = s.prev[c] + (next[c] - s.prev[c]) * f;
-      const auto sample = static_cast<int16_t>(std::clamp(std::lrint(v), -32768L, 32767L));
+      const long r = std::lrint(v);  // held in range inline: the sanitizer build keeps std::clamp a call
+      const auto sample = static_cast<int16_t>(r < -32768 ? -32768 : r > 32767 ? 32767 : r);
       out[written + 2 * c] = static_cast<uint8_t>(sample & 0xFF);
       out[written + 2 * c + 1] = static_cast<uint8_t>((sample >> 8) & 0xFF);
     }
@@ -85,6 +83,18 @@ uint32_t Resample(AcmStream& s, uint8_t* out, uint32_t room) {
     s.phase += s.rate;
   }
   return written;
+}
+
+// Writes up to room bytes of device-rate frames from the waiting decoded
+// frames; returns the bytes written.
+uint32_t Resample(AcmStream& s, uint8_t* out, uint32_t room) {
+  if (!s.primed && s.pcmPos < s.pcmFrames) {
+    s.prev[0] = s.pcm[2 * s.pcmPos];
+    s.prev[1] = s.pcm[2 * s.pcmPos + 1];
+    ++s.pcmPos;
+    s.primed = true;
+  }
+  return StretchToDeviceRate(s, out, room);
 }
 
 }  // namespace
@@ -157,9 +167,9 @@ MMRESULT acmStreamConvert(HACMSTREAM stream, ACMSTREAMHEADER* header, uint32_t f
   // Bounded: each pass either fills output, reports a new format once, or stops.
   AcmStream& s = *stream;
   for (int guard = 0; used < header->cbDstLength && guard < 4096; ++guard) {
-    if (s.rate != kOutRate && s.pcmPos < s.pcm.size() / 2) {
+    if (s.rate != kOutRate && s.pcmPos < s.pcmFrames) {
       used += Resample(s, header->pbDst + used, header->cbDstLength - used);
-      if (s.pcmPos < s.pcm.size() / 2) break;  // no room for another frame
+      if (s.pcmPos < s.pcmFrames) break;  // no room for another frame
       continue;
     }
     size_t done = 0;
@@ -168,9 +178,9 @@ MMRESULT acmStreamConvert(HACMSTREAM stream, ACMSTREAMHEADER* header, uint32_t f
       r = mpg123_read(s.mh, header->pbDst + used, header->cbDstLength - used, &done);
       used += static_cast<uint32_t>(done);
     } else {
-      s.pcm.resize(kDecodeBytes / 2);
+      if (s.pcm.empty()) s.pcm.resize(kDecodeBytes / 2);
       r = mpg123_read(s.mh, reinterpret_cast<unsigned char*>(s.pcm.data()), kDecodeBytes, &done);
-      s.pcm.resize(done / 4 * 2);
+      s.pcmFrames = std::min(done, kDecodeBytes) / 4;
       s.pcmPos = 0;
     }
     if (r == MPG123_NEW_FORMAT) {

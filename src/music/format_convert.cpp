@@ -13,7 +13,7 @@ namespace {
 constexpr int kMinRate = 1000;
 constexpr int kMaxRate = 400000;
 constexpr int kDeviceRate = 44100;
-constexpr int kPullFrames = 1024;  // source frames fetched at a time
+constexpr int kPullFrames = 256;  // source frames fetched at a time
 
 int16_t Sample(const uint8_t* p, bool eightBit) {
   if (eightBit) return static_cast<int16_t>((p[0] - 128) * 256);  // unsigned 8-bit
@@ -83,6 +83,24 @@ bool TFormatConverter::NextFrame(int16_t& l, int16_t& r) {
   return true;
 }
 
+int TFormatConverter::Blend(uint8_t* out, int n) {
+  int i = 0;
+  while (i < n) {
+    const float f = static_cast<float>(frac_);
+    for (int c = 0; c < 2; ++c) {
+      const float v = prev_[c] + (next_[c] - prev_[c]) * f;
+      const long r = std::lrint(v);  // held in range inline: the sanitizer build keeps std::clamp a call
+      const int16_t s = static_cast<int16_t>(r < -32768 ? -32768 : r > 32767 ? 32767 : r);
+      out[4 * i + 2 * c] = static_cast<uint8_t>(s & 0xFF);
+      out[4 * i + 2 * c + 1] = static_cast<uint8_t>((s >> 8) & 0xFF);
+    }
+    ++i;
+    frac_ += step_;
+    if (frac_ >= 1.0) break;
+  }
+  return i;
+}
+
 void TFormatConverter::FillBuffer(uint8_t* address, int count) {
   const int frames = count / 4;
   int i = 0;
@@ -90,15 +108,8 @@ void TFormatConverter::FillBuffer(uint8_t* address, int count) {
     primed_ = true;
     if (!NextFrame(prev_[0], prev_[1]) || !NextFrame(next_[0], next_[1])) next_[0] = next_[1] = 0;
   }
-  for (; i < frames && PlayStatus != 0; ++i) {
-    const float f = static_cast<float>(frac_);
-    for (int c = 0; c < 2; ++c) {
-      const float v = prev_[c] + (next_[c] - prev_[c]) * f;
-      const int16_t s = static_cast<int16_t>(std::clamp(std::lrint(v), -32768L, 32767L));
-      address[4 * i + 2 * c] = static_cast<uint8_t>(s & 0xFF);
-      address[4 * i + 2 * c + 1] = static_cast<uint8_t>((s >> 8) & 0xFF);
-    }
-    frac_ += step_;
+  while (i < frames && PlayStatus != 0) {
+    i += Blend(address + 4 * i, frames - i);
     while (frac_ >= 1.0) {
       frac_ -= 1.0;
       prev_[0] = next_[0];

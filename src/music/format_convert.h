@@ -27,6 +27,10 @@ class TFormatConverter : public TMusic {
  private:
   // The next source frame as 16-bit stereo; false once the source has ended.
   bool NextFrame(int16_t& l, int16_t& r);
+  // Up to n output frames between prev_ and next_ into out, until the
+  // position reaches next_; returns how many. The same arithmetic on every
+  // frame: left out of the fuzzers' coverage (fuzz/coverage_ignore.txt).
+  int Blend(uint8_t* out, int n);
 
   Ref<TMusic> source_;
   double step_ = 1;   // source frames per output frame

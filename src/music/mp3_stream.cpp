@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "music/music_log.h"
@@ -68,9 +69,14 @@ bool FindMp3Frame(platform::Stream& in, Mp3FrameInfo& info) {
   // header may start.
   std::vector<uint8_t> w(static_cast<size_t>(kProbeLimit) + 4);
   w.resize(in.Read(w.data(), w.size()));
-  for (size_t i = 0; i <= static_cast<size_t>(kProbeLimit) && i + 3 < w.size(); ++i) {
+  const size_t last = std::min(static_cast<size_t>(kProbeLimit) + 1, w.size() < 3 ? 0 : w.size() - 3);
+  for (size_t i = 0; i < last; ++i) {
+    // Only a 0xFF byte can start a header.
+    const void* ff = std::memchr(w.data() + i, 0xFF, last - i);
+    if (!ff) break;
+    i = static_cast<size_t>(static_cast<const uint8_t*>(ff) - w.data());
     Mp3FrameInfo f;
-    if (w[i] != 0xFF || !Decode(w[i + 1], w[i + 2], w[i + 3], f)) continue;
+    if (!Decode(w[i + 1], w[i + 2], w[i + 3], f)) continue;
     // A real stream has another frame where this one ends, of the same kind.
     const int64_t at = start + static_cast<int64_t>(i);
     const int64_t next = at + f.frameBytes;
@@ -239,19 +245,24 @@ platform::SoundRef LoadMp3Sample(platform::Stream& stream) {
   m->PlayStatus = 1;
   // Decoded to the end of one pass: the estimated length may be short.
   constexpr int64_t kMaxBytes = int64_t{44100} * 4 * 600;
-  std::vector<uint8_t> pcm;
-  // Pieces of a tenth of a second: most sounds are short, and each piece is
-  // kept whole, the silence after the end included.
-  std::vector<uint8_t> chunk(16384);
-  while (m->PlayStatus != 0 && static_cast<int64_t>(pcm.size()) < kMaxBytes) {
-    m->FillBuffer(chunk.data(), static_cast<int>(chunk.size()));
-    pcm.insert(pcm.end(), chunk.begin(), chunk.end());
+  // Pieces of a tenth of a second (each written whole, the silence after the
+  // end included), copied once into the sound's samples: most sounds are
+  // short, and a growing buffer moved its bytes again at every step of its
+  // growth.
+  constexpr size_t kPieceValues = 8192;
+  std::vector<std::unique_ptr<int16_t[]>> pieces;
+  while (m->PlayStatus != 0 && static_cast<int64_t>(pieces.size() * kPieceValues * 2) < kMaxBytes) {
+    pieces.push_back(std::make_unique_for_overwrite<int16_t[]>(kPieceValues));
+    m->FillBuffer(reinterpret_cast<uint8_t*>(pieces.back().get()), static_cast<int>(kPieceValues * 2));
   }
   const int frames = m->LengthLearnt() ? m->Geti(PROP_STREAM_SIZE) : 0;
-  platform::SoundRef sound = platform::CreateAudioSample(frames, 44100);
-  if (!sound || static_cast<size_t>(frames) * 4 > pcm.size()) return nullptr;
-  std::memcpy(sound->Data(), pcm.data(), static_cast<size_t>(frames) * 4);
-  return sound;
+  const size_t values = static_cast<size_t>(std::max(frames, 0)) * 2;
+  if (frames <= 0 || int64_t{frames} * 4 > kMaxBytes || values > pieces.size() * kPieceValues) return nullptr;
+  std::vector<int16_t> samples;
+  samples.reserve(values);
+  for (size_t i = 0; samples.size() < values; ++i)
+    samples.insert(samples.end(), pieces[i].get(), pieces[i].get() + std::min(kPieceValues, values - samples.size()));
+  return std::make_shared<platform::Sound>(std::move(samples), 44100, false);
 }
 
 }  // namespace kelp

@@ -418,6 +418,35 @@ double TrkMod_Channel::Fetch(double pos) const {
   return a + (b - a) * f;
 }
 
+void TrkMod_Channel::MixRun(const int32_t* d, double vol, int32_t* left, int32_t* right, int n, double& sum) {
+  double pos = Pos;
+  const double add = Add;
+  const double gl = LPanCalc, gr = RPanCalc;
+  double v = 0;
+  int i = 0;
+  for (; i < n && ClickDelay > 0; ++i) {
+    const int k = static_cast<int>(pos);
+    v = (d[k] + (d[k + 1] - d[k]) * (pos - k)) * vol;
+    pos += add;
+    v += (LastAV - v) * (ClickDelay * ClickFrac);
+    --ClickDelay;
+    LastAV = static_cast<int>(v);
+    left[i] += static_cast<int32_t>(v * gl);
+    right[i] += static_cast<int32_t>(v * gr);
+    sum += std::fabs(v);
+  }
+  for (; i < n; ++i) {
+    const int k = static_cast<int>(pos);
+    v = (d[k] + (d[k + 1] - d[k]) * (pos - k)) * vol;
+    pos += add;
+    left[i] += static_cast<int32_t>(v * gl);
+    right[i] += static_cast<int32_t>(v * gr);
+    sum += std::fabs(v);
+  }
+  LastAV = static_cast<int>(v);
+  Pos = pos;
+}
+
 void TrkMod_Channel::Mix(int32_t* left, int32_t* right, int n) {
   MixerVolume = std::clamp(Volume + TremoloValue, 0.0, 1.0) * Env * KeyOffValue;
   LevelL = LevelR = 0;
@@ -457,31 +486,8 @@ void TrkMod_Channel::Mix(int32_t* left, int32_t* right, int n) {
         ++i;
         continue;
       }
-      double pos = Pos;
-      const double add = Add;
-      double v = 0;
-      const int end = i + run;
-      for (; i < end && ClickDelay > 0; ++i) {
-        const int k = static_cast<int>(pos);
-        v = (d[k] + (d[k + 1] - d[k]) * (pos - k)) * vol;
-        pos += add;
-        v += (LastAV - v) * (ClickDelay * ClickFrac);
-        --ClickDelay;
-        LastAV = static_cast<int>(v);
-        left[i] += static_cast<int32_t>(v * gl);
-        right[i] += static_cast<int32_t>(v * gr);
-        sum += std::fabs(v);
-      }
-      for (; i < end; ++i) {
-        const int k = static_cast<int>(pos);
-        v = (d[k] + (d[k + 1] - d[k]) * (pos - k)) * vol;
-        pos += add;
-        left[i] += static_cast<int32_t>(v * gl);
-        right[i] += static_cast<int32_t>(v * gr);
-        sum += std::fabs(v);
-      }
-      LastAV = static_cast<int>(v);
-      Pos = pos;
+      MixRun(d, vol, left + i, right + i, run, sum);
+      i += run;
     }
     if (i < n) Add = 0;  // the sample has run out
   }

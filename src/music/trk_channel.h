@@ -82,6 +82,11 @@ class TrkMod_Channel : public Object {
  private:
   void Trigger(TrkMod_Mixer& mixer);
   double Fetch(double pos) const;  // interpolated value at a valid position
+  // Adds n frames read from d at Pos stepping by Add, where every position
+  // and its next value lie inside the sample; the click fade runs first.
+  // The sanitizer build leaves this per-frame loop out of the fuzzers'
+  // coverage (fuzz/coverage_ignore.txt).
+  void MixRun(const int32_t* d, double vol, int32_t* left, int32_t* right, int n, double& sum);
 };
 
 // The vibrato and tremolo tables: 65 entries by waveform 0 sine, 1 ramp, 2 square.

@@ -18,6 +18,8 @@ int16_t ToSample(double v) {
   return static_cast<int16_t>(v + 0.5);  // toward zero: the negative limit is -32766
 }
 
+// The same arithmetic on every frame: left out of the fuzzers' coverage
+// (fuzz/coverage_ignore.txt).
 void MixToStereo16(const int32_t* left, const int32_t* right, int16_t* out, int count, double level) {
   for (int i = 0; i < count; ++i) {
     out[2 * i] = ToSample(level * left[i]);
@@ -168,7 +170,7 @@ bool TrkMod_Mixer::Do_Player() {
       }
     }
   }
-  for (int c = 0; c < channels; ++c) {
+  for (int c = 0; c < channels && !measuring_; ++c) {
     TrkMod_Channel& ch = *MMC_Channel[static_cast<size_t>(c)];
     ch.ApplyCommand(pat->Track[static_cast<size_t>(c)].get(), *this);
     if (ch.Add != 0) {
@@ -176,7 +178,18 @@ bool TrkMod_Mixer::Do_Player() {
       ch.ApplyKeyOff();
     }
   }
-  BytesUntilTick = lastTick_ = FramesPerTick();
+  BytesUntilTick = FramesPerTick();
+  lastTick_ = BytesUntilTick;
+  if (measuring_) {
+    // Only a line's first tick changes the timing: the rest of its ticks,
+    // and those of a pattern delay, are counted at once.
+    lastTick_ *= std::clamp(Speed, 1, 255) + static_cast<int64_t>(std::max(0, patterndelay));
+    patterndelay = 0;
+    NEXT_LINE();
+    LineJump = -1;
+    MMTick = 0;
+    return PlayStatus != 0;
+  }
   MMTick += 1;
   if (MMTick < std::clamp(Speed, 1, 255)) return true;
   if (patterndelay < 1) {
@@ -249,11 +262,13 @@ void TrkMod_Mixer::CalcSize() {
   PlayStatus = 1;
   STREAM_LOOP = 0;
   int64_t frames = 0;
+  measuring_ = true;
   while (PlayStatus != 0 && frames < MaxSongFrames) {
     lastTick_ = 0;
     Do_Player();
     frames += lastTick_;  // the song's last tick too, though the end has reset the song
   }
+  measuring_ = false;
   if (frames >= MaxSongFrames) {
     MusicLog("a tracker song longer than " + std::to_string(MaxSongFrames / SAMPLE_RATE) + " seconds: measured as that long");
     frames = MaxSongFrames;
@@ -267,15 +282,17 @@ void TrkMod_Mixer::FillBuffer(uint8_t* address, int count) {
   const int frames = count / 4;
   int16_t* out = reinterpret_cast<int16_t*>(address);
   int done = 0;
-  if (accL_.size() < 4096) {
-    accL_.resize(4096);
-    accR_.resize(4096);
+  // Chunks of at most 4096 frames; small requests keep small buffers.
+  const size_t chunk = static_cast<size_t>(std::clamp(frames, 1, 4096));
+  if (accL_.size() < chunk) {
+    accL_.resize(chunk);
+    accR_.resize(chunk);
   }
   while (done < frames && PlayStatus != 0) {
     if (BytesUntilTick < 1 && !Do_Player()) break;
     const int n = std::min({frames - done, BytesUntilTick, static_cast<int>(accL_.size())});
-    std::fill_n(accL_.begin(), n, 0);
-    std::fill_n(accR_.begin(), n, 0);
+    std::memset(accL_.data(), 0, static_cast<size_t>(n) * sizeof(int32_t));
+    std::memset(accR_.data(), 0, static_cast<size_t>(n) * sizeof(int32_t));
     TLAV = TRAV = 0;
     for (const Ref<TrkMod_Channel>& c : MMC_Channel) {
       c->Mix(accL_.data(), accR_.data(), n);

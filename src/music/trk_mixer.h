@@ -10,6 +10,7 @@
 // pass (at most MaxSongFrames) and puts the song back at its start.
 //
 // Clock: main thread only, inside the stream tick, like every source.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -105,8 +106,11 @@ class TrkMod_Mixer : public TMusic {
   void EndOfSong();
   std::vector<int32_t> accL_, accR_;
   bool warnedNoPattern_ = false;
-  int lastTick_ = 0;
-  bool endPending_ = false;  // frames of the tick Do_Player has just run
+  int64_t lastTick_ = 0;  // frames of what Do_Player has just run
+  bool endPending_ = false;
+  // CalcSize walks the song by its timing commands alone: the channels never
+  // change the song's flow, so they are left as they are.
+  bool measuring_ = false;
 };
 
 }  // namespace kelp

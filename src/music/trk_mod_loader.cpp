@@ -1,6 +1,9 @@
 // 31-instrument MOD files, recognised by the tag at byte 1080.
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <functional>
+#include <iterator>
 
 #include "music/music_log.h"
 #include "music/trk_loaders.h"
@@ -55,9 +58,11 @@ std::string TrkTrim(const std::string& s) {
 int PeriodToNote(int period) {
   // The nearest entry: trackers write fine-tuned periods a little off the table.
   if (period < 13 || period > 7200) return 0;
-  int best = 0;
-  for (int i = 1; i < 108; ++i)
-    if (std::abs(kPeriods[i] - period) < std::abs(kPeriods[best] - period)) best = i;
+  // The table falls: the nearest entry is the first at or below the period
+  // or the one before it (which wins a tie).
+  const int* at = std::lower_bound(std::begin(kPeriods), std::end(kPeriods), period, std::greater<int>());
+  int best = static_cast<int>(std::min<ptrdiff_t>(at - std::begin(kPeriods), 107));
+  if (best > 0 && std::abs(kPeriods[best - 1] - period) <= std::abs(kPeriods[best] - period)) --best;
   return best;
 }
 
@@ -102,7 +107,7 @@ Ref<TrkMod_Mixer> LoadMod(platform::Stream& s) {
         smp->LoopLength = loopLength;
       }
       in->SampleCount = 1;
-      in->Sample[0] = smp;
+      in->Sample.push_back(smp);
       m->WriteBug("Sample " + std::to_string(i) + " \"" + in->Name + "\" " + std::to_string(length) + "\n");
     }
     m->Instrument[static_cast<size_t>(i)] = in;
@@ -162,7 +167,8 @@ Ref<TrkMod_Mixer> LoadMod(platform::Stream& s) {
 
   for (int i = 1; i <= 31; ++i) {
     const int64_t bytes = std::min<int64_t>(sampleBytes[i], std::max<int64_t>(0, s.Remaining()));
-    TrkMod_Sample* smp = m->Instrument[static_cast<size_t>(i)]->Sample[0].get();
+    const TrkMod_Instrument& in = *m->Instrument[static_cast<size_t>(i)];
+    TrkMod_Sample* smp = in.Sample.empty() ? nullptr : in.Sample[0].get();
     if (!smp) {
       s.Seek(s.Pos() + bytes);  // a 1-word sample still takes its 2 bytes
       continue;

@@ -82,7 +82,6 @@ Ref<TrkMod_Pattern> TrkMod_Pattern::Create(int tracks, int lines) {
   p->TrackCount = std::max(0, tracks);
   p->LineCount = std::max(0, lines);
   for (int i = 0; i < p->TrackCount; ++i) p->Track.push_back(TrkMod_Track::Create(p->LineCount));
-  p->LineText.assign(static_cast<size_t>(p->LineCount) + 1, "");
   return p;
 }
 
@@ -91,7 +90,6 @@ Ref<TrkMod_Pattern> TrkMod_Pattern::SameTracks(const TrkMod_Pattern& model) {
   p->TrackCount = model.TrackCount;
   p->LineCount = model.LineCount;
   p->Track = model.Track;
-  p->LineText.assign(static_cast<size_t>(p->LineCount) + 1, "");
   return p;
 }
 
@@ -154,7 +152,7 @@ void TrkMod_Instrument::SetVolLoopPoints(int start, int end) {
 TrkMod_Sample* TrkMod_Instrument::GetSample(int note) const {
   if (note < 1 || note > 95) return nullptr;
   const int s = NoteSample[static_cast<size_t>(note)];
-  if (s < 0 || s >= kMaxSamples) return nullptr;
+  if (s < 0 || s >= static_cast<int>(Sample.size())) return nullptr;
   return Sample[static_cast<size_t>(s)].get();
 }
 

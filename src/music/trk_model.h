@@ -84,7 +84,7 @@ class TrkMod_Instrument : public Object {
   std::string Name;
   int InstrumentType = 0;
   int SampleCount = 0;
-  std::array<Ref<TrkMod_Sample>, kMaxSamples> Sample;
+  std::vector<Ref<TrkMod_Sample>> Sample;  // as many as the instrument has (at most kMaxSamples)
   std::array<int, kNoteSamples> NoteSample{};  // sample index per note
   // Volume envelope: VolType bit 0 on, bit 1 sustain, bit 2 loop.
   int VolType = 0, VolPoints = 0;

@@ -174,6 +174,7 @@ Ref<TrkMod_Instrument> LoadInstrument(Reader& r) {
                  &in->VibRate, &in->Reserved})
     *f = r.Int();
   const int samples = r.Range(r.Int(), 0, TrkMod_Instrument::kMaxSamples, "sample array length");
+  in->Sample.resize(static_cast<size_t>(samples));
   for (int i = 0; i < samples && r.ok; ++i) {
     if (r.Byte() == 1) in->Sample[static_cast<size_t>(i)] = LoadSample(r);
   }

@@ -1,6 +1,8 @@
 // Extended Module (XM) files: header, order list, packed patterns,
 // instruments with volume envelopes, delta-coded 8- and 16-bit samples.
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "music/music_log.h"
 #include "music/trk_loaders.h"
@@ -21,9 +23,13 @@ int XmNote(int b) {
 
 Ref<TrkMod_Pattern> ReadPattern(platform::Stream& s, int channels, int rows, int64_t end) {
   auto pat = TrkMod_Pattern::Create(channels, rows);
-  auto next = [&]() -> int { return s.Pos() < end ? s.ReadByte() : 0; };
-  for (int r = 0; r < rows && s.Pos() < end; ++r) {
-    for (int c = 0; c < channels && s.Pos() < end; ++c) {
+  // The packed cells (at most 65535 bytes) are read at once and unpacked from memory.
+  std::vector<uint8_t> packed(static_cast<size_t>(std::max<int64_t>(0, std::min(end, s.Size()) - s.Pos())));
+  if (!packed.empty()) packed.resize(s.Read(packed.data(), packed.size()));
+  size_t at = 0;
+  auto next = [&]() -> int { return at < packed.size() ? packed[at++] : 0; };
+  for (int r = 0; r < rows && at < packed.size(); ++r) {
+    for (int c = 0; c < channels && at < packed.size(); ++c) {
       TrkMod_Track& t = *pat->Track[static_cast<size_t>(c)];
       const size_t i = static_cast<size_t>(r);
       const int first = next();
@@ -95,6 +101,7 @@ bool ReadInstrument(platform::Stream& s, TrkMod_Instrument& in, std::string& why
   if (size >= 29) s.Seek(std::min(s.Size(), start + size));
 
   int64_t bytes[TrkMod_Instrument::kMaxSamples] = {};
+  in.Sample.resize(static_cast<size_t>(count));
   for (int k = 0; k < count; ++k) {
     auto smp = New<TrkMod_Sample>();
     bytes[k] = static_cast<uint32_t>(s.ReadInt());

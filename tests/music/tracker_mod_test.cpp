@@ -86,7 +86,8 @@ TEST(TrackerMod, EveryEffectLoadsIntoTheSong) {
 TEST(TrackerMod, PeriodsToNotes) {
   struct Case {
     int period, note;
-  } cases[] = {{428, 48}, {856, 36}, {425, 48}, {431, 48}, {113, 71}, {14, 107}, {6868, 0}, {9000, 0}, {5, 0}};
+  } cases[] = {{428, 48}, {856, 36}, {425, 48}, {431, 48}, {113, 71},  {14, 107}, {13, 107},
+               {6868, 0}, {7200, 0}, {9000, 0}, {5, 0},   {416, 48}, {417, 48}, {415, 49}};  // 416: halfway, the lower note
   for (const Case& c : cases) EXPECT_EQ(PeriodToNote(c.period), c.note) << c.period;
 }
 
@@ -116,7 +117,7 @@ TEST(TrackerMod, SampleHeaders) {
   bytes[20 + 30 * 4 + 24] = 0x1F;  // sample 5: junk above the fine-tune nibble
   auto m = LoadModBytes(bytes);
   ASSERT_TRUE(m);
-  auto smp = [&](int i) { return m->Instrument[static_cast<size_t>(i)]->Sample[0].get(); };
+  auto smp = [&](int i) { return m->Instrument[static_cast<size_t>(i)]->GetSample(48); };
   EXPECT_FALSE(smp(1));
   EXPECT_FALSE(smp(2));
   ASSERT_TRUE(smp(3));

@@ -42,7 +42,7 @@ Ref<TrkMod_Mixer> RichSong() {
       s->FineTune = -0.25;
       s->RelativeNote = -12;
       s->Pan = -64;
-      in->Sample[static_cast<size_t>(k)] = s;
+      in->Sample.push_back(s);
     }
     in->NoteSample[1] = i - 1;
     if (i == 2) {

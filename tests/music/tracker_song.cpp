@@ -17,7 +17,7 @@ SongBuilder::SongBuilder(int channels, int patterns, int lines) {
   s->LoopStart = 0;
   s->LoopLength = 1000;
   s->ConvertSampleFromBank(bank, 1);
-  in->Sample[0] = s;
+  in->Sample.push_back(s);
   m->Instrument[1] = in;
   for (int p = 0; p < patterns; ++p) m->Pattern[static_cast<size_t>(p)] = TrkMod_Pattern::Create(channels, lines);
   std::vector<int> order;

@@ -85,6 +85,39 @@ TEST(TrackerSong, Length) {
   }
 }
 
+// The measure walks the song a line at a time without the channels; playing
+// goes tick by tick. Both must put the end at the same frame.
+TEST(TrackerSong, PlayingEndsWhereTheMeasureSays) {
+  struct Case {
+    const char* name;
+    std::function<void(SongBuilder&)> setup;
+  } cases[] = {
+      {"notes and effects", [](SongBuilder& b) { b.Cell(0, 0, 0, 77, 1, 0, 10, 0x0F).Cell(0, 2, 1, 60, 1, 0, 4, 0x44); }},
+      {"speed, tempo and a delay on one line",
+       [](SongBuilder& b) {
+         b.Cell(0, 1, 0, 0, 0, 0, 15, 3).Cell(0, 1, 1, 0, 0, 0, 14, 0xE4).Cell(0, 2, 0, 0, 0, 0, 15, 200);
+       }},
+      {"delay then speed on one line",
+       [](SongBuilder& b) { b.Cell(0, 1, 0, 0, 0, 0, 14, 0xE2).Cell(0, 1, 1, 0, 0, 0, 15, 9); }},
+      {"speed 0 in the header", [](SongBuilder& b) { b.m->DefaultSpeed = 0; }},
+      {"pattern loop", [](SongBuilder& b) { b.Cell(0, 1, 0, 0, 0, 0, 14, 0x60).Cell(0, 3, 0, 0, 0, 0, 14, 0x62); }},
+      {"break into the next pattern", [](SongBuilder& b) { b.Cell(0, 2, 0, 0, 0, 0, 13, 1); }},
+      {"jump back", [](SongBuilder& b) { b.Cell(1, 3, 1, 0, 0, 0, 11, 0); }},
+  };
+  for (const Case& c : cases) {
+    SongBuilder b(2, 2, 6);
+    c.setup(b);
+    b.m->CalcSize();
+    const int length = b.m->STREAM_SIZE;
+    ASSERT_GT(length, 0) << c.name;
+    TrkMod_Mixer& m = b.Start(0);
+    Render(m, length);
+    EXPECT_EQ(m.PlayStatus, 1) << c.name << ": still playing at the measured end";
+    Render(m, 1);
+    EXPECT_EQ(m.PlayStatus, 0) << c.name << ": over one frame later";
+  }
+}
+
 TEST(TrackerSong, AHopelessSongIsMeasuredUpToTheLimit) {
   SongBuilder b(1, 1, 64);
   b.m->DefaultSpeed = 255;
