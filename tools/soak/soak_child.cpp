@@ -70,6 +70,7 @@ void WriteStats(const ChildState& s, int quit, int exit_code, const std::string&
 // frame, the resident set, the screens seen so far) and the stats so far, so
 // that a long run stopped early still tells how far it got.
 void WriteProgress(const ChildState& s) {
+  HandBackFreed();
   if (s.frame % 5000 == 0) {
     WriteStats(s, 0, -1, s.options.stats_path + ".partial");
     std::fprintf(stderr, "soak: frame %ld\n", s.frame);
@@ -96,11 +97,13 @@ int OnFrameWait() {
   ++s.frame;
   if (s.frame % 1000 == 0) WriteProgress(s);
   if (!s.rss_early && s.frame >= std::max(1L, s.options.frames / 10) && (!s.tour || s.tour->Done())) {
+    HandBackFreed();
     s.rss_early = ResidentKiB();
     s.heap_early = ReadHeap();
     s.rss_early_frame = s.frame;
   }
   if (s.frame >= s.options.frames) {
+    HandBackFreed();
     s.rss_late = ResidentKiB();
     s.heap_late = ReadHeap();
     WriteStats(s, 0, 0, s.options.stats_path);

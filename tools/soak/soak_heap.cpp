@@ -11,6 +11,7 @@ extern "C" {
 size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
 size_t __sanitizer_get_heap_size() __attribute__((weak));
 void __asan_print_accumulated_stats() __attribute__((weak));
+void __sanitizer_purge_allocator() __attribute__((weak));
 }
 
 namespace soak {
@@ -41,6 +42,13 @@ HeapStats ReadHeap() {
   h.anon_kib = StatusKiB(text, "RssAnon");
   h.file_kib = StatusKiB(text, "RssFile");
   return h;
+}
+
+void HandBackFreed() {
+  if (__sanitizer_purge_allocator)
+    __sanitizer_purge_allocator();
+  else
+    malloc_trim(0);
 }
 
 void PrintAllocatorStats() {

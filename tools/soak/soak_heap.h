@@ -14,6 +14,10 @@ struct HeapStats {
 };
 
 HeapStats ReadHeap();
+// Hands what the allocator keeps of freed memory back to the system (under
+// the sanitizer its quarantine too), so that a reading of the resident set
+// right after counts what the program holds, not the allocator's leftovers.
+void HandBackFreed();
 // The sanitizer's own figures (its stack depot among them) to stderr.
 void PrintAllocatorStats();
 // "live L heap H anon A file F", KiB.

@@ -187,6 +187,7 @@ bool SoakTour::Step() {
       Home();
       step_ = 0;
       ++pass_;
+      HandBackFreed();
       rss_.push_back(ResidentKiB());
       live_.push_back(ReadHeap().live_kib);
     }
