@@ -1,20 +1,27 @@
 // The eight- and sixteen-at-a-time blends against the blend formula pixel by
 // pixel, to the last bit: lanes in order, short runs' ends, tint, and the
-// canvas's alpha kept or cleared. Each width is skipped on processors without
-// it (AVX2, AVX-512).
+// canvas's alpha kept or cleared; and whole triangles and copies drawn at
+// every width the same as four at a time. Each width is skipped on
+// processors without it (AVX2, AVX-512).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "platform/raster.h"
 #include "platform/raster_wide.h"
 
 namespace {
 
+using platform::internal::RasterCopy;
+using platform::internal::RasterTarget;
+using platform::internal::RasterTexture;
+using platform::internal::RasterTriangles;
 using platform::internal::WideBlendReady;
-using platform::internal::WideBlendRow;
-using platform::internal::SpanRow;
 using platform::internal::SetWideBlendWidth;
+using platform::internal::SpanRow;
+using platform::internal::WideBlendRow;
 using platform::internal::WideBlendSpans;
 using platform::internal::WideBlendWidth;
 
@@ -98,6 +105,62 @@ TEST(GraphicsRasterWide, BlendsEveryPixelAsTheFormulaDoes) {
     BlendEveryPixel();
   }
   EXPECT_FALSE(SetWideBlendWidth(12));
+  EXPECT_TRUE(SetWideBlendWidth(widest));
+}
+
+// One canvas drawn on by turned, mirrored, magnified and shrunk quads that
+// reach past the clip and the texture, in every mode, tint and fade, and by
+// upright copies.
+std::vector<uint32_t> DrawScene(bool keep_alpha) {
+  constexpr int kSize = 120;
+  uint32_t seed = 3;
+  std::vector<uint32_t> canvas(kSize * kSize);
+  for (uint32_t& p : canvas) p = Mix(seed) & (keep_alpha ? 0xFFFFFFFFu : 0x00FFFFFFu);
+  // Opaque on the left, clear on the right and mixed between, so that some
+  // runs of texels are all opaque or all clear.
+  std::vector<uint32_t> texels(24 * 20);
+  for (size_t i = 0; i < texels.size(); ++i) {
+    const uint32_t mixed = Mix(seed);
+    const size_t x = i % 24;
+    texels[i] = x < 8 ? mixed | 0xFF000000u : x < 16 ? mixed : mixed & 0x00FFFFFFu;
+  }
+  const RasterTexture texture{texels.data(), 24, 20, 24};
+  const RasterTarget target{canvas.data(), kSize, keep_alpha, SDL_Rect{3, 5, kSize - 9, kSize - 12}};
+  const SDL_Color colors[] = {{255, 255, 255, 255}, {200, 120, 60, 255}, {255, 255, 255, 150}, {90, 255, 30, 40}};
+  const SDL_BlendMode modes[] = {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD, SDL_BLENDMODE_MOD, SDL_BLENDMODE_NONE};
+  const int indices[6] = {0, 1, 2, 0, 2, 3};
+  for (int q = 0; q < 24; ++q) {
+    const SDL_Color c = colors[q % 4];
+    const double angle = 0.37 * q, radius = 8 + 5 * (q % 9), cx = -10 + (q * 37) % 140, cy = -8 + (q * 53) % 136;
+    // Texture corners a little outside 0..1 now and then, so some rows are held to the edge.
+    const float lo = q % 5 == 0 ? -0.1f : 0.0f, hi = q % 7 == 0 ? 1.1f : 1.0f;
+    const float u[4] = {lo, hi, hi, lo}, v[4] = {lo, lo, hi, hi};
+    SDL_Vertex quad[4];
+    for (int k = 0; k < 4; ++k) {
+      const double a = angle + k * 1.5707963267948966 * (q % 2 ? 1 : -1);
+      quad[k] = SDL_Vertex{{float(cx + radius * std::cos(a)), float(cy + radius * std::sin(a))}, c, {u[k], v[k]}};
+    }
+    EXPECT_TRUE(RasterTriangles(target, texture, quad, 4, indices, 6, modes[q % 4 == 3 ? q / 4 % 4 : 0], c));
+  }
+  for (int q = 0; q < 8; ++q)
+    EXPECT_TRUE(RasterCopy(target, texture, -6 + q * 17, 100 - q * 13, 21, 17, 2, 1, modes[q % 4], colors[q % 4]));
+  return canvas;
+}
+
+TEST(GraphicsRasterWide, EveryWidthDrawsTheSamePixels) {
+  if (!WideBlendReady()) GTEST_SKIP() << "no AVX2";
+  const int widest = WideBlendWidth();
+  for (const bool keep_alpha : {false, true}) {
+    SCOPED_TRACE(keep_alpha ? "with alpha" : "without alpha");
+    ASSERT_TRUE(SetWideBlendWidth(0));
+    const std::vector<uint32_t> four = DrawScene(keep_alpha);
+    for (const int width : {8, 16}) {
+      if (!SetWideBlendWidth(width)) continue;
+      const std::vector<uint32_t> wide = DrawScene(keep_alpha);
+      for (size_t i = 0; i < four.size(); ++i)
+        ASSERT_EQ(wide[i], four[i]) << width << " at a time, pixel " << i % 120 << "," << i / 120;
+    }
+  }
   EXPECT_TRUE(SetWideBlendWidth(widest));
 }
 
