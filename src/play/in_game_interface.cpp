@@ -449,17 +449,24 @@ void TInGameInterface::DrawBackdrop(const std::function<void()>& still) {
     rx = x0, ry = y0, rw = std::max(0, x1 - x0), rh = std::max(0, y1 - y0);
   }
   if (rw > 0 && rh > 0) {
+    // The opaque sky covers it first: while no cloud there has moved by a
+    // pixel, it is restored as a picture of its own.
     SetViewport(rx, ry, rw, rh);
+    sky_.BeginOver(rx, ry, rw, rh);
     Styled([&] {
       TileImage(Sky, 0, 0);
       TCloud::DrawClouds(0);
       DrawImage(Back, -5, -5);
     });
     still();
+    sky_.End();
     ClipAbove(-2);
   }
 }
 
-void TInGameInterface::ForgetStill() { still_.Forget(); }
+void TInGameInterface::ForgetStill() {
+  still_.Forget();
+  sky_.Forget();
+}
 
 }  // namespace kelp

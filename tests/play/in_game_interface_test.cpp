@@ -433,10 +433,12 @@ TEST_F(FrameLayers, TheStillPictureGivesTheFramesDrawnWhole) {
   std::vector<const Step*> all;
   for (const Step& step : steps) all.push_back(&step);
   for (const Step& step : wide) all.push_back(&step);
+  int moves = 0;
   for (const Step* each : all) {
     const Step& step = *each;
     step.change();
-    cloud->x += 5.5f;
+    // The cloud stands still now and then: the sky's own picture is restored.
+    if (++moves % 3 != 0) cloud->x += 5.5f;
     const platform::Pixmap want = frame(false);
     const platform::Pixmap got = frame(true);
     int differing = 0;
