@@ -181,7 +181,7 @@ TEST(GraphicsReuse, EachStretchKeepsItsOwnPictureUntilItsOwnTexturesChange) {
       {"a, second", nullptr, &a, [] {}, true},
       {"a, third", nullptr, &a, [] {}, true},
       {"a's own texture refreshed", nullptr, &a, [&] { still->Frame(0)->WritePixel(3, 3, 0xFF00FF00u); }, false},
-      {"a, again", nullptr, &a, [] {}, true},
+      {"a, again (its texture was refreshed inside it last time)", nullptr, &a, [] {}, false},
       {"a texture outside it refreshed", nullptr, &a, [&] { moving->Frame(0)->WritePixel(4, 4, 0xFF0000FFu); }, true},
       {"an image outside it destroyed", nullptr, &a, [&] { moving = Picture(0xC0008020u); }, true},
       {"b holding a", &b, &a, [] {}, true},
@@ -192,15 +192,23 @@ TEST(GraphicsReuse, EachStretchKeepsItsOwnPictureUntilItsOwnTexturesChange) {
       {"a forgotten", nullptr, &a, [&] { a.Forget(); }, false},
   };
   float x = 100.0f;
+  frame(nullptr, nullptr, x);  // the textures made
   for (const Step& step : steps) {
     step.change();
     x += 7.0f;
+    // Drawn over the last frame, whose `moving` the picture must cover again.
+    const std::vector<uint32_t> got = frame(step.outer, step.inner, x);
+    EXPECT_EQ(a.Keeps(), step.a_keeps) << step.what;
     const std::vector<uint32_t> want = frame(nullptr, nullptr, x);
     ASSERT_FALSE(want.empty());
-    EXPECT_EQ(frame(step.outer, step.inner, x), want) << step.what;
-    EXPECT_EQ(a.Keeps(), step.a_keeps) << step.what;
+    EXPECT_EQ(got, want) << step.what;
   }
   EXPECT_TRUE(b.Keeps()) << "b kept its own picture";
+  // Frames one after another, each restoring what the last drew over it.
+  std::vector<uint32_t> got;
+  for (int k = 0; k < 4; ++k) got = frame(nullptr, &a, x += 23.0f);
+  EXPECT_TRUE(a.Keeps());
+  EXPECT_EQ(got, frame(nullptr, nullptr, x)) << "restored after frames of its own";
   CloseGraphics();
   ResetDrawState();
 }
