@@ -10,7 +10,8 @@
 // renderer the game picks by default, in a window of the offscreen driver
 // (the present into the window's surface included), and on SDL's OpenGL
 // renderer through the offscreen driver. BM_LevelFrameIdle is the same level
-// left alone with the boxes it starts with, in the offscreen window.
+// left alone with the boxes it starts with, full screen on the offscreen
+// driver's desktop.
 //
 // To compare the drawing of two builds: KELP_LEVEL_FRAME_PNG=prefix saves the
 // settled frame of each renderer as prefix-<renderer>.png, and
@@ -206,9 +207,10 @@ BENCHMARK(BM_LevelFrameDefault)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Nothing pressed, as a player leaves a level: the game's idle cost, which
 // BM_IdleCpu in bench_startup measures from outside, comes from these frames.
+// Full screen on the offscreen driver's desktop, as the game opens its window.
 void BM_LevelFrameIdle(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  if (!platform::OpenGraphics(800, 600, 0, 60, false)) {
+  if (!platform::OpenGraphics(800, 600, 32, 60, false)) {
     platform::CloseGraphics();
     state.SkipWithError("no window on the offscreen driver");
     return;

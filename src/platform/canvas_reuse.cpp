@@ -22,6 +22,13 @@ struct Header {
   int count, index_count, as_triangles;
 };
 
+// What a stretch starts from, first in its log: the clear under it, or the
+// rectangle it covers.
+struct Start {
+  SDL_Color clear;
+  SDL_Rect over;
+};
+
 }  // namespace
 
 struct ReusableDrawing::Memory {
@@ -33,8 +40,12 @@ struct ReusableDrawing::Memory {
   uint64_t picture_time = 0;              // the texture changes counted when it was kept
   bool picture_valid = false;
   SDL_Rect see_through{0, 0, 0, 0};       // canvas pixels where it shows what lay under it
-  SDL_Surface* canvas = nullptr;    // the canvas `picture` belongs to
+  SDL_Surface* canvas = nullptr;          // the canvas `picture` belongs to
   uint64_t renderer = 0;
+  // A stretch over a rectangle (canvas pixels): its picture is that
+  // rectangle's; `spilled` when a draw's clip reached outside it.
+  bool over = false, spilled = false;
+  SDL_Rect rect{0, 0, 0, 0};
 };
 
 namespace {
@@ -87,22 +98,72 @@ void ClearNow() {
   }
 }
 
-// Draws the held-back log, in order, as it would have been drawn.
-void Replay(const std::vector<uint8_t>& log) {
-  size_t at = sizeof(SDL_Color);  // the clear it started from
+// Each held draw of the log in order: f(header, vertices, indices), until f is false.
+template <typename F>
+void EachDraw(const std::vector<uint8_t>& log, F f) {
+  size_t at = sizeof(Start);
+  std::vector<SDL_Vertex> v;
+  std::vector<int> idx;
   while (at < log.size()) {
     Header h;
     std::memcpy(&h, log.data() + at, sizeof h);
     at += sizeof h;
-    std::vector<SDL_Vertex> v(size_t(h.count));
-    std::vector<int> idx(size_t(h.index_count));
+    v.resize(size_t(h.count));
+    idx.resize(size_t(h.index_count));
     if (!v.empty()) std::memcpy(v.data(), log.data() + at, v.size() * sizeof(SDL_Vertex));
     at += v.size() * sizeof(SDL_Vertex);
     if (!idx.empty()) std::memcpy(idx.data(), log.data() + at, idx.size() * sizeof(int));
     at += idx.size() * sizeof(int);
-    internal::DrawHeld(h.texture, h.mode, h.color, h.clip, v.data(), h.count, idx.data(), h.index_count,
-                       h.as_triangles != 0);
+    if (!f(h, v.data(), idx.data())) return;
   }
+}
+
+// Draws the held-back log, in order, as it would have been drawn.
+void Replay(const std::vector<uint8_t>& log) {
+  EachDraw(log, [](const Header& h, const SDL_Vertex* v, const int* idx) {
+    internal::DrawHeld(h.texture, h.mode, h.color, h.clip, v, h.count, idx, h.index_count, h.as_triangles != 0);
+    return true;
+  });
+}
+
+// The log's first draws replace what lay under them with upright quads on
+// whole pixels that together cover `rect`.
+bool CopiesCover(const std::vector<uint8_t>& log, const SDL_Rect& rect) {
+  std::vector<SDL_Rect> pieces;
+  EachDraw(log, [&](const Header& h, const SDL_Vertex* v, const int* idx) {
+    if (!internal::Replaces(h.texture, h.mode, h.color) || h.as_triangles || h.count % 4 != 0 ||
+        h.index_count != h.count / 4 * 6)
+      return false;
+    for (int q = 0; q < h.count / 4; ++q) {
+      const SDL_Vertex* p = v + 4 * q;
+      const int* i = idx + 6 * q;
+      const int b = 4 * q;
+      const float x0 = p[0].position.x, y0 = p[0].position.y, x1 = p[2].position.x, y1 = p[2].position.y;
+      if (i[0] != b || i[1] != b + 1 || i[2] != b + 2 || i[3] != b || i[4] != b + 2 || i[5] != b + 3 ||
+          p[1].position.y != y0 || p[1].position.x != x1 || p[3].position.y != y1 || p[3].position.x != x0 ||
+          x0 != std::floor(x0) || y0 != std::floor(y0) || x1 != std::floor(x1) || y1 != std::floor(y1) ||
+          std::fabs(x0) > 1e6f || std::fabs(y0) > 1e6f || std::fabs(x1) > 1e6f || std::fabs(y1) > 1e6f)
+        return false;
+      const SDL_Rect quad{int(std::min(x0, x1)), int(std::min(y0, y1)), int(std::fabs(x1 - x0)),
+                          int(std::fabs(y1 - y0))};
+      SDL_Rect clipped, piece;
+      if (SDL_IntersectRect(&quad, &h.clip, &clipped) && SDL_IntersectRect(&clipped, &rect, &piece))
+        pieces.push_back(piece);
+    }
+    return true;
+  });
+  std::vector<std::pair<int, int>> spans;
+  for (int y = rect.y; y < rect.y + rect.h; ++y) {
+    spans.clear();
+    for (const SDL_Rect& p : pieces)
+      if (p.y <= y && y < p.y + p.h) spans.emplace_back(p.x, p.x + p.w);
+    std::sort(spans.begin(), spans.end());
+    int covered = rect.x;
+    for (const auto& [from, to] : spans)
+      if (from <= covered) covered = std::max(covered, to);
+    if (covered < rect.x + rect.w) return false;
+  }
+  return true;
 }
 
 // Draws what was held back and holds back nothing more this stretch.
@@ -172,24 +233,68 @@ SDL_Rect SeeThrough(const ReusableDrawing::Memory& m, SDL_Surface* canvas) {
   return x0 < x1 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
 }
 
-void Begin(ReusableDrawing::Memory& m) {
+// `over`: the rectangle, in canvas pixels, of a stretch over one; null for
+// a stretch right after a clear.
+void Begin(ReusableDrawing::Memory& m, const SDL_Rect* over) {
   // A stretch inside another is part of it.
   if (Reuse().holder) return;
   SDL_Surface* canvas = internal::SoftwareCanvas();
-  if (!canvas || !internal::RasterReady() || !Reuse().cleared) {
+  if (!canvas || !internal::RasterReady() || (!over && !Reuse().cleared) || (over && (over->w <= 0 || over->h <= 0))) {
     m.picture_valid = false;
     return;
   }
-  if (canvas != m.canvas || internal::RendererGeneration() != m.renderer) {
+  if (canvas != m.canvas || internal::RendererGeneration() != m.renderer || m.over != (over != nullptr)) {
     m.canvas = canvas;
     m.renderer = internal::RendererGeneration();
     m.picture_valid = false;
   }
+  m.over = over != nullptr;
+  m.spilled = false;
+  m.rect = over ? *over : SDL_Rect{0, 0, 0, 0};
   m.log.clear();
   m.textures.clear();
-  // The clear that the stretch starts from is part of what it makes.
-  Append(m.log, &Reuse().clear, 1);
+  // What the stretch starts from is part of what it makes.
+  Start start;
+  std::memset(&start, 0, sizeof start);
+  if (over)
+    start.over = *over;
+  else
+    start.clear = Reuse().clear;
+  Append(m.log, &start, 1);
   Reuse().holder = &m;
+}
+
+// The end of a stretch over a rectangle: restored from its picture when its
+// draws repeat, else drawn and its picture taken at once (it costs a
+// rectangle's copy, and the sky under a level's backdrop changes every few
+// frames).
+bool EndOver(ReusableDrawing::Memory& m) {
+  SDL_Surface* canvas = m.canvas;
+  const SDL_Rect& r = m.rect;
+  const size_t row = size_t(r.w) * 4;
+  auto* corner = static_cast<uint8_t*>(canvas->pixels) + size_t(r.y) * canvas->pitch + size_t(r.x) * 4;
+  auto* picture = reinterpret_cast<uint8_t*>(m.picture.data());
+  const bool restore = m.picture_valid && !m.spilled && m.log == m.last_log && Unchanged(m.textures, m.picture_time);
+  if (restore) {
+    ClearNow();
+    SDL_RenderFlush(internal::Renderer());
+    CopyRows(corner, canvas->pitch, picture, int(row), r.h, row);
+  } else {
+    Replay(m.log);
+    m.picture_valid = !m.spilled && CopiesCover(m.log, r);
+    if (m.picture_valid) {
+      SDL_RenderFlush(internal::Renderer());
+      m.picture.resize(size_t(r.w) * r.h);
+      CopyRows(reinterpret_cast<uint8_t*>(m.picture.data()), int(row), corner, canvas->pitch, r.h, row);
+      m.picture_time = Reuse().changes;
+    }
+    m.last_log.swap(m.log);
+    m.last_time = Reuse().changes;
+  }
+  m.log.clear();
+  m.textures.clear();
+  Reuse().cleared = false;
+  return restore;
 }
 
 bool End(ReusableDrawing::Memory& m) {
@@ -199,6 +304,7 @@ bool End(ReusableDrawing::Memory& m) {
     return false;
   }
   Reuse().holder = nullptr;
+  if (m.over) return EndOver(m);
   SDL_Surface* canvas = m.canvas;
   const size_t row = size_t(canvas->w) * 4;
   auto* pixels = static_cast<uint8_t*>(canvas->pixels);
@@ -244,7 +350,18 @@ ReusableDrawing::~ReusableDrawing() {
   if (Reuse().holder == memory_.get()) Release();
 }
 
-void ReusableDrawing::Begin() { platform::Begin(*memory_); }
+void ReusableDrawing::Begin() { platform::Begin(*memory_, nullptr); }
+
+void ReusableDrawing::BeginOver(int x, int y, int w, int h) {
+  // Virtual units to canvas pixels, as the viewport's clip is made.
+  const double sx = internal::CanvasScaleX(), sy = internal::CanvasScaleY();
+  const double cw = internal::CanvasWidth(), ch = internal::CanvasHeight();
+  const double x0 = std::clamp(std::round(x * sx), 0.0, cw), y0 = std::clamp(std::round(y * sy), 0.0, ch);
+  const double x1 = std::clamp(std::round((double(x) + w) * sx), 0.0, cw);
+  const double y1 = std::clamp(std::round((double(y) + h) * sy), 0.0, ch);
+  const SDL_Rect over{int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+  platform::Begin(*memory_, &over);
+}
 
 bool ReusableDrawing::End() { return platform::End(*memory_); }
 
@@ -257,7 +374,7 @@ bool ReusableDrawing::Keeps() const { return memory_->picture_valid; }
 
 bool ReusableDrawing::SeeThrough(int& x, int& y, int& w, int& h) const {
   const Memory& m = *memory_;
-  if (!m.picture_valid) return false;
+  if (!m.picture_valid || m.over) return false;
   // Canvas pixels to virtual units, outwards.
   const double sx = internal::CanvasScaleX(), sy = internal::CanvasScaleY();
   const SDL_Rect& r = m.see_through;
@@ -293,6 +410,8 @@ void HoldDraw(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color color, const S
   h.as_triangles = as_triangles;
   ReusableDrawing::Memory& m = *Reuse().holder;
   if (texture && (m.textures.empty() || m.textures.back() != texture)) m.textures.push_back(texture);
+  SDL_Rect inside;
+  if (m.over && !(SDL_IntersectRect(&clip, &m.rect, &inside) && SDL_RectEquals(&inside, &clip))) m.spilled = true;
   std::vector<uint8_t>& log = m.log;
   Append(log, &h, 1);
   Append(log, vertices, size_t(count));

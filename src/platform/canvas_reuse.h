@@ -24,13 +24,19 @@ class ReusableDrawing {
   // from the picture.
   void Begin();
   bool End();
+  // A stretch over the rectangle (x, y, w, h) in virtual units, drawing
+  // nothing outside it, that it begins by covering with copies (a tiled
+  // opaque picture): what it makes there does not hang on what lay under
+  // it, so it needs no clear before it and its picture is the rectangle's.
+  // Ended by End; its picture is taken whenever it is drawn.
+  void BeginOver(int x, int y, int w, int h);
   // Lets the picture and the remembered draws go; the next stretch is drawn.
   void Forget();
   // True while a picture is kept (the memory it costs).
   bool Keeps() const;
   // The bounds, in virtual units, of where the kept picture shows what lay
   // under it when it was drawn (w and h 0 where it hides it all); false when
-  // no picture is kept.
+  // no picture is kept or the stretch is over a rectangle.
   bool SeeThrough(int& x, int& y, int& w, int& h) const;
 
   struct Memory;

@@ -283,8 +283,7 @@ void Geometry(const Paint& paint, SDL_Texture* texture, const SDL_Vertex* vertic
   }
   internal::CanvasTouched();
   if (texture) {
-    const bool copy = paint.mode == SDL_BLENDMODE_BLEND && paint.color.a == 255 &&
-                      SDL_GetTextureUserData(texture) == &g_opaque_tag;
+    const bool copy = paint.mode == SDL_BLENDMODE_BLEND && internal::Replaces(texture, paint.mode, paint.color);
     const SDL_BlendMode mode = copy ? SDL_BLENDMODE_NONE : paint.mode;
     if (Raster(paint, texture, mode, vertices, count, indices, index_count, as_triangles)) return;
     SDL_SetTextureBlendMode(texture, mode);
@@ -303,6 +302,11 @@ void Geometry(const Paint& paint, SDL_Texture* texture, const SDL_Vertex* vertic
 }
 
 }  // namespace
+
+bool internal::Replaces(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color color) {
+  return mode == SDL_BLENDMODE_NONE || (texture && mode == SDL_BLENDMODE_BLEND && color.a == 255 &&
+                                        SDL_GetTextureUserData(texture) == &g_opaque_tag);
+}
 
 void internal::DrawHeld(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color color, const SDL_Rect& clip,
                         const SDL_Vertex* vertices, int count, const int* indices, int index_count, bool as_triangles) {

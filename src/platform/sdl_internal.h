@@ -64,6 +64,9 @@ void ReadBackAllDroppedPixels();
 bool HoldingDraws();
 void HoldDraw(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color color, const SDL_Rect& clip,
               const SDL_Vertex* vertices, int count, const int* indices, int index_count, bool as_triangles);
+// A draw in this blend and colour replaces what lies under it: a copy, or an
+// opaque texture alpha blended at full alpha.
+bool Replaces(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color color);
 void DrawHeld(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color color, const SDL_Rect& clip,
               const SDL_Vertex* vertices, int count, const int* indices, int index_count, bool as_triangles);
 void TexturesChanging();

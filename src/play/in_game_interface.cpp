@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "framework/core/color.h"
 #include "framework/core/frame_clock.h"
@@ -11,6 +12,7 @@
 #include "framework/core/random.h"
 #include "framework/media/anim_image.h"
 #include "framework/media/bmfont.h"
+#include "framework/media/canvas_placement.h"
 #include "framework/media/graphics_state.h"
 #include "framework/media/poly_anim.h"
 #include "framework/media/resources.h"
@@ -115,27 +117,44 @@ void Styled(const std::function<void()>& draw) {
   PopGraphicsState();
 }
 
-// How many columns in from the viewport's left and right edges the image,
-// about to be drawn at (x, y) untinted, at full alpha and untransformed,
-// covers with opaque pixels in every row of the viewport. The margin keeps
-// what a filtered, stretched canvas blends in at the panel's inner edge.
-void Covered(const platform::ImageRef& image, float x, float y, int vx, int vy, int vw, int vh, int& left,
-             int& right) {
-  constexpr int kMargin = 2;
-  left = right = 0;
+// A stretch of columns, [start, end) in virtual units, that an image drawn
+// untinted, at full alpha and untransformed covers with opaque pixels in
+// every row of the viewport.
+struct OpaqueRun {
+  float start, end;
+};
+
+// The image's runs placed at (x, y) plus the origin: the opaque columns
+// left of its see-through part and those right of it.
+void AddRuns(const platform::ImageRef& image, float x, float y, float ox, float oy, int vy, int vh,
+             std::vector<OpaqueRun>& runs) {
   int bx = 0, by = 0, bw = 0, bh = 0;
-  const platform::DrawState& s = platform::State();
   if (!image || !platform::SeeThroughBounds(image, 0, bx, by, bw, bh)) return;
-  const float l = x + s.origin_x - image->HandleX(), t = y + s.origin_y - image->HandleY();
+  const float l = x + ox - image->HandleX(), t = y + oy - image->HandleY();
   if (t > static_cast<float>(vy) || t + static_cast<float>(image->Height()) < static_cast<float>(vy + vh)) return;
-  // Columns left of the see-through part and right of it are opaque throughout.
   const int opaque_left_end = bw == 0 ? image->Width() : bx;
   const int opaque_right_start = bw == 0 ? 0 : bx + bw;
-  if (l <= static_cast<float>(vx) && opaque_left_end > 0)
-    left = std::max(0, static_cast<int>(std::floor(l)) + opaque_left_end - kMargin - vx);
-  const float r = l + static_cast<float>(image->Width());
-  if (r >= static_cast<float>(vx + vw) && opaque_right_start < image->Width())
-    right = std::max(0, vx + vw - static_cast<int>(std::ceil(l)) - opaque_right_start - kMargin);
+  if (opaque_left_end > 0) runs.push_back({l, std::floor(l) + static_cast<float>(opaque_left_end)});
+  if (opaque_right_start < image->Width())
+    runs.push_back({std::ceil(l) + static_cast<float>(opaque_right_start), l + static_cast<float>(image->Width())});
+}
+
+// How many columns in from the viewport's left and right edges the runs
+// cover one after another. The margin keeps what a filtered, stretched
+// canvas blends in at the inner edge.
+void Covered(const std::vector<OpaqueRun>& runs, int vx, int vw, int& left, int& right) {
+  constexpr int kMargin = 2;
+  float from_left = static_cast<float>(vx), from_right = static_cast<float>(vx + vw);
+  for (bool more = true; more;) {
+    more = false;
+    for (const OpaqueRun& r : runs) {
+      if (r.start <= from_left && r.end > from_left) from_left = r.end, more = true;
+      if (r.start < from_right && r.end >= from_right) from_right = r.start, more = true;
+    }
+  }
+  left = from_left > static_cast<float>(vx) ? std::max(0, static_cast<int>(from_left) - kMargin - vx) : 0;
+  right = from_right < static_cast<float>(vx + vw) ? std::max(0, vx + vw - static_cast<int>(from_right) - kMargin) : 0;
+  if (left + right >= vw) left = right = 0;
 }
 
 }  // namespace
@@ -143,40 +162,43 @@ void Covered(const platform::ImageRef& image, float x, float y, int vx, int vy, 
 void TInGameInterface::BeginFrame() {
   platform::GetViewport(frame_vx_, frame_vy_, frame_vw_, frame_vh_);
   framing_ = true;
-  for (auto& early : early_) early[0] = early[1] = 0;
+  early_left_ = early_right_ = 0;
+  early_[0] = early_[1] = false;
   ClipAbove(-3);
 }
 
 void TInGameInterface::EndFrame() {
   if (!framing_) return;
   framing_ = false;
-  for (auto& early : early_) early[0] = early[1] = 0;
+  early_[0] = early_[1] = false;
   platform::SetViewport(frame_vx_, frame_vy_, frame_vw_, frame_vh_);
 }
 
-void TInGameInterface::PanelCover(int layer, int& left, int& right) const {
+void TInGameInterface::Covers(int layer, int& left, int& right) const {
   left = right = 0;
   if (!framing_) return;
+  std::vector<OpaqueRun> runs;
+  // The side bars of a wide screen end the level's frame over everything in it.
+  for (bool right : {false, true}) {
+    platform::ImageRef bar;
+    float x = 0, y = 0;
+    if (SideBarPlace(right, bar, x, y)) AddRuns(bar, x, y, 0.0f, 0.0f, frame_vy_, frame_vh_, runs);
+  }
   // Draw sets the panels' scale, turn, colour and alpha itself; the origin is the frame's.
-  if (layer == 0)
-    Covered(LeftPanel, static_cast<float>(LeftPanelX), static_cast<float>(LeftPanelY), frame_vx_, frame_vy_, frame_vw_,
-            frame_vh_, left, right);
-  else if (layer == 2)
-    Covered(RightPanel, static_cast<float>(RightPanelX), static_cast<float>(RightPanelY), frame_vx_, frame_vy_,
-            frame_vw_, frame_vh_, left, right);
+  const platform::DrawState& s = platform::State();
+  if (layer < 0)
+    AddRuns(LeftPanel, static_cast<float>(LeftPanelX), static_cast<float>(LeftPanelY), s.origin_x, s.origin_y,
+            frame_vy_, frame_vh_, runs);
+  if (layer < 2)
+    AddRuns(RightPanel, static_cast<float>(RightPanelX), static_cast<float>(RightPanelY), s.origin_x, s.origin_y,
+            frame_vy_, frame_vh_, runs);
+  Covered(runs, frame_vx_, frame_vw_, left, right);
 }
 
 void TInGameInterface::ClipAbove(int layer, int more_left, int more_right) {
   if (!framing_) return;
   int left = 0, right = 0;
-  for (int panel : {0, 2}) {
-    if (layer >= panel) continue;
-    int l = 0, r = 0;
-    PanelCover(panel, l, r);
-    left = std::max(left, l);
-    right = std::max(right, r);
-  }
-  if (left + right >= frame_vw_) left = right = 0;
+  Covers(layer, left, right);
   left = std::max(left, more_left);
   right = std::max(right, more_right);
   platform::SetViewport(frame_vx_ + left, frame_vy_, frame_vw_ - left - right, frame_vh_);
@@ -302,11 +324,10 @@ int TInGameInterface::Draw(int layer) {
   if (layer < -2 || layer > 3) return 0;
   if (layer == 0 || layer == 2) {
     // Columns drawn with the still picture this frame are not drawn again.
-    int(&early)[2] = early_[layer / 2];
     const platform::DrawState& s = platform::State();
-    const bool kept = s.origin_x == early_ox_ && s.origin_y == early_oy_;
-    ClipAbove(layer, kept ? early[0] : 0, kept ? early[1] : 0);
-    early[0] = early[1] = 0;
+    const bool early = early_[layer / 2] && s.origin_x == early_ox_ && s.origin_y == early_oy_;
+    early_[layer / 2] = false;
+    ClipAbove(layer, early ? early_left_ : 0, early ? early_right_ : 0);
     DrawPanel(layer);
   }
   ClipAbove(layer);  // this layer's own panel is drawn
@@ -388,7 +409,7 @@ void TInGameInterface::DrawRest(int layer) {
 
 void TInGameInterface::DrawBackdrop(const std::function<void()>& still) {
   using namespace platform;
-  for (auto& early : early_) early[0] = early[1] = 0;
+  early_[0] = early_[1] = false;
   ClipAbove(-2);
   int rx = 0, ry = 0, rw = 0, rh = 0, bx = 0, by = 0, bw = 0, bh = 0;
   bool sky = false;
@@ -399,25 +420,22 @@ void TInGameInterface::DrawBackdrop(const std::function<void()>& still) {
     still();
     return;
   }
-  int covers[2][2] = {{0, 0}, {0, 0}};
-  for (int panel : {0, 2}) PanelCover(panel, covers[panel / 2][0], covers[panel / 2][1]);
-  const bool early = std::max(covers[0][0], covers[1][0]) + std::max(covers[0][1], covers[1][1]) < frame_vw_;
+  // The columns the panels and side bars cover: the panels' part of them
+  // goes into the picture (the side bars are drawn over theirs at the end).
+  Covers(-3, early_left_, early_right_);
   early_ox_ = State().origin_x;
   early_oy_ = State().origin_y;
   still_.Begin();
   for (int panel : {0, 2}) {
-    if (!early) break;
-    const int(&cover)[2] = covers[panel / 2];
-    if (cover[0] > 0) {
-      SetViewport(frame_vx_, frame_vy_, cover[0], frame_vh_);
+    if (early_left_ > 0) {
+      SetViewport(frame_vx_, frame_vy_, early_left_, frame_vh_);
       DrawPanel(panel);
     }
-    if (cover[1] > 0) {
-      SetViewport(frame_vx_ + frame_vw_ - cover[1], frame_vy_, cover[1], frame_vh_);
+    if (early_right_ > 0) {
+      SetViewport(frame_vx_ + frame_vw_ - early_right_, frame_vy_, early_right_, frame_vh_);
       DrawPanel(panel);
     }
-    early_[panel / 2][0] = cover[0];
-    early_[panel / 2][1] = cover[1];
+    early_[panel / 2] = true;
   }
   ClipAbove(-2);
   Styled([&] { DrawImage(Back, -5, -5); });
@@ -431,17 +449,24 @@ void TInGameInterface::DrawBackdrop(const std::function<void()>& still) {
     rx = x0, ry = y0, rw = std::max(0, x1 - x0), rh = std::max(0, y1 - y0);
   }
   if (rw > 0 && rh > 0) {
+    // The opaque sky covers it first: while no cloud there has moved by a
+    // pixel, it is restored as a picture of its own.
     SetViewport(rx, ry, rw, rh);
+    sky_.BeginOver(rx, ry, rw, rh);
     Styled([&] {
       TileImage(Sky, 0, 0);
       TCloud::DrawClouds(0);
       DrawImage(Back, -5, -5);
     });
     still();
+    sky_.End();
     ClipAbove(-2);
   }
 }
 
-void TInGameInterface::ForgetStill() { still_.Forget(); }
+void TInGameInterface::ForgetStill() {
+  still_.Forget();
+  sky_.Forget();
+}
 
 }  // namespace kelp

@@ -76,32 +76,35 @@ class TInGameInterface : public Object {
   // the sky and clouds, which move, are drawn again with what lies over
   // them where the backdrop lets them through.
   void DrawBackdrop(const std::function<void()>& still);
-  // Lets the kept picture go: the level ended.
+  // Lets the kept pictures go: the level ended.
   void ForgetStill();
   bool KeepsStill() const { return still_.Keeps(); }
-  // Between these, the level frame leaves undrawn what the side panels will
-  // cover: the viewport narrows to the columns they leave showing, and the
-  // layer of each panel widens it again once the panel is drawn. EndFrame
-  // gives the whole viewport back.
+  // Between these, the level frame leaves undrawn what the side panels and
+  // a wide screen's side bars will cover: the viewport narrows to the
+  // columns they leave showing, and the layer of each panel widens it again
+  // once the panel is drawn. EndFrame gives the whole viewport back; the
+  // side bars are drawn after it.
   void BeginFrame();
   void EndFrame();
 
  private:
   // Columns in from the frame viewport's left and right edges that the
-  // panel of layer 0 or 2 covers (0, 0 for other layers).
-  void PanelCover(int layer, int& left, int& right) const;
-  // The frame's viewport narrowed by the panels of the layers above `layer`,
-  // and by `left` and `right` columns more.
+  // panels of the layers above `layer` (0 and 2) and the side bars cover.
+  void Covers(int layer, int& left, int& right) const;
+  // The frame's viewport narrowed by those columns, or by `left` and
+  // `right` when more.
   void ClipAbove(int layer, int left = 0, int right = 0);
   // The layer's panel (with the score plate on the left one), then the rest.
   void DrawPanel(int layer);
   void DrawRest(int layer);
   bool framing_ = false;
   int frame_vx_ = 0, frame_vy_ = 0, frame_vw_ = 0, frame_vh_ = 0;
-  platform::ReusableDrawing still_;
-  // The columns of the panels of layers 0 and 2 drawn with the still picture
-  // this frame, and the origin they were drawn at.
-  int early_[2][2] = {{0, 0}, {0, 0}};
+  platform::ReusableDrawing still_, sky_;  // sky_: where the still picture lets the sky through
+  // The columns whose part of the panels was drawn with the still picture
+  // this frame, whether each panel's was and is still to be left out, and
+  // the origin they were drawn at.
+  int early_left_ = 0, early_right_ = 0;
+  bool early_[2] = {false, false};
   float early_ox_ = 0.0f, early_oy_ = 0.0f;
   // Fetched once: a missing one would otherwise be reported every frame.
   platform::ImageRef Pipe, Holders, Stone;  // "IMAGE_TRUBA", "IMAGE_PROGRESSBAR_HOLDERS", "IMAGE_STONE"

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "draw_probe.h"
+#include "platform/canvas_reuse.h"
 #include "platform/draw.h"
 #include "platform/graphics_state.h"
 #include "platform/image_font.h"
@@ -581,6 +582,53 @@ TEST(GraphicsWindow, FlipsShowEachChangeInTheWindow) {
       }
   }
   CloseGraphics();
+  ResetDrawState();
+}
+
+// A flip sends only what changed since the last one: the window must show
+// what a repaint of the whole canvas shows, in a window of the canvas's size
+// and in a full screen it is stretched over, while a reused picture is
+// restored under a moving square.
+TEST(GraphicsWindow, AFlipShowsWhatARepaintWould) {
+  for (int depth : {0, 32}) {
+    if (!OpenGraphics(800, 600, depth, 60, false)) GTEST_SKIP() << "no window on this video driver";
+    SDL_Surface* shown = SDL_GetWindowSurface(internal::Window());
+    if (!shown || GraphicsRendererName() != "software") {
+      CloseGraphics();
+      GTEST_SKIP() << "the window is not shown through the software canvas";
+    }
+    const auto window = [&] {
+      std::vector<uint32_t> pixels;
+      for (int y = 0; y < shown->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shown->pixels) + y * shown->pitch);
+        for (int x = 0; x < shown->w; ++x) pixels.push_back(row[x] & 0xFFFFFFu);
+      }
+      return pixels;
+    };
+    ReusableDrawing still;
+    ResetDrawState();
+    SetClearColor(0, 0, 40);
+    for (int frame = 0; frame < 12; ++frame) {
+      // Every fourth frame draws over the last one without a clear.
+      if (frame % 4 != 3) {
+        Cls();
+        still.Begin();
+        SetColor(200, 120, 40);
+        DrawRect(50, 50, 300, 200);
+        SetColor(40, 160, 90);
+        DrawRect(500, 300, 250, 250);
+        still.End();
+      }
+      SetColor(255, 255, 255);
+      DrawRect(60.0f + 47.0f * frame, 100.0f + 31.0f * frame, 20, 20);
+      Flip(false);
+      const std::vector<uint32_t> flipped = window();
+      internal::RepaintWindow();
+      Flip(false);
+      ASSERT_EQ(flipped, window()) << "window of depth " << depth << ", frame " << frame;
+    }
+    CloseGraphics();
+  }
   ResetDrawState();
 }
 

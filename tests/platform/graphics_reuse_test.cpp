@@ -181,7 +181,7 @@ TEST(GraphicsReuse, EachStretchKeepsItsOwnPictureUntilItsOwnTexturesChange) {
       {"a, second", nullptr, &a, [] {}, true},
       {"a, third", nullptr, &a, [] {}, true},
       {"a's own texture refreshed", nullptr, &a, [&] { still->Frame(0)->WritePixel(3, 3, 0xFF00FF00u); }, false},
-      {"a, again", nullptr, &a, [] {}, true},
+      {"a, again (its texture was refreshed inside it last time)", nullptr, &a, [] {}, false},
       {"a texture outside it refreshed", nullptr, &a, [&] { moving->Frame(0)->WritePixel(4, 4, 0xFF0000FFu); }, true},
       {"an image outside it destroyed", nullptr, &a, [&] { moving = Picture(0xC0008020u); }, true},
       {"b holding a", &b, &a, [] {}, true},
@@ -192,15 +192,86 @@ TEST(GraphicsReuse, EachStretchKeepsItsOwnPictureUntilItsOwnTexturesChange) {
       {"a forgotten", nullptr, &a, [&] { a.Forget(); }, false},
   };
   float x = 100.0f;
+  frame(nullptr, nullptr, x);  // the textures made
   for (const Step& step : steps) {
     step.change();
     x += 7.0f;
+    // Drawn over the last frame, whose `moving` the picture must cover again.
+    const std::vector<uint32_t> got = frame(step.outer, step.inner, x);
+    EXPECT_EQ(a.Keeps(), step.a_keeps) << step.what;
     const std::vector<uint32_t> want = frame(nullptr, nullptr, x);
     ASSERT_FALSE(want.empty());
-    EXPECT_EQ(frame(step.outer, step.inner, x), want) << step.what;
-    EXPECT_EQ(a.Keeps(), step.a_keeps) << step.what;
+    EXPECT_EQ(got, want) << step.what;
   }
   EXPECT_TRUE(b.Keeps()) << "b kept its own picture";
+  // Frames one after another, each restoring what the last drew over it.
+  std::vector<uint32_t> got;
+  for (int k = 0; k < 4; ++k) got = frame(nullptr, &a, x += 23.0f);
+  EXPECT_TRUE(a.Keeps());
+  EXPECT_EQ(got, frame(nullptr, nullptr, x)) << "restored after frames of its own";
+  CloseGraphics();
+  ResetDrawState();
+}
+
+// A stretch over a rectangle that it first covers with an opaque tiling is
+// restored whatever lies under it, whenever its draws repeat; one that does
+// not cover it, or draws outside it, is always drawn.
+TEST(GraphicsReuse, AStretchOverARectangleIsRestoredWhateverLayUnderIt) {
+  ASSERT_TRUE(OpenGraphics(800, 600, 0, 60, true));
+  ResetDrawState();
+  ImageRef tile = Picture(0xFF102030u), glass = Picture(0x80C08040u);
+  ReusableDrawing over;
+  struct Scene {
+    float glass_x = 150.0f;
+    uint32_t under = 0xFF0000FFu;  // what the frame draws before the stretch
+    int tile_alpha = 255;
+    int viewport_w = 200;
+  } scene;
+  // The stretch over (100, 100, 200, 150), or the same draws without it.
+  const auto frame = [&](bool reuse, bool* restored) {
+    ResetDrawState();
+    SetClearColor(0, 0, 0);
+    Cls();
+    SetColor(int(scene.under >> 16) & 255, int(scene.under >> 8) & 255, int(scene.under) & 255);
+    DrawRect(50.0f, 50.0f, 400.0f, 300.0f);
+    SetColor(255, 255, 255);
+    SetViewport(100, 100, scene.viewport_w, 150);
+    if (reuse) over.BeginOver(100, 100, 200, 150);
+    SetAlpha(float(scene.tile_alpha) / 255.0f);
+    TileImage(tile, 3.0f, 5.0f);
+    SetAlpha(1.0f);
+    DrawImage(glass, scene.glass_x, 130.0f);
+    if (reuse && restored) *restored = over.End();
+    SetViewport(0, 0, 800, 600);
+    DrawImage(glass, 280.0f, 240.0f);  // over the rectangle's edge, after it
+    return Canvas();
+  };
+  struct Step {
+    const char* what;
+    void (*change)(Scene&);
+    bool restored;
+  };
+  const Step steps[] = {
+      {"first", [](Scene&) {}, false},
+      {"again", [](Scene&) {}, true},
+      {"what lay under it changed", [](Scene& s) { s.under = 0xFF00FF00u; }, true},
+      {"a picture in it moved", [](Scene& s) { s.glass_x += 3.0f; }, false},
+      {"again after the move", [](Scene&) {}, true},
+      {"its tiling see-through", [](Scene& s) { s.tile_alpha = 200; }, false},
+      {"see-through, what lay under it changed", [](Scene& s) { s.under = 0xFFFF0000u; }, false},
+      {"opaque once more", [](Scene& s) { s.tile_alpha = 255; }, false},
+      {"its draws reaching outside it", [](Scene& s) { s.viewport_w = 260; }, false},
+      {"outside again", [](Scene&) {}, false},
+      {"inside once more", [](Scene& s) { s.viewport_w = 200; }, false},
+      {"and again", [](Scene&) {}, true},
+  };
+  for (const Step& step : steps) {
+    step.change(scene);
+    const std::vector<uint32_t> want = frame(false, nullptr);
+    bool restored = false;
+    EXPECT_EQ(frame(true, &restored), want) << step.what;
+    EXPECT_EQ(restored, step.restored) << step.what;
+  }
   CloseGraphics();
   ResetDrawState();
 }

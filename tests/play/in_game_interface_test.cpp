@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/media/anim_image.h"
+#include "framework/media/canvas_placement.h"
 #include "level_frame_env.h"
 #include "play/swing.h"
 #include "world/effects/clouds.h"
@@ -381,15 +382,17 @@ TEST_F(FrameLayers, TheStillPictureGivesTheFramesDrawnWhole) {
   const auto frame = [](bool still_picture) {
     platform::ResetDrawState();
     platform::Cls();
+    SetGameViewport();
     if (still_picture) InGameInterface->BeginFrame();
     World->Draw();
     platform::SetColor(90, 200, 40);
     platform::SetAlpha(0.5f);
-    platform::DrawRect(-10, -10, 820, 620);
+    platform::DrawRect(-100, -10, 1000, 620);
     platform::SetAlpha(1.0f);
     platform::SetColor(255, 255, 255);
     World->DrawOver();
     if (still_picture) InGameInterface->EndFrame();
+    DrawSideBars();
     return Grab();
   };
   struct Step {
@@ -410,9 +413,32 @@ TEST_F(FrameLayers, TheStillPictureGivesTheFramesDrawnWhole) {
       {"steady", [] {}, true},
       {"the picture forgotten, as at a level's end", [] { InGameInterface->ForgetStill(); }, false},
   };
-  for (const Step& step : steps) {
+  // Then again on a wide screen, the side bars drawn over the frame's ends.
+  auto bar = picture(320, 600, [](int x, int y) { return 0xFF203040u + uint32_t((x * 7 + y) % 64); });
+  bar->SetHandle(320, 0);
+  const Step wide[] = {
+      {"wide, the first frame", [&] {
+         WideLayout = 1;
+         CanvasOffsetX = 60;
+         SideBarLeft = bar;
+         SideBarRight = picture(320, 600, [](int x, int) { return 0xFF403020u + uint32_t(x % 32); });
+       }, false},
+      {"wide, the second", [] {}, true},
+      {"wide, the third", [] {}, true},
+      {"wide, the right bar gone (its panel still reaches the edge)", [] { SideBarRight = nullptr; }, true},
+      // Drawn whole: the backdrop no longer covers the frame (the picture stays kept).
+      {"wide, the left bar gone (its panel no longer reaches the edge)", [] { SideBarLeft = nullptr; }, true},
+      {"wide, steady", [] {}, true},
+  };
+  std::vector<const Step*> all;
+  for (const Step& step : steps) all.push_back(&step);
+  for (const Step& step : wide) all.push_back(&step);
+  int moves = 0;
+  for (const Step* each : all) {
+    const Step& step = *each;
     step.change();
-    cloud->x += 5.5f;
+    // The cloud stands still now and then: the sky's own picture is restored.
+    if (++moves % 3 != 0) cloud->x += 5.5f;
     const platform::Pixmap want = frame(false);
     const platform::Pixmap got = frame(true);
     int differing = 0;

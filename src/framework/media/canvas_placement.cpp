@@ -72,13 +72,24 @@ void SetGameViewport() {
   platform::SetOrigin(static_cast<float>(CanvasOffsetX) + ShakeOffsetX, ShakeOffsetY);
 }
 
+bool SideBarPlace(bool right, platform::ImageRef& image, float& x, float& y) {
+  // A bar whose image failed to load is left out; the strip stays as drawn.
+  image = right ? SideBarRight : SideBarLeft;
+  if (!WideLayout || !image) return false;
+  x = static_cast<float>(right ? VirtualWidth - CanvasOffsetX - 1 : CanvasOffsetX);
+  y = 0.0f;
+  return true;
+}
+
 void DrawSideBars() {
   if (!WideLayout) return;
   PushGraphicsState();
   platform::SetOrigin(0.0f, 0.0f);
-  // A bar whose image failed to load is left out; the strip stays as drawn.
-  if (SideBarLeft) platform::DrawImage(SideBarLeft, static_cast<float>(CanvasOffsetX), 0.0f, 0);
-  if (SideBarRight) platform::DrawImage(SideBarRight, static_cast<float>(VirtualWidth - CanvasOffsetX - 1), 0.0f, 0);
+  for (bool right : {false, true}) {
+    platform::ImageRef bar;
+    float x = 0, y = 0;
+    if (SideBarPlace(right, bar, x, y)) platform::DrawImage(bar, x, y, 0);
+  }
   PopGraphicsState();
 }
 

@@ -32,5 +32,7 @@ void DetectScreenAspect();
 void SetGameViewport();
 // In the wide layout, the side bars over the strips left and right of the canvas.
 void DrawSideBars();
+// Where DrawSideBars draws each bar, origin (0, 0); false for a bar it leaves out.
+bool SideBarPlace(bool right, platform::ImageRef& image, float& x, float& y);
 
 }  // namespace kelp

@@ -1,5 +1,7 @@
 #include "framework/media/graphics_state.h"
 
+#include <algorithm>
+
 #include <cstdint>
 
 #include "framework/core/numeric.h"
@@ -58,6 +60,29 @@ bool IsOffScreen(int x, int y, int r) {
   // In 64 bits: a huge radius must not wrap around.
   const int64_t X = x, Y = y, R = r;
   return X - R > platform::GraphicsWidth() || X + R < 0 || Y - R > platform::GraphicsHeight() || Y + R < 0;
+}
+
+bool OutsideViewport(const platform::ImageRef& image, float x, float y) {
+  if (!image) return true;
+  const platform::DrawState& s = platform::State();
+  const float ax = x + s.origin_x, ay = y + s.origin_y;
+  const float u0 = -image->HandleX(), v0 = -image->HandleY();
+  const float u1 = u0 + static_cast<float>(image->Width()), v1 = v0 + static_cast<float>(image->Height());
+  float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  bool first = true;
+  for (float u : {u0, u1})
+    for (float v : {v0, v1}) {
+      const float px = ax + s.ix * u + s.iy * v, py = ay + s.jx * u + s.jy * v;
+      x0 = first ? px : std::min(x0, px);
+      x1 = first ? px : std::max(x1, px);
+      y0 = first ? py : std::min(y0, py);
+      y1 = first ? py : std::max(y1, py);
+      first = false;
+    }
+  // Not a number anywhere (a broken scale) is left for the drawing to refuse.
+  if (!(x0 <= x1) || !(y0 <= y1)) return false;
+  return x1 < static_cast<float>(s.vp_x) - 1.0f || x0 > static_cast<float>(s.vp_x + s.vp_w) + 1.0f ||
+         y1 < static_cast<float>(s.vp_y) - 1.0f || y0 > static_cast<float>(s.vp_y + s.vp_h) + 1.0f;
 }
 
 int TextWidthInFont(const std::string& text, const platform::ImageFontRef& font) {

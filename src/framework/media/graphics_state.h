@@ -38,6 +38,9 @@ void DrawImageWindow(const platform::ImageRef& image, float x, float y, float of
                      float w, float h, int frame);
 // A circle of radius r at (x, y) wholly outside the graphics mode.
 bool IsOffScreen(int x, int y, int r);
+// The image drawn at (x, y) with the current state, turned and scaled, would
+// fall wholly outside the viewport (a pixel to spare): drawing it draws nothing.
+bool OutsideViewport(const platform::ImageRef& image, float x, float y);
 
 // Text size in a font (the current one when null), drawing state untouched.
 int TextWidthInFont(const std::string& text, const platform::ImageFontRef& font);

@@ -96,6 +96,8 @@ void TCloud::Draw() {
   const float c = VillageState ? VillageState->Closing_scale : 1.0f;
   platform::SetBlend(platform::ALPHABLEND);
   platform::SetRotation(angle);
+  // A cloud outside the viewport (most of them, under a level's backdrop)
+  // is not drawn: it would draw nothing, and asks for a copy at its size.
   if (shadow) {
     platform::SetAlpha(shadow_alpha);
     platform::SetScale((scale - 0.1f) * c, (scale - 0.2f) * c);
@@ -103,12 +105,12 @@ void TCloud::Draw() {
       ApplyColor(ColorDark);
     else if (CurrentVillage == 2)
       platform::SetColor(100, 100, 140);
-    platform::DrawImage(image, x * c, shadow_y * c);
+    if (!OutsideViewport(image, x * c, shadow_y * c)) platform::DrawImage(image, x * c, shadow_y * c);
   }
   platform::SetAlpha(1.0f);
   platform::SetScale(scale * c, scale * c);
   ApplyColor(Color);
-  platform::DrawImage(image, x * c, y * c);
+  if (!OutsideViewport(image, x * c, y * c)) platform::DrawImage(image, x * c, y * c);
 }
 
 }  // namespace kelp

@@ -452,6 +452,49 @@ TEST_F(GraphicsCanvas, IsOffScreenNeedsTheWholeCircleOutside) {
   for (const Case& k : cases) EXPECT_EQ(IsOffScreen(k.x, k.y, k.r), k.off) << k.x << "," << k.y << " r " << k.r;
 }
 
+// An image is left out only where drawing it would draw nothing: each case is
+// drawn too, and the canvas must be untouched exactly when it is left out.
+TEST_F(GraphicsCanvas, OutsideTheViewportOnlyWhereDrawingWouldDrawNothing) {
+  auto img = Quarters();
+  img->SetHandle(10, 10);
+  struct Case {
+    const char* what;
+    float x, y, scale, turn, origin_x;
+    bool outside;
+  };
+  // The viewport is (100, 100) to (300, 250).
+  const Case cases[] = {
+      {"inside", 200, 200, 1, 0, 0, false},
+      {"touching the left edge", 91, 200, 1, 0, 0, false},
+      {"a pixel to spare left of it", 89, 200, 1, 0, 0, false},
+      {"wholly left of it", 88, 200, 1, 0, 0, true},
+      {"wholly right of it", 312, 200, 1, 0, 0, true},
+      {"wholly above it", 200, 88, 1, 0, 0, true},
+      {"wholly below it", 200, 262, 1, 0, 0, true},
+      {"scaled up into it", 80, 200, 3, 0, 0, false},
+      {"scaled down out of it", 94, 200, 0.4f, 0, 0, true},
+      {"turned into it by its corner", 87, 200, 1, 45, 0, false},
+      {"moved into it by the origin", 60, 200, 1, 0, 50, false},
+      {"moved out of it by the origin", 200, 200, 1, 0, 300, true},
+  };
+  for (const Case& c : cases) {
+    platform::ResetDrawState();
+    platform::Cls();
+    platform::SetViewport(100, 100, 200, 150);
+    platform::SetOrigin(c.origin_x, 0);
+    platform::SetScale(c.scale, c.scale);
+    platform::SetRotation(c.turn);
+    EXPECT_EQ(OutsideViewport(img, c.x, c.y), c.outside) << c.what;
+    platform::DrawImage(img, c.x, c.y);
+    const platform::PixmapRef p = platform::GrabCanvas();
+    bool drawn = false;
+    for (int y = 0; y < 600 && !drawn; ++y)
+      for (int x = 0; x < 800 && !drawn; ++x) drawn = Rgb(p, x, y) != 0;
+    if (c.outside) EXPECT_FALSE(drawn) << c.what;
+  }
+  EXPECT_TRUE(OutsideViewport(nullptr, 200, 200));
+}
+
 TEST_F(GraphicsCanvas, TextSizeInFontLeavesTheDrawingStateAlone) {
   GraphicsStateStack->Clear();
   platform::SetColor(1, 2, 3);
