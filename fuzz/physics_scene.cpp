@@ -1,7 +1,8 @@
-// The standard box field under hostile edits: any bytes pick changes to its
-// bodies (masses, radii, jumps, new boxes, joints, removals, forces, engine
-// settings) between steps. The step must never crash, never move a particle
-// out of the float range on its own, and keep its lists in step.
+// A row of the standard box field under hostile edits: any bytes pick
+// changes to its bodies (masses, radii, jumps, new boxes, joints, removals,
+// forces, engine settings) between steps. The step must never crash, never
+// move a particle out of the float range on its own, and keep its lists in
+// step.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -59,7 +60,7 @@ void CheckEngine(TPhysEngine& e, const std::vector<bool>& finiteBefore) {
 
 // Steps left for this input: edits are what is searched, and a bounded run
 // keeps each input quick. A hostile value shows within a step or two of its
-// edit; a dozen steps cost about what building the field does.
+// edit; eight steps cost about what building the field does.
 int g_steps_left = 0;
 
 void Step(TPhysEngine& e, int n) {
@@ -76,8 +77,10 @@ void Step(TPhysEngine& e, int n) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GameTime = 1000;
-  g_steps_left = 12;
-  auto e = scenes::BoxField(12, scenes::kPlayColumns);
+  g_steps_left = 8;
+  // One row of boxes: making bodies is most of an input's cost, and the edits
+  // add boxes of their own.
+  auto e = scenes::BoxField(scenes::kPlayColumns, scenes::kPlayColumns);
   Bytes in(data, size);
   int edits = 0;
   while (!in.Empty() && edits++ < 64) {

@@ -4,6 +4,7 @@
 // "p/a.png" (with a light and an over picture) and "p/b.png" (with a mask).
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -41,6 +42,10 @@ bool Setup() {
     for (int x = 0; x < 6; ++x) pic.WritePixel(x, y, x < 3 ? 0xFF804020u : 0x10FFFFFFu);
   for (const char* name : {"a.png", "a_light.png", "a_over.png", "b.png", "b_.png"})
     platform::SavePixmapPNG(pic, (dir / "p" / name).string());
+  // Written long ago, as the game's data is: a folder changed in the last few
+  // seconds is listed again for every name missing from it.
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const auto& folder : {dir, dir / "p"}) std::filesystem::last_write_time(folder, old);
   g_pictures = dir;
   g_home = std::filesystem::current_path();
   VillageScreen = New<TVillageMode>();

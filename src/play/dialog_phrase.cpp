@@ -60,8 +60,7 @@ void SplitPhrases(const std::string& text, const std::vector<std::string>& speak
   size_t start = 0;
   const std::string* speaker = nullptr;  // the open phrase's
   std::string closing;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '>') continue;
+  for (size_t i = text.find('>'); i != std::string::npos; i = text.find('>', i + 1)) {
     const std::string_view buffer(text.data() + start, i + 1 - start);
     if (!speaker) {
       for (size_t k = 0; k < speakers.size(); ++k) {

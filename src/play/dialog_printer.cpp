@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/core/frame_clock.h"
 #include "framework/core/utf8.h"
@@ -88,17 +89,6 @@ void ShiftTags(ObjectList<TDialogTag>& tags, int at, int by) {
 
 }  // namespace
 
-Ref<TDialogChar> TDialogChar::Create(const std::string& c, int x, int y, int id, int time) {
-  auto ch = New<TDialogChar>();
-  ch->char_ = c;
-  ch->x = x;
-  ch->y = y;
-  ch->id = id;
-  ch->time = time;
-  ch->birthtime = GameTime;
-  return ch;
-}
-
 bool TDialogChar::Update(float) {
   if (visible || GameTime <= birthtime + time) return false;
   visible = 1;
@@ -135,6 +125,7 @@ Ref<TDialogPrinter> TDialogPrinter::Create(float x, float y, const Ref<TDialogPh
   for (const char32_t c : text) {
     out += c;
     if (c != kBreak) ++count;
+    if (c != U'>') continue;  // every tag ends in '>'
     for (int mode = 1; mode <= 8; ++mode) {
       const ColorTag& tag = ColorTags()[static_cast<size_t>(mode)];
       if (!open && take(tag.open)) {
@@ -172,6 +163,9 @@ Ref<TDialogPrinter> TDialogPrinter::Create(float x, float y, const Ref<TDialogPh
   // the test, and the first character of a wrapped word starts the new line
   // without counting.
   const TBMFont* f = font.get();
+  // Each character's width, once: wrapping, centring and placing all ask.
+  std::vector<int> widths(out.size());
+  for (size_t i = 0; i < out.size(); ++i) widths[i] = CharWidth(f, out[i]);
   int w = 0, lw = 0;
   size_t q = std::u32string::npos;  // the last blank passed
   for (size_t b = out.find(U' '); b != std::u32string::npos; b = out.find(U' ', b + 1)) {
@@ -183,7 +177,7 @@ Ref<TDialogPrinter> TDialogPrinter::Create(float x, float y, const Ref<TDialogPh
         q = i;
         continue;
       }
-      const int cw = CharWidth(f, c);
+      const int cw = widths[i];
       if (c >= 32) w += cw;
       if (w + cw >= width && lw > 0 && q != std::u32string::npos && out[q] == U' ') {
         const int number = NumberAt(out, q);
@@ -201,7 +195,16 @@ Ref<TDialogPrinter> TDialogPrinter::Create(float x, float y, const Ref<TDialogPh
   }
   out += kBreak;
 
+  // The pauses by the number of the character they delay: counted once here,
+  // spent below when their character is placed.
+  std::vector<int> pausesAt(out.size() + 2, 0);
+  std::vector<uint8_t> placed(out.size() + 2, 0);
+  for (const Ref<TDialogTag>& t : p->tags)
+    if (t->mode == 9 && t->pos_in >= 0 && t->pos_in < static_cast<int>(pausesAt.size()))
+      ++pausesAt[static_cast<size_t>(t->pos_in)];
+
   // Placement, line by line.
+  p->chars.reserve(out.size());
   const int lineHeight = font ? font->Height : 0;
   float py = y;
   int number = 0;
@@ -211,43 +214,44 @@ Ref<TDialogPrinter> TDialogPrinter::Create(float x, float y, const Ref<TDialogPh
     if (centred == 1) {
       int lineWidth = 0;
       for (size_t i = start; i < end; ++i)
-        if (out[i] >= 32) lineWidth += CharWidth(f, out[i]);
+        if (out[i] >= 32) lineWidth += widths[i];
       px = x - static_cast<float>(lineWidth) / 2.0f;
     }
     for (size_t i = start; i < end; ++i) {
       ++number;
       if (out[i] < 32) continue;
-      std::string one;
-      utf8::Append(one, out[i]);
-      p->AddChar(one, static_cast<int>(px), static_cast<int>(py), number);
-      px += static_cast<float>(CharWidth(f, out[i]));
+      TDialogChar ch;
+      utf8::Append(ch.char_, out[i]);
+      ch.x = static_cast<int>(px);
+      ch.y = static_cast<int>(py);
+      ch.id = number;
+      p->time += kCharDelay + kPauseDelay * pausesAt[static_cast<size_t>(number)];
+      placed[static_cast<size_t>(number)] = 1;
+      ch.time = p->time;
+      ch.birthtime = GameTime;
+      p->chars.push_back(std::move(ch));
+      px += static_cast<float>(widths[i]);
     }
     py += static_cast<float>(lineHeight);
     start = end + 1;
   }
 
+  p->tags.RemoveIf([&](const Ref<TDialogTag>& t) {
+    return t->mode == 9 && t->pos_in >= 0 && t->pos_in < static_cast<int>(placed.size()) &&
+           placed[static_cast<size_t>(t->pos_in)];
+  });
+
   VisualsList.AddLast(p);
   return p;
-}
-
-void TDialogPrinter::AddChar(const std::string& c, int x, int y, int number) {
-  time += kCharDelay;
-  // Every pause before this character waits its own 800 ms; its tag is spent.
-  tags.RemoveIf([&](const Ref<TDialogTag>& t) {
-    if (t->mode != 9 || t->pos_in != number) return false;
-    time += kPauseDelay;
-    return true;
-  });
-  chars.AddLast(TDialogChar::Create(c, x, y, number, time));
 }
 
 void TDialogPrinter::Update(float dt) {
   bool hidden = false;
   bool revealed = false;
-  for (const Ref<TDialogChar>& c : chars) {
-    if (c->visible) continue;
+  for (TDialogChar& c : chars) {
+    if (c.visible) continue;
     hidden = true;
-    revealed = c->Update(dt) || revealed;
+    revealed = c.Update(dt) || revealed;
   }
   if (revealed) PlaySoundEffect("SOUND_DIALOG_PRINT", 0.0f, 0);
   done = hidden ? 0 : 1;
@@ -258,25 +262,25 @@ void TDialogPrinter::Draw() {
   // character stands must not tint the text before it in the next frame.
   mode = 0;
   int r = 0, g = 0, b = 0;
-  for (const Ref<TDialogChar>& c : chars) {
+  for (const TDialogChar& c : chars) {
     for (const Ref<TDialogTag>& t : tags) {
-      if (t->pos_in == c->id) mode = t->mode;
-      if (t->pos_out == c->id) mode = 0;
+      if (t->pos_in == c.id) mode = t->mode;
+      if (t->pos_out == c.id) mode = 0;
     }
     if (mode == 0) r = plain_r, g = plain_g, b = plain_b;
     if (mode == 0 || DialogColor(mode, r, g, b))
       platform::SetColor(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b));
-    if (c->visible) c->Draw();
+    if (c.visible) c.Draw();
   }
 }
 
 void TDialogPrinter::Skip() {
-  for (const Ref<TDialogChar>& c : chars) c->time = static_cast<int>(static_cast<float>(c->time) * 0.25f);
+  for (TDialogChar& c : chars) c.time = static_cast<int>(static_cast<float>(c.time) * 0.25f);
 }
 
 void TDialogPrinter::Empty() {
   tags.Clear();
-  chars.Clear();
+  chars.clear();
 }
 
 }  // namespace kelp

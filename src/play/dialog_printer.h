@@ -14,6 +14,7 @@
 // is past its birthtime + time.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/core/object_list.h"
 #include "framework/media/visuals.h"
@@ -23,8 +24,8 @@ namespace kelp {
 
 class TBMFont;
 
-class TDialogChar : public Object {
- public:
+// One placed character, held by value in its printer.
+struct TDialogChar {
   std::string char_;  // one character (UTF-8)
   int x = 0, y = 0;   // in the dialog's coordinates
   int visible = 0;
@@ -32,7 +33,6 @@ class TDialogChar : public Object {
   int time = 0;       // ms after birthtime it is revealed
   int birthtime = 0;
 
-  static Ref<TDialogChar> Create(const std::string& c, int x, int y, int id, int time);
   // Reveals the character when due; true when it was revealed now.
   bool Update(float dt);
   void Draw() const;
@@ -42,7 +42,7 @@ class TDialogPrinter : public TVisuals {
  public:
   int time = 0;  // the reveal delay of the character placed last
   ObjectList<TDialogTag> tags;
-  ObjectList<TDialogChar> chars;
+  std::vector<TDialogChar> chars;  // in reading order
   int mode = 0;  // colour mode while drawing
   int done = 0;  // 1 when every character was visible at the start of the last update
   // The colour of text outside any colour span: dark for the white cloud of
@@ -53,11 +53,11 @@ class TDialogPrinter : public TVisuals {
   // character, line breaks and the trailing blank included, 800 per pause,
   // + 1000). (x, y) is the top-left corner of the text; with centred 1 each
   // line is centred on x + width / 2. "<Name>" becomes CurrentPlayerName()
-  // after the markup is read, so a name is always plain text.
+  // after the markup is read, so a name is always plain text. Each character
+  // is revealed 40 ms after the one before, plus 800 for each pause before
+  // it; a pause's tag is spent once its character is placed.
   static Ref<TDialogPrinter> Create(float x, float y, const Ref<TDialogPhrase>& phrase, int width, int centred,
                                     int unused, const Ref<TBMFont>& font, int delay);
-  // Places one character: 40 ms after the one before, plus 800 for each pause before it.
-  void AddChar(const std::string& c, int x, int y, int number);
   void Update(float dt) override;
   void Draw() override;
   // Reveals every remaining character four times sooner.

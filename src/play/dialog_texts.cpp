@@ -1,8 +1,11 @@
 #include "play/dialog_texts.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "framework/files/log.h"
 #include "framework/files/text_file.h"
@@ -40,12 +43,6 @@ bool ParseId(std::string_view s, int& id) {
   return true;
 }
 
-void StoreDialog(int id, std::string text) {
-  const int index = id - kFirstDialogId;
-  if (index >= DialogTexts.Count()) DialogTexts.Resize(index + 1);
-  DialogTexts.Set(index, std::move(text));
-}
-
 }  // namespace
 
 void LoadDialogs(TextStream& text) {
@@ -54,6 +51,10 @@ void LoadDialogs(TextStream& text) {
   int id = 0;
   int lineNo = 0;
   std::string body;
+  // The blocks in file order, stored once the table has its size: growing it
+  // block by block moved every text again at each step.
+  std::vector<std::pair<int, std::string>> blocks;
+  int largest = -1;
   while (!text.Eof()) {
     const std::string line = text.ReadLine();
     ++lineNo;
@@ -71,7 +72,10 @@ void LoadDialogs(TextStream& text) {
                      "\" has no id from 1001 on; its block is skipped",
                  LOG_WARNING);
     } else if (line.find(kClose) != std::string::npos) {
-      if (keep) StoreDialog(id, std::move(body));
+      if (keep) {
+        blocks.emplace_back(id - kFirstDialogId, std::move(body));
+        largest = std::max(largest, id - kFirstDialogId);
+      }
       body.clear();
       open = false;
     } else if (keep) {
@@ -79,6 +83,8 @@ void LoadDialogs(TextStream& text) {
     }
   }
   if (open && keep) WriteLog("Dialogs.dat: dialog " + std::to_string(id) + " is never closed; dropped", LOG_WARNING);
+  if (largest >= DialogTexts.Count()) DialogTexts.Resize(largest + 1);
+  for (auto& [index, text] : blocks) DialogTexts.Set(index, std::move(text));
 }
 
 void LoadDialogs() {

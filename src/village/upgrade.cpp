@@ -48,15 +48,13 @@ T InVillage(T v, const std::string& line, const char* attr, const std::string& k
 bool Exists(const std::string& path) { return !path.empty() && OpenPakStream(path) != nullptr; }
 
 // A companion picture: masked when its mask exists, plain when only it does.
+// Most buildings lack most companions: a missing one is looked up once.
 platform::ImageRef LoadCompanion(const std::string& path, const std::string& suffix) {
   const std::string file = CompanionPath(path, suffix);
+  platform::StreamRef s = OpenPakStream(file);
+  if (!s) return nullptr;
   const std::string mask = CompanionPath(path, suffix + "_");
-  platform::ImageRef image;
-  if (Exists(file) && Exists(mask)) {
-    image = LoadMaskedImage(file, mask);
-  } else if (platform::StreamRef s = Exists(file) ? OpenPakStream(file) : nullptr) {
-    image = platform::LoadImage(*s);
-  }
+  platform::ImageRef image = Exists(mask) ? LoadMaskedImage(file, mask) : platform::LoadImage(*s);
   // Buildings are placed by their top-left corner.
   if (image) image->SetHandle(0, 0);
   return image;

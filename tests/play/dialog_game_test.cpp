@@ -104,11 +104,11 @@ TEST_F(LevelDialog, TheSameSpeakerGoesOnAtOnceAndAChangeFadesTheCloud) {
   const Ref<TDialogGame> d = TDialogGame::Create(1004, 0, 1);
   NextShown(*d);  // "one" by Redrice
   const Ref<TDialogPrinter> first = d->Dialog->PhrasePrinter;
-  EXPECT_EQ(first->chars.First()->time, 300 + 40) << "a new speaker starts 300 ms late";
+  EXPECT_EQ(first->chars.front().time, 300 + 40) << "a new speaker starts 300 ms late";
   for (int i = 0; i < 200 && d->Dialog->alpha < 1.0f; ++i) Frame();
   EXPECT_EQ(NextShown(*d), "two ");
   EXPECT_EQ(d->Dialog->alpha, 1.0f) << "the same speaker: no fade";
-  EXPECT_EQ(d->Dialog->PhrasePrinter->chars.First()->time, 40);
+  EXPECT_EQ(d->Dialog->PhrasePrinter->chars.front().time, 40);
   EXPECT_EQ(first->Death, 1) << "the old printer leaves the effects list";
   // "three" is Ello's: the cloud fades out first (at 0.03 a frame unit), then in.
   const int born = d->Dialog->Phrase->BirthTime, time = d->Dialog->Phrase->Time;
@@ -127,9 +127,9 @@ TEST_F(LevelDialog, SkipHurriesThenMovesOnAndCloseEndsIt) {
   const Ref<TDialogGame> d = TDialogGame::Create(1004, 0, 3);
   NextShown(*d);
   Frame();
-  const int before = d->Dialog->PhrasePrinter->chars.Last()->time;
+  const int before = d->Dialog->PhrasePrinter->chars.back().time;
   d->DePress(TDialogGame::ButtonSkip_ID);
-  EXPECT_EQ(d->Dialog->PhrasePrinter->chars.Last()->time, before / 4) << "first press: typing four times faster";
+  EXPECT_EQ(d->Dialog->PhrasePrinter->chars.back().time, before / 4) << "first press: typing four times faster";
   EXPECT_EQ(d->Dialog->Phrase->Content, "one ");
   for (int i = 0; i < 100 && !d->Dialog->PhrasePrinter->done; ++i) Frame();
   platform::InjectKey(platform::VK_SPACE, true);  // the space bar is the skip button

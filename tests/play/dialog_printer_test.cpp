@@ -45,7 +45,7 @@ class Printer : public ::testing::Test {
   }
   static std::string Text(const TDialogPrinter& p) {
     std::string s;
-    for (const auto& c : p.chars) s += c->char_;
+    for (const auto& c : p.chars) s += c.char_;
     return s;
   }
   static std::vector<std::tuple<int, int, int>> Tags(const TDialogPrinter& p) {
@@ -58,9 +58,9 @@ class Printer : public ::testing::Test {
     std::vector<std::string> lines;
     int y = -1;
     for (const auto& c : p.chars) {
-      if (c->y != y) lines.emplace_back();
-      y = c->y;
-      lines.back() += c->char_;
+      if (c.y != y) lines.emplace_back();
+      y = c.y;
+      lines.back() += c.char_;
     }
     return lines;
   }
@@ -73,15 +73,15 @@ TEST_F(Printer, FiveLettersRevealFortyMillisecondsApartAndLastTheirTime) {
   const auto p = Print("abcde", 220, 0, 300);
   EXPECT_EQ(phrase->Content, "abcde ");
   EXPECT_EQ(phrase->Time, 6 * 70 + 1000);
-  ASSERT_EQ(p->chars.Count(), 6u);
+  ASSERT_EQ(p->chars.size(), 6u);
   int n = 0;
   for (const auto& c : p->chars) {
     ++n;
-    EXPECT_EQ(c->time, 300 + 40 * n) << "character " << n;
-    EXPECT_EQ(c->id, n);
-    EXPECT_EQ(c->y, 50);
+    EXPECT_EQ(c.time, 300 + 40 * n) << "character " << n;
+    EXPECT_EQ(c.id, n);
+    EXPECT_EQ(c.y, 50);
   }
-  EXPECT_EQ(p->chars.ValueAt(2)->x, 120);  // placed by the measured widths
+  EXPECT_EQ(p->chars[2].x, 120);  // placed by the measured widths
   EXPECT_TRUE(VisualsList.Contains(p.get()));
   EXPECT_EQ(p->Drawable, 0);
 }
@@ -121,9 +121,9 @@ TEST_F(Printer, MarkupBecomesTagsAndTimes) {
 
 TEST_F(Printer, EachPauseDelaysItsCharacter) {
   const auto p = Print("ab<Pause>cde");
-  EXPECT_EQ(p->chars.ValueAt(2)->time - p->chars.ValueAt(1)->time, 840);
+  EXPECT_EQ(p->chars[2].time - p->chars[1].time, 840);
   const auto q = Print("a<Pause><Pause>b");
-  EXPECT_EQ(q->chars.ValueAt(1)->time - q->chars.ValueAt(0)->time, 40 + 1600);
+  EXPECT_EQ(q->chars[1].time - q->chars[0].time, 40 + 1600);
 }
 
 TEST_F(Printer, TheNameGoesInAsPlainTextAfterTheMarkup) {
@@ -133,7 +133,7 @@ TEST_F(Printer, TheNameGoesInAsPlainTextAfterTheMarkup) {
   EXPECT_EQ(Lines(*p).size(), 1u) << "the name's \\n is no line break";
   // The span behind the name moved by the name's length.
   EXPECT_EQ(Tags(*p), (std::vector<std::tuple<int, int, int>>{{8, 21, 22}}));
-  EXPECT_EQ(p->chars.ValueAt(20)->char_, "x");
+  EXPECT_EQ(p->chars[20].char_, "x");
 }
 
 TEST_F(Printer, WrapsAtTheLastBlankBeforeTheWordThatReachesTheWidth) {
@@ -144,9 +144,9 @@ TEST_F(Printer, WrapsAtTheLastBlankBeforeTheWordThatReachesTheWidth) {
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[0], "aaaa bbbb cccc dddd");
   EXPECT_EQ(lines[1].substr(0, 4), "eeee");
-  EXPECT_EQ(p->chars.ValueAt(19)->x, 100);  // 'e' starts the second line at x
-  EXPECT_EQ(p->chars.ValueAt(19)->y, 70);   // one line height down
-  EXPECT_EQ(p->chars.ValueAt(19)->id, 20);  // the line break took the blank's place and has no number
+  EXPECT_EQ(p->chars[19].x, 100);  // 'e' starts the second line at x
+  EXPECT_EQ(p->chars[19].y, 70);   // one line height down
+  EXPECT_EQ(p->chars[19].id, 20);  // the line break took the blank's place and has no number
 
   // A word alone on a line is never broken.
   EXPECT_EQ(Lines(*Print("WWWWWWWWWWWWWWWW", 100))[0], "WWWWWWWWWWWWWWWW ");
@@ -163,8 +163,8 @@ TEST_F(Printer, TagsBehindAWrapMoveBackByOne) {
 
   // A pause written at the blank where the line breaks waits before the wrapped word.
   const auto atBlank = Print("x aa<Pause> bb", 60);
-  EXPECT_EQ(atBlank->chars.ValueAt(4)->char_, "b");
-  EXPECT_EQ(atBlank->chars.ValueAt(4)->time - atBlank->chars.ValueAt(3)->time, 840);
+  EXPECT_EQ(atBlank->chars[4].char_, "b");
+  EXPECT_EQ(atBlank->chars[4].time - atBlank->chars[3].time, 840);
 }
 
 TEST_F(Printer, CentredLinesAreCentredByTheirOwnWidth) {
@@ -173,22 +173,22 @@ TEST_F(Printer, CentredLinesAreCentredByTheirOwnWidth) {
   ASSERT_EQ(lines.size(), 2u);
   // x + width / 2 = 210; the first line is 4 x 40 + 3 x 5 = 175 wide, the
   // second "eeee ab " 70 (its trailing blank counts).
-  EXPECT_EQ(p->chars.First()->x, 122);
-  EXPECT_EQ(p->chars.ValueAt(19)->x, 175);
+  EXPECT_EQ(p->chars.front().x, 122);
+  EXPECT_EQ(p->chars[19].x, 175);
 }
 
 TEST_F(Printer, RevealsOnTheClockAndSkipHurriesTheRest) {
   const auto p = Print("abcd", 220, 0, 0);  // reveals at 40, 80, 120, 160, 200
   GameTime += 41;
   p->Update(1.0f);
-  EXPECT_EQ(p->chars.ValueAt(0)->visible, 1);
-  EXPECT_EQ(p->chars.ValueAt(1)->visible, 0);
+  EXPECT_EQ(p->chars[0].visible, 1);
+  EXPECT_EQ(p->chars[1].visible, 0);
   EXPECT_EQ(p->done, 0);
   p->Skip();  // 80, 120, 160, 200 become 20, 30, 40, 50: all due now
-  EXPECT_EQ(p->chars.ValueAt(4)->time, 50);
+  EXPECT_EQ(p->chars[4].time, 50);
   GameTime += 10;
   p->Update(1.0f);
-  for (const auto& c : p->chars) EXPECT_EQ(c->visible, 1);
+  for (const auto& c : p->chars) EXPECT_EQ(c.visible, 1);
   EXPECT_EQ(p->done, 0) << "done is seen one update after the last reveal";
   p->Update(1.0f);
   EXPECT_EQ(p->done, 1);
