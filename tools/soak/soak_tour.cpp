@@ -136,6 +136,8 @@ const std::vector<TourStep>& Steps() {
 
 }  // namespace
 
+void BackToMenu() { Home(); }
+
 void SoakTour::Begin(size_t step) {
   Home();
   const TourStep& s = Steps()[step];
