@@ -23,9 +23,10 @@
 //                 after the tour, at a tenth of its frames at the earliest
 //   --tour-every F  and one more pass every F frames of that run
 //   --memory      the live heap (what the program holds allocated, as the
-//                 allocator counts it) after the longest run's last frame must
-//                 be within 10% of that after a tenth of its frames; the
-//                 resident set's growth is printed beside it
+//                 allocator counts it) and the resident set after the longest
+//                 run's last frame must each be within 10% of what they were
+//                 after a tenth of its frames (with the tour, both readings
+//                 are taken on the main menu)
 //   --every-screen  every screen of the game must have been on show
 //   --readonly    the save folder is made read-only at a random moment of each
 //                 run and writable again after it
