@@ -17,6 +17,15 @@ namespace {
 bool g_clip_valid = false;
 SDL_Rect g_clip{0, 0, 0, 0};
 
+// Frame textures holding scaled copies, and the frames shown so far (Flip
+// counts them): a copy not drawn for a while goes. Never destroyed, since
+// textures of images in static storage unregister at exit.
+std::vector<Image::Texture*>& CopyHolders() {
+  static auto* holders = new std::vector<Image::Texture*>;
+  return *holders;
+}
+uint64_t g_frames_shown = 0;
+
 // Texture user data marking a texture whose every pixel is opaque: alpha
 // blending it at full alpha is a plain copy, which is far cheaper in software.
 char g_opaque_tag;
@@ -367,6 +376,7 @@ SDL_Texture* ScaledCopy(Image::Texture& t, SDL_Renderer* renderer, const SDL_Rec
     if (!same(t.scaled[i])) continue;
     // Most recently used first: the last one goes when the list is full.
     std::rotate(t.scaled.begin(), t.scaled.begin() + i, t.scaled.begin() + i + 1);
+    t.scaled.front().drawn = g_frames_shown;
     return t.scaled.front().texture;
   }
   const auto asked = std::find_if(t.wanted.begin(), t.wanted.end(), same);
@@ -413,7 +423,9 @@ SDL_Texture* ScaledCopy(Image::Texture& t, SDL_Renderer* renderer, const SDL_Rec
     SDL_DestroyTexture(t.scaled.back().texture);
     t.scaled.pop_back();
   }
-  t.scaled.insert(t.scaled.begin(), Image::Texture::Scaled{copy, source, w, h, t.version});
+  auto& holders = CopyHolders();
+  if (std::find(holders.begin(), holders.end(), &t) == holders.end()) holders.push_back(&t);
+  t.scaled.insert(t.scaled.begin(), Image::Texture::Scaled{copy, source, w, h, t.version, g_frames_shown});
   return copy;
 }
 
@@ -484,10 +496,30 @@ void DestroyTextures(const Image::Texture& t) {
 }  // namespace
 
 Image::Texture::~Texture() {
+  std::erase(CopyHolders(), this);
   if (generation == internal::RendererGeneration() && internal::Renderer()) DestroyTextures(*this);
 }
 
 void internal::ForgetClip() { g_clip_valid = false; }
+
+void internal::LetIdleCopiesGo() {
+  ++g_frames_shown;
+  const bool current_renderer = Renderer() != nullptr;
+  std::erase_if(CopyHolders(), [&](Image::Texture* t) {
+    if (!current_renderer || t->generation != RendererGeneration()) {
+      t->scaled.clear();  // SDL freed them with their renderer
+      return true;
+    }
+    const auto idle = [](const Image::Texture::Scaled& s) { return g_frames_shown - s.drawn > kIdleCopyFrames; };
+    for (const Image::Texture::Scaled& s : t->scaled) {
+      if (!idle(s)) continue;
+      TextureChanging(s.texture);
+      SDL_DestroyTexture(s.texture);
+    }
+    std::erase_if(t->scaled, idle);
+    return t->scaled.empty();
+  });
+}
 
 SDL_Texture* internal::FrameTexture(const Image& image, int frame, bool masked) {
   SDL_Renderer* renderer = Renderer();

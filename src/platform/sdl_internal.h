@@ -76,6 +76,12 @@ void CanvasTouched();
 // (CanvasTouched): a picture restored whole first makes the clear needless.
 bool CanvasCleared(SDL_Color color);
 
+// Once a frame, from Flip: scaled copies of sprites (Image::Texture::scaled)
+// not drawn for kIdleCopyFrames frames are let go, so that a screen left long
+// ago keeps none of them.
+constexpr uint64_t kIdleCopyFrames = 256;
+void LetIdleCopiesGo();
+
 }  // namespace platform::internal
 
 namespace platform {
@@ -97,6 +103,7 @@ struct Image::Texture {
     SDL_Rect source{0, 0, 0, 0};
     int w = 0, h = 0;
     uint64_t version = 0;
+    uint64_t drawn = 0;  // the frame it was last drawn in (copies only)
   };
   std::vector<Scaled> scaled, wanted;
   Texture() = default;

@@ -333,6 +333,47 @@ TEST_F(GraphicsCanvas, ScaledSpritesDrawnAgainMatchTheFirstDrawAndFollowWrites) 
   }
 }
 
+// A scaled copy lives while its sprite is drawn; one not drawn for a while is
+// let go (a screen left long ago keeps none), its sprite still draws as
+// before, and copies of a renderer since closed are forgotten, not freed twice.
+TEST_F(GraphicsCanvas, ScaledCopiesNotDrawnForAWhileAreLetGo) {
+  Open(160, 120);  // small, since the test shows a few hundred frames
+  SetTransform(0, 2, 3);
+  const Box box{10, 10, 50, 40};
+  ImageRef shown = RedGreen(), left = RedGreen(), gone = RedGreen();
+  for (const ImageRef& image : {shown, left, gone}) {
+    DrawImage(image, 10, 10);
+    DrawImage(image, 10, 10);  // the size asked for twice: copied
+  }
+  const auto copies = [](const ImageRef& image) { return image->Textures()[0]->scaled.size(); };
+  ASSERT_EQ(copies(shown), 1u);
+  ASSERT_EQ(copies(left), 1u);
+  gone.reset();  // its frame texture goes with it
+  for (uint64_t frame = 0; frame <= internal::kIdleCopyFrames; ++frame) {
+    DrawImage(shown, 10, 10);
+    Flip(false);
+  }
+  EXPECT_EQ(copies(shown), 1u) << "drawn every frame";
+  EXPECT_EQ(copies(left), 0u) << "not drawn since";
+  for (int draw = 0; draw < 2; ++draw) {
+    const std::string what = "drawn again, draw " + std::to_string(draw);
+    Cls();
+    DrawImage(left, 10, 10);
+    const Pixmap got = Grab();
+    ExpectBox(LitBox(got), box, what);
+    ExpectRGB(got.ReadPixel(box.x0 + 2, box.y0 + 2), 255, 0, 0, 0, what);
+    ExpectRGB(got.ReadPixel(box.x1 - 2, box.y1 - 2), 0, 255, 0, 0, what);
+  }
+  ASSERT_EQ(copies(left), 1u);
+  Open(160, 120);  // a new renderer: SDL freed the old one's textures
+  SetTransform(0, 2, 3);
+  Flip(false);
+  EXPECT_EQ(copies(shown), 0u);
+  EXPECT_EQ(copies(left), 0u);
+  DrawImage(left, 10, 10);
+  ExpectBox(LitBox(Grab()), box, "after a renderer switch");
+}
+
 // Colours stop at 254, so a tint of 254 must draw exactly as white (the
 // renderer's untinted path), while 253 still tints.
 TEST_F(GraphicsCanvas, NearWhiteTintDrawsAsWhiteAndDarkerStillTints) {

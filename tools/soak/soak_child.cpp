@@ -118,6 +118,13 @@ int OnFrameWait() {
       return 0;
     };
   }
+  // The last reading is taken where the first one was, on the main menu a
+  // frame after the tour's way back to it, so that the two compare what the
+  // game keeps, not what the screen of the moment holds.
+  if (s.tour && s.frame == s.options.frames - 1) {
+    BackToMenu();
+    return 1;
+  }
   if (s.tour && s.options.tour_every > 0 && s.frame % s.options.tour_every == 0 && s.tour->Done()) s.tour->Again();
   if (!(s.tour && s.tour->Step())) s.input->Step();
   if (s.options.kill_at > 0) StepSaves();

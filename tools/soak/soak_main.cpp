@@ -23,17 +23,19 @@
 //                 after the tour, at a tenth of its frames at the earliest
 //   --tour-every F  and one more pass every F frames of that run
 //   --memory      the live heap (what the program holds allocated, as the
-//                 allocator counts it) after the longest run's last frame must
-//                 be within 10% of that after a tenth of its frames; the
-//                 resident set's growth is printed beside it
+//                 allocator counts it) and the resident set after the longest
+//                 run's last frame must each be within 10% of what they were
+//                 after a tenth of its frames (with the tour, both readings
+//                 are taken on the main menu)
 //   --every-screen  every screen of the game must have been on show
 //   --readonly    the save folder is made read-only at a random moment of each
 //                 run and writable again after it
 //   --damage      each run plays a copy of the data set with one file
 //                 damaged (cut, scrambled or removed); the game may refuse it
 //                 with a message and an exit code, never crash
-//   --kill-saves K  instead of playing: K runs that save the player's files
-//                 often and are killed in the middle of a save; after each,
+//   --kill-saves K  instead of playing: runs that save the player's files
+//                 often, until K of them were killed in the middle of a save
+//                 (a run may end first, its random input quitting); after each,
 //                 every file must be whole (old or new), and at the end the
 //                 game must start and play on them
 // Exits 0 when every run ended well and no particle went bad.
@@ -127,13 +129,14 @@ pid_t StartChild(const std::string& exe, long frames, uint32_t seed, const std::
   return pid;
 }
 
-// K runs killed in the middle of a save, each followed by a check of every
-// per-user file; then one ordinary run on what is left.
+// Runs until K were killed in the middle of a save (at most 2K runs), each
+// followed by a check of every per-user file; then one ordinary run on what
+// is left.
 int KillSaves(int kills, uint32_t seed, const std::string& work, const fs::path& appdata) {
   std::mt19937 rng(seed);
   int killed = 0, ended = 0;
   std::vector<std::string> broken;
-  for (int run = 0; run < kills && broken.empty(); ++run) {
+  for (int run = 0; killed < kills && run < 2 * kills && broken.empty(); ++run) {
     const auto before = soak::Snapshot(appdata);
     const long kill_at = std::uniform_int_distribution<long>(1, 40)(rng);
     const std::string stats = work + "/kill-stats.txt";
@@ -143,7 +146,7 @@ int KillSaves(int kills, uint32_t seed, const std::string& work, const fs::path&
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
       ++killed;
     } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-      ++ended;  // the budget ran out before the chosen stage
+      ++ended;  // its input quit the game, or the budget ran out first
     } else {
       broken.push_back("run " + std::to_string(run) + " ended with wait status " + std::to_string(status));
     }
@@ -157,7 +160,7 @@ int KillSaves(int kills, uint32_t seed, const std::string& work, const fs::path&
   std::printf("soak: %d runs killed during a save, %d ended first; a start afterwards %s\n", killed, ended,
               after.ok ? "played 300 frames" : ("failed: " + after.why).c_str());
   for (const auto& why : broken) std::printf("soak: broken save: %s\n", why.c_str());
-  const bool passed = broken.empty() && after.ok && killed > 0;
+  const bool passed = broken.empty() && after.ok && killed == kills;
   std::printf("soak %s\n", passed ? "PASSED" : "FAILED");
   return passed ? 0 : 1;
 }

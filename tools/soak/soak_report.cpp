@@ -154,7 +154,7 @@ bool Report::Passed(const Demands& demands) const {
   for (const auto& r : runs_)
     if (!r.ok || r.bad_particles) return false;
   if (demands.every_screen && !Missing().empty()) return false;
-  return !demands.memory || MemoryGrowth() <= 0.10;
+  return !demands.memory || (MemoryGrowth() <= 0.10 && ResidentGrowth() <= 0.10);
 }
 
 void Report::Print(std::FILE* out, const std::string& work, const Demands& demands) const {
@@ -207,7 +207,7 @@ void Report::Print(std::FILE* out, const std::string& work, const Demands& deman
     if (!r.damaged.empty()) std::fprintf(out, "    damaged: %s%s\n", r.damaged.c_str(), r.quit ? " (the game ended itself)" : "");
   }
   if (demands.memory)
-    std::fprintf(out, "memory growth of the longest run: live heap %+.1f%% (resident set %+.1f%%)\n",
+    std::fprintf(out, "memory growth of the longest run: live heap %+.1f%%, resident set %+.1f%%\n",
                  MemoryGrowth() * 100.0, ResidentGrowth() * 100.0);
   std::fprintf(out, "%s\n", Passed(demands) ? "PASSED" : "FAILED");
 }

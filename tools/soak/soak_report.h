@@ -36,8 +36,8 @@ bool IsScreenClass(const std::string& name);
 // a clean exit with a code of the game's own is a good end too.
 RunResult ReadRun(const std::string& stats_path, int status, bool refusal_ok = false);
 
-// What a run must show, besides ending well: the live heap's growth within
-// 10% and every screen of the game reached.
+// What a run must show, besides ending well: the live heap's and the resident
+// set's growth within 10% each, and every screen of the game reached.
 struct Demands {
   bool memory = false;
   bool every_screen = false;
@@ -55,11 +55,10 @@ class Report {
   std::map<std::string, long> Screens() const;
   // The longest run with an early memory reading, or null.
   const RunResult* Longest() const;
-  // The longest run's late live heap over its early one: the demand. The
-  // resident set also holds what the allocator keeps for itself (freed
-  // memory it has not returned; under the sanitizer its quarantine, its
-  // size-class caches and their shadow), which grows without the game's
-  // memory growing, so it is reported beside.
+  // The longest run's late live heap, and resident set, over its early one.
+  // Both are read after the allocator handed back what it kept of freed
+  // memory; under the sanitizer the resident set still carries the shadow
+  // of every size-class page the allocator ever touched.
   double MemoryGrowth() const;
   double ResidentGrowth() const;
   std::vector<RunResult> runs_;

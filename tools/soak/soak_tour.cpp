@@ -6,6 +6,7 @@
 
 #include "framework/core/startup_settings.h"
 #include "framework/ui/input_box.h"
+#include "framework/ui/message_box.h"
 #include "framework/ui/widget.h"
 #include "frontend/comics.h"
 #include "frontend/credits.h"
@@ -47,8 +48,9 @@ void Home() {
   std::vector<Ref<TWidget>> overlays;
   for (const Ref<TWidget>& w : WidgetManager->WidgetsList) {
     if (IsScreen(w.get())) continue;
-    if (w->Modal || std::dynamic_pointer_cast<TComics>(w) || std::dynamic_pointer_cast<TCredits>(w) ||
-        std::dynamic_pointer_cast<THelp>(w) || std::dynamic_pointer_cast<TLevelSelect>(w) ||
+    if (w->Modal || std::dynamic_pointer_cast<TMessageBox>(w) || std::dynamic_pointer_cast<TComics>(w) ||
+        std::dynamic_pointer_cast<TCredits>(w) || std::dynamic_pointer_cast<THelp>(w) ||
+        std::dynamic_pointer_cast<TLevelSelect>(w) ||
         std::dynamic_pointer_cast<TLevelComplete>(w) || std::dynamic_pointer_cast<TGameComplete>(w))
       overlays.push_back(w);
   }
@@ -109,8 +111,10 @@ const std::vector<TourStep>& Steps() {
       {"menu", 200, [] { return true; }},
       {"player selection", 250, [] { return ShowUserOptions() != nullptr; }},
       {"options", 250, [] { return ShowOptions(0) != nullptr; }},
+      {"quit box", 250, [] { return MainMenuScreen && (MainMenuScreen->ShowQuitBox(), true); }},
       {"help", 300, [] { return ShowHelp() != nullptr; }},
-      {"credits", 400, [] { return ShowCredits() != nullptr; }},
+      // Long enough for the second backdrop, which comes after 20 seconds.
+      {"credits", 1200, [] { return ShowCredits() != nullptr; }},
       {"scores", 200, [] { return ShowScores() != nullptr; }},
       {"game select", 200, [] { HideMenu(); return ShowGameSelect(1) != nullptr; }},
       {"comic", 500, [] { HideMenu(); return ShowComics(1) != nullptr; }},
@@ -135,6 +139,8 @@ const std::vector<TourStep>& Steps() {
 }
 
 }  // namespace
+
+void BackToMenu() { Home(); }
 
 void SoakTour::Begin(size_t step) {
   Home();

@@ -12,6 +12,9 @@
 
 namespace soak {
 
+// Back to the main menu the way the tour goes between its steps.
+void BackToMenu();
+
 class SoakTour {
  public:
   // `passes` tours one after the other (1 for the long run; more to see
