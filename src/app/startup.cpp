@@ -433,6 +433,11 @@ void GameMain() {
   // 22. - 26. Log, records, base resources, options, window.
   OpenLog(GetSaveFolder());
   SetDebugOutputHook(ReceiveDebugOutput);
+  // A save killed half way leaves its temporary; with one instance running
+  // none is being written now.
+  for (const std::string& folder : {GetProfileFolder(), GetSaveFolder()})
+    if (const int removed = platform::RemoveStaleSaveTemporaries(folder))
+      WriteLog("Removed " + std::to_string(removed) + " unfinished save file(s) from " + folder, LOG_WARNING);
   TLevelRecord::Load();
   if (!DataPresent()) return;
   LoadBaseResources();

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
 #include <vector>
@@ -260,6 +262,28 @@ void SyncFolderOf(const std::string& path) {
 }
 
 }  // namespace
+
+int RemoveStaleSaveTemporaries(const std::string& folder) {
+  const std::string dir = ResolvePath(folder);
+  if (dir.empty()) return 0;
+  // mkostemp's six letters and digits after the marker.
+  const auto is_temporary = [](const std::string& name) {
+    static constexpr std::string_view kMarker = ".tmp-";
+    constexpr size_t kRandom = 6;
+    if (name.size() <= kMarker.size() + kRandom) return false;
+    const size_t at = name.size() - kRandom - kMarker.size();
+    if (name.compare(at, kMarker.size(), kMarker) != 0) return false;
+    return std::all_of(name.end() - kRandom, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+  };
+  int removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!is_temporary(name) || it->symlink_status(ec).type() != fs::file_type::regular) continue;
+    if (unlink(it->path().c_str()) == 0) ++removed;
+  }
+  return removed;
+}
 
 void SetSaveStageHook(std::function<void(SaveStage)> hook) { g_saveStageHook = std::move(hook); }
 

@@ -50,6 +50,12 @@ class Stream;
 bool SaveFileAtomic(const std::string& path, const std::function<bool(Stream&)>& write);
 bool SaveFileAtomic(const std::string& path, const std::string& bytes);
 
+// Removes the temporaries that saves killed half way left in `folder`
+// (regular files named "<name>.tmp-XXXXXX"; links and folders stay). Only
+// safe while no save runs, so at start-up, once this is the only instance.
+// The number removed.
+int RemoveStaleSaveTemporaries(const std::string& folder);
+
 // The stages of one atomic save, in the order they are reached.
 enum class SaveStage {
   TempOpened,    // the temporary exists, empty

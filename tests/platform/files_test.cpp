@@ -192,6 +192,27 @@ TEST(Files, SymlinkedSaveStaysALink) {
   EXPECT_EQ(testenv::ReadFile(dir / "save.dat"), "new");
 }
 
+// Only what a killed save leaves goes: the saves themselves, look-alikes and
+// whatever a link or a folder of that name holds stay.
+TEST(Files, StaleSaveTemporariesAreRemovedAndNothingElse) {
+  testenv::TempDir dir;
+  const std::vector<std::string> gone = {"save.dat.tmp-AbC123", "options.dat.tmp-zzzzzz"};
+  const std::vector<std::string> kept = {"save.dat", "save.dat.tmp", "save.dat.tmp-AbC12", "save.dat.tmp-AbC12!",
+                                         "save.dat.tmp-AbC1234", "save.dat.tmp-AbC123.bak", "real.dat"};
+  for (const auto& name : gone) testenv::WriteFile(dir / name, "half");
+  for (const auto& name : kept) testenv::WriteFile(dir / name, "whole");
+  ASSERT_EQ(symlink("real.dat", (dir / "link.dat.tmp-Link01").c_str()), 0);
+  ASSERT_EQ(mkdir((dir / "dir.dat.tmp-Fold01").c_str(), 0755), 0);
+
+  EXPECT_EQ(platform::RemoveStaleSaveTemporaries(dir.path()), static_cast<int>(gone.size()));
+  for (const auto& name : gone) EXPECT_NE(access((dir / name).c_str(), F_OK), 0) << name;
+  for (const auto& name : kept) EXPECT_EQ(testenv::ReadFile(dir / name), "whole") << name;
+  struct stat st {};
+  EXPECT_EQ(lstat((dir / "link.dat.tmp-Link01").c_str(), &st), 0);
+  EXPECT_TRUE(platform::IsFolder(dir / "dir.dat.tmp-Fold01"));
+  EXPECT_EQ(platform::RemoveStaleSaveTemporaries(dir / "missing"), 0);
+}
+
 // The soak tool's hook: every stage in order, and a process killed at any of
 // them leaves the old file or the new one, whole, never a mixture.
 TEST(Files, SaveStagesInOrderAndAKillAtAnyStageLeavesAWholeFile) {
