@@ -828,6 +828,9 @@ bool TPhysEngine::LoadStep() {
     if (*l) return false;
   }
   s.links.resize(s.constraints.size());
+  // The glue ending at each body, counted on the way (saturating as CountGlue).
+  std::vector<uint8_t>& glue = glueScratch_;
+  glue.assign(n, 0);
   float last = std::numeric_limits<float>::infinity();
   s.longestFirst = true;
   for (size_t i = 0; i < s.constraints.size(); ++i) {
@@ -856,6 +859,10 @@ bool TPhysEngine::LoadStep() {
     l.temporary = c.temporary;
     s.longestFirst &= l.length <= last;  // false for NaN
     last = l.length;
+    if (l.temporary && l.a != StepLink::kNone) {
+      glue[l.a] += glue[l.a] != 255;
+      glue[l.b] += glue[l.b] != 255;
+    }
   }
   s.bodies.resize(n);
   s.owners.resize(n);
@@ -881,13 +888,8 @@ bool TPhysEngine::LoadStep() {
     b.breakable = p.breakable != 0;
     b.sticky = p.sticky != 0;
     b.dusty = p.dusty != 0;
-    b.glue = 0;
+    b.glue = glue[i];
   }
-  for (const StepLink& l : s.links)
-    if (l.temporary && l.a != StepLink::kNone) {
-      CountGlue(s.bodies[l.a], 1);
-      CountGlue(s.bodies[l.b], 1);
-    }
   return true;
 }
 

@@ -329,6 +329,7 @@ class TPhysEngine : public Object {
   std::unique_ptr<StepArrays> step_;
   bool gathered_ = false;
   std::vector<TForce*> forceScratch_;
+  std::vector<uint8_t> glueScratch_;
   // The glue the relaxation removes is held here until the relaxation ends.
   std::vector<Ref<TPhysEngine_Constraint>> constraintScratch_;
   // Within a step: where glue goes in Constraints, and the slot of the
