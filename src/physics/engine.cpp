@@ -935,7 +935,7 @@ void TPhysEngine::HitStatics(StepBody& p, TPhysEngine_Group* grp, int n, float s
       CollideStatic(p, grp, this, *s.s, n, sx, sy);
 }
 
-inline void TPhysEngine::MoveBody(uint32_t slot, float dx, float dy) {
+[[gnu::always_inline]] inline void TPhysEngine::MoveBody(uint32_t slot, float dx, float dy) {
   StepBody& p = step_->bodies[slot];
   // Most moves are short and well inside the radius: one step and no fall,
   // as the swept move would find, without its square root and division. One
