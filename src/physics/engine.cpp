@@ -1032,11 +1032,18 @@ void TPhysEngine::Verlet(float /*frameFactor*/) {
   const float dt2 = TIMESTEP * TIMESTEP;
   forceScratch_.clear();
   for (const auto& f : Forces) forceScratch_.push_back(f.get());
+  // The settings, read once: the bodies' fields would otherwise have them
+  // read again for every body.
+  const bool sleeps = SLEEPMODE != 0, forces = !forceScratch_.empty();
+  const float rangeX = static_cast<float>(RANGECENTERX), rangeY = static_cast<float>(RANGECENTERY);
+  const float rangeW = static_cast<float>(RANGEWIDTH), rangeH = static_cast<float>(RANGEHEIGHT);
+  const float stop = STOPLIMIT, colStop = COLSTOPLIMIT;
+  const float gravityX = GRAVITYX, gravity = GRAVITY, gravityY = GRAVITYY;
+  StepBody* const bodies = step_->bodies.data();
   for (const uint32_t slot : step_->order) {
-    StepBody& p = step_->bodies[slot];
+    StepBody& p = bodies[slot];
     const float cx = p.x, cy = p.y;
-    if (SLEEPMODE != 0 && (std::fabs(cx - static_cast<float>(RANGECENTERX)) > static_cast<float>(RANGEWIDTH) ||
-                           std::fabs(cy - static_cast<float>(RANGECENTERY)) > static_cast<float>(RANGEHEIGHT))) {
+    if (sleeps && (std::fabs(cx - rangeX) > rangeW || std::fabs(cy - rangeY) > rangeH)) {
       p.inactive = 1;
     } else {
       float vx = cx - p.ox, vy = cy - p.oy;
@@ -1044,22 +1051,23 @@ void TPhysEngine::Verlet(float /*frameFactor*/) {
         const float f = p.col_friction;
         p.col_friction = 0;
         const float k = (f + p.friction) * 0.5f;
-        vx = (-COLSTOPLIMIT < vx && vx < COLSTOPLIMIT) ? 0.0f : k * vx;
-        vy = (-COLSTOPLIMIT < vy && vy < COLSTOPLIMIT) ? 0.0f : k * vy;
+        vx = (-colStop < vx && vx < colStop) ? 0.0f : k * vx;
+        vy = (-colStop < vy && vy < colStop) ? 0.0f : k * vy;
         p.col_occured = 0;
       } else {
-        if (-STOPLIMIT < vx && vx < STOPLIMIT) vx = 0;
-        if (-STOPLIMIT < vy && vy < STOPLIMIT) vy = 0;
+        if (-stop < vx && vx < stop) vx = 0;
+        if (-stop < vy && vy < stop) vy = 0;
       }
-      if (vx == 0 && vy == 0 && SLEEPMODE != 0) {
+      if (vx == 0 && vy == 0 && sleeps) {
         p.inactive = 1;
       } else {
         p.inactive = 0;
         if (p.mass > 0 && p.static_ == 0) {
           float fx = 0, fy = 0;
-          for (TForce* f : forceScratch_) f->Force(Int(p.x), Int(p.y), fx, fy, p.underwater);
+          if (forces)
+            for (TForce* f : forceScratch_) f->Force(Int(p.x), Int(p.y), fx, fy, p.underwater);
           const float k = dt2 / p.mass;
-          MoveBody(slot, vx + fx * k + GRAVITYX * k, vy + fy * k + GRAVITY * k + GRAVITYY * k);
+          MoveBody(slot, vx + fx * k + gravityX * k, vy + fy * k + gravity * k + gravityY * k);
         }
       }
     }
