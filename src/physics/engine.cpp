@@ -801,6 +801,8 @@ void TPhysEngine::GatherOrder() {
       slotOf(c->p1.get());
       slotOf(c->p2.get());
     }
+  s.ordered = true;
+  for (size_t i = 0; i < s.order.size(); ++i) s.ordered &= s.order[i] == i;
   s.kept = true;
   ++s.orders;
   s.particlesSeen = Particles.Changes();
@@ -1040,7 +1042,10 @@ void TPhysEngine::Verlet(float /*frameFactor*/) {
   const float stop = STOPLIMIT, colStop = COLSTOPLIMIT;
   const float gravityX = GRAVITYX, gravity = GRAVITY, gravityY = GRAVITYY;
   StepBody* const bodies = step_->bodies.data();
-  for (const uint32_t slot : step_->order) {
+  const std::vector<uint32_t>& order = step_->order;
+  const size_t done = sleeps || forces ? 0 : VerletByEights(dt2);  // the first bodies, eight at a time
+  for (size_t i = done; i < order.size(); ++i) {
+    const uint32_t slot = order[i];
     StepBody& p = bodies[slot];
     const float cx = p.x, cy = p.y;
     if (sleeps && (std::fabs(cx - rangeX) > rangeW || std::fabs(cy - rangeY) > rangeH)) {

@@ -109,3 +109,41 @@ TEST(StepCopy, EditsBetweenStepsShowAsInAFreshCopy) {
   }
   ResetCoreGlobals();
 }
+
+// Verlet takes the bodies eight at a time where the world has no forces; a
+// force that reaches nothing sends it down the one-at-a-time path with the
+// same sums. Pinned, weightless, resting and just-collided bodies, bodies on
+// and beside statics, moves long and short, and a count that is no multiple
+// of eight all agree to the bit.
+TEST(StepCopy, VerletEightAtATimeAgreesWithOneAtATime) {
+  ResetCoreGlobals();
+  ResetPhysicsGlobals();
+  auto build = [](bool oneAtATime) {
+    auto e = BoxField(13, kPlayColumns);
+    TPhysEngine_Static::Create(300, 200, 420, 260, 0.3f, 4, 1, e.get());
+    const float at[][2] = {{250, 548}, {600, 300}, {195, 400}, {320, 235}, {400, 100}, {450, 120}, {500, 540}, {560, 200}};
+    int k = 0;
+    for (const auto& a : at) {
+      auto p = Lone(*e, a[0], a[1], 6.0f + static_cast<float>(k));
+      p->ox = p->x - static_cast<float>(k % 3) * 4.0f;  // moving, some fast
+      p->oy = p->y + (k % 2 ? 0.05f : 20.0f);
+      if (k == 1) p->static_ = 1;
+      if (k == 2) p->mass = 0;
+      if (k == 3) p->col_occured = 1, p->col_friction = 0.6f;
+      if (k == 4) p->inactive = 1;
+      ++k;
+    }
+    if (oneAtATime) TForce::Create(-5000, -5000, 0, 10, 0, e.get(), 1);
+    return e;
+  };
+  GameTime = 1000;
+  auto eights = build(false), ones = build(true);
+  ASSERT_NE(eights->Particles.Count() % 8, 0u);
+  for (int step = 0; step < 150; ++step) {
+    GameTime += 18;
+    eights->Update(1.0f);
+    ones->Update(1.0f);
+    ASSERT_TRUE(BitEqual(State(*eights), State(*ones))) << "step " << step;
+  }
+  ResetCoreGlobals();
+}
