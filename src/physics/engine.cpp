@@ -1138,7 +1138,9 @@ void TPhysEngine::SatisfyConstraints(float /*frameFactor*/) {
   }
   constraintScratch_.clear();
 
-  for (const uint32_t slot : step_->order) {
+  const std::vector<uint32_t>& order = step_->order;
+  for (size_t i = CorrectByEights(); i < order.size(); ++i) {  // the first ones eight at a time
+    const uint32_t slot = order[i];
     StepBody& p = bodies[slot];
     if (!p.static_) MoveBody(slot, p.tx, p.ty);
     p.tx = p.ty = 0;

@@ -11,6 +11,7 @@
 #include "framework/core/core_globals.h"
 #include "framework/core/frame_clock.h"
 #include "physics/physics_globals.h"
+#include "physics/vec8.h"
 #include "scenes/physics_scenes.h"
 
 using namespace kelp;
@@ -110,15 +111,16 @@ TEST(StepCopy, EditsBetweenStepsShowAsInAFreshCopy) {
   ResetCoreGlobals();
 }
 
-// Verlet takes the bodies eight at a time where the world has no forces; a
-// force that reaches nothing sends it down the one-at-a-time path with the
-// same sums. Pinned, weightless, resting and just-collided bodies, bodies on
-// and beside statics, moves long and short, and a count that is no multiple
-// of eight all agree to the bit.
-TEST(StepCopy, VerletEightAtATimeAgreesWithOneAtATime) {
+// Where the processor has AVX the step takes particles eight at a time
+// (the pair lanes, Verlet, the relaxation's corrections); without it four at
+// a time or one at a time. Both give the same sums: pinned, weightless,
+// resting and just-collided bodies, bodies on and beside statics, moves long
+// and short, a count that is no multiple of eight, and a blast.
+TEST(StepCopy, EightLanesAgreeWithFewer) {
+  if (!vec8::Wide()) GTEST_SKIP() << "no AVX here";
   ResetCoreGlobals();
   ResetPhysicsGlobals();
-  auto build = [](bool oneAtATime) {
+  auto build = [] {
     auto e = BoxField(13, kPlayColumns);
     TPhysEngine_Static::Create(300, 200, 420, 260, 0.3f, 4, 1, e.get());
     const float at[][2] = {{250, 548}, {600, 300}, {195, 400}, {320, 235}, {400, 100}, {450, 120}, {500, 540}, {560, 200}};
@@ -133,17 +135,22 @@ TEST(StepCopy, VerletEightAtATimeAgreesWithOneAtATime) {
       if (k == 4) p->inactive = 1;
       ++k;
     }
-    if (oneAtATime) TForce::Create(-5000, -5000, 0, 10, 0, e.get(), 1);
     return e;
   };
   GameTime = 1000;
-  auto eights = build(false), ones = build(true);
-  ASSERT_NE(eights->Particles.Count() % 8, 0u);
-  for (int step = 0; step < 150; ++step) {
+  auto wide = build(), narrow = build();
+  ASSERT_NE(wide->Particles.Count() % 8, 0u);
+  for (int step = 0; step < 200; ++step) {
     GameTime += 18;
-    eights->Update(1.0f);
-    ones->Update(1.0f);
-    ASSERT_TRUE(BitEqual(State(*eights), State(*ones))) << "step " << step;
+    if (step == 120) {
+      TForce::Create(380, 450, 150, 210, 30, wide.get(), 0);
+      TForce::Create(380, 450, 150, 210, 30, narrow.get(), 0);
+    }
+    wide->Update(1.0f);
+    vec8::ForceNarrow(true);
+    narrow->Update(1.0f);
+    vec8::ForceNarrow(false);
+    ASSERT_TRUE(BitEqual(State(*wide), State(*narrow))) << "step " << step;
   }
   ResetCoreGlobals();
 }
