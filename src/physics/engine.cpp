@@ -12,6 +12,7 @@
 #include "physics/contacts.h"
 #include "physics/effects_hook.h"
 #include "physics/static_free.h"
+#include "physics/step_moves.h"
 #include "physics/step_arrays.h"
 
 namespace kelp {
@@ -937,26 +938,6 @@ void TPhysEngine::HitStatics(StepBody& p, TPhysEngine_Group* grp, int n, float s
       CollideStatic(p, grp, this, *s.s, n, sx, sy);
 }
 
-[[gnu::always_inline]] inline void TPhysEngine::MoveBody(uint32_t slot, float dx, float dy) {
-  StepBody& p = step_->bodies[slot];
-  // Most moves are short and well inside the radius: one step and no fall,
-  // as the swept move would find, without its square root and division. One
-  // that ends where the body meets no static's box needs no box tested.
-  const float d2 = dx * dx + dy * dy, r = p.radius;
-  if (d2 > 1e-12f && d2 < 200.0f && r < 1e6f && d2 < 0.98f * r * r) {
-    const float nx = p.x + dx, ny = p.y + dy;
-    const StaticFree& f = step_->free[slot];
-    if (f.x0 <= nx && nx <= f.x1 && f.y0 <= ny && ny <= f.y1) {
-      p.x = nx;
-      p.y = ny;
-      return;
-    }
-  }
-  if (dx == 0 && dy == 0) return;  // the swept move makes no step
-  step_->freeStale[slot] = 1;
-  MoveBodyTested(slot, dx, dy);
-}
-
 void TPhysEngine::MoveBodyTested(uint32_t slot, float dx, float dy) {
   StepBody& p = step_->bodies[slot];
   TPhysEngine_Group* grp = step_->owners[slot];
@@ -1146,26 +1127,6 @@ void TPhysEngine::SatisfyConstraints(float /*frameFactor*/) {
     p.tx = p.ty = 0;
   }
   if (own) Scatter();
-}
-
-// The collision push of two overlapping particles; a pinned partner gives the
-// other an extra push of twice its share.
-void TPhysEngine::Push(uint32_t ia, uint32_t ib, float dx, float dy, float d, float R) {
-  StepBody& a = step_->bodies[ia];
-  StepBody& b = step_->bodies[ib];
-  const float msum = -a.mass - b.mass;
-  if (msum == 0) return;
-  const float w = (d - R) / (d * msum);
-  const float ax = dx * -a.mass * w, ay = dy * -a.mass * w;
-  const float bx = -dx * -b.mass * w, by = -dy * -b.mass * w;
-  if (!Finite(ax, ay) || !Finite(bx, by)) return;
-  if (!a.static_) MoveBody(ia, ax, ay);
-  if (!b.static_) MoveBody(ib, bx, by);
-  // A pinned particle never moves, also when its partner is pinned too.
-  if (a.static_ && !b.static_) MoveBody(ib, bx * 2, by * 2);
-  if (b.static_ && !a.static_) MoveBody(ia, ax * 2, ay * 2);
-  lanes_.Changed(a, ia);
-  lanes_.Changed(b, ib);
 }
 
 // Whether the particle may take one more glue: the glue in the engine at it,
