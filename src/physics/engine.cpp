@@ -12,6 +12,7 @@
 #include "physics/contacts.h"
 #include "physics/effects_hook.h"
 #include "physics/static_free.h"
+#include "physics/step_moves.h"
 #include "physics/step_arrays.h"
 
 namespace kelp {
@@ -801,6 +802,8 @@ void TPhysEngine::GatherOrder() {
       slotOf(c->p1.get());
       slotOf(c->p2.get());
     }
+  s.ordered = true;
+  for (size_t i = 0; i < s.order.size(); ++i) s.ordered &= s.order[i] == i;
   s.kept = true;
   ++s.orders;
   s.particlesSeen = Particles.Changes();
@@ -828,6 +831,9 @@ bool TPhysEngine::LoadStep() {
     if (*l) return false;
   }
   s.links.resize(s.constraints.size());
+  // The glue ending at each body, counted on the way (saturating as CountGlue).
+  std::vector<uint8_t>& glue = glueScratch_;
+  glue.assign(n, 0);
   float last = std::numeric_limits<float>::infinity();
   s.longestFirst = true;
   for (size_t i = 0; i < s.constraints.size(); ++i) {
@@ -856,6 +862,10 @@ bool TPhysEngine::LoadStep() {
     l.temporary = c.temporary;
     s.longestFirst &= l.length <= last;  // false for NaN
     last = l.length;
+    if (l.temporary && l.a != StepLink::kNone) {
+      glue[l.a] += glue[l.a] != 255;
+      glue[l.b] += glue[l.b] != 255;
+    }
   }
   s.bodies.resize(n);
   s.owners.resize(n);
@@ -881,13 +891,8 @@ bool TPhysEngine::LoadStep() {
     b.breakable = p.breakable != 0;
     b.sticky = p.sticky != 0;
     b.dusty = p.dusty != 0;
-    b.glue = 0;
+    b.glue = glue[i];
   }
-  for (const StepLink& l : s.links)
-    if (l.temporary && l.a != StepLink::kNone) {
-      CountGlue(s.bodies[l.a], 1);
-      CountGlue(s.bodies[l.b], 1);
-    }
   return true;
 }
 
@@ -931,26 +936,6 @@ void TPhysEngine::HitStatics(StepBody& p, TPhysEngine_Group* grp, int n, float s
   for (const StepStatic& s : step_->statics)
     if (s.minx - r < p.x && p.x < s.maxx + r && s.miny - r < p.y && p.y < s.maxy + r)
       CollideStatic(p, grp, this, *s.s, n, sx, sy);
-}
-
-inline void TPhysEngine::MoveBody(uint32_t slot, float dx, float dy) {
-  StepBody& p = step_->bodies[slot];
-  // Most moves are short and well inside the radius: one step and no fall,
-  // as the swept move would find, without its square root and division. One
-  // that ends where the body meets no static's box needs no box tested.
-  const float d2 = dx * dx + dy * dy, r = p.radius;
-  if (d2 > 1e-12f && d2 < 200.0f && r < 1e6f && d2 < 0.98f * r * r) {
-    const float nx = p.x + dx, ny = p.y + dy;
-    const StaticFree& f = step_->free[slot];
-    if (f.x0 <= nx && nx <= f.x1 && f.y0 <= ny && ny <= f.y1) {
-      p.x = nx;
-      p.y = ny;
-      return;
-    }
-  }
-  if (dx == 0 && dy == 0) return;  // the swept move makes no step
-  step_->freeStale[slot] = 1;
-  MoveBodyTested(slot, dx, dy);
 }
 
 void TPhysEngine::MoveBodyTested(uint32_t slot, float dx, float dy) {
@@ -1030,11 +1015,21 @@ void TPhysEngine::Verlet(float /*frameFactor*/) {
   const float dt2 = TIMESTEP * TIMESTEP;
   forceScratch_.clear();
   for (const auto& f : Forces) forceScratch_.push_back(f.get());
-  for (const uint32_t slot : step_->order) {
-    StepBody& p = step_->bodies[slot];
+  // The settings, read once: the bodies' fields would otherwise have them
+  // read again for every body.
+  const bool sleeps = SLEEPMODE != 0, forces = !forceScratch_.empty();
+  const float rangeX = static_cast<float>(RANGECENTERX), rangeY = static_cast<float>(RANGECENTERY);
+  const float rangeW = static_cast<float>(RANGEWIDTH), rangeH = static_cast<float>(RANGEHEIGHT);
+  const float stop = STOPLIMIT, colStop = COLSTOPLIMIT;
+  const float gravityX = GRAVITYX, gravity = GRAVITY, gravityY = GRAVITYY;
+  StepBody* const bodies = step_->bodies.data();
+  const std::vector<uint32_t>& order = step_->order;
+  const size_t done = sleeps || forces ? 0 : VerletByEights(dt2);  // the first bodies, eight at a time
+  for (size_t i = done; i < order.size(); ++i) {
+    const uint32_t slot = order[i];
+    StepBody& p = bodies[slot];
     const float cx = p.x, cy = p.y;
-    if (SLEEPMODE != 0 && (std::fabs(cx - static_cast<float>(RANGECENTERX)) > static_cast<float>(RANGEWIDTH) ||
-                           std::fabs(cy - static_cast<float>(RANGECENTERY)) > static_cast<float>(RANGEHEIGHT))) {
+    if (sleeps && (std::fabs(cx - rangeX) > rangeW || std::fabs(cy - rangeY) > rangeH)) {
       p.inactive = 1;
     } else {
       float vx = cx - p.ox, vy = cy - p.oy;
@@ -1042,22 +1037,23 @@ void TPhysEngine::Verlet(float /*frameFactor*/) {
         const float f = p.col_friction;
         p.col_friction = 0;
         const float k = (f + p.friction) * 0.5f;
-        vx = (-COLSTOPLIMIT < vx && vx < COLSTOPLIMIT) ? 0.0f : k * vx;
-        vy = (-COLSTOPLIMIT < vy && vy < COLSTOPLIMIT) ? 0.0f : k * vy;
+        vx = (-colStop < vx && vx < colStop) ? 0.0f : k * vx;
+        vy = (-colStop < vy && vy < colStop) ? 0.0f : k * vy;
         p.col_occured = 0;
       } else {
-        if (-STOPLIMIT < vx && vx < STOPLIMIT) vx = 0;
-        if (-STOPLIMIT < vy && vy < STOPLIMIT) vy = 0;
+        if (-stop < vx && vx < stop) vx = 0;
+        if (-stop < vy && vy < stop) vy = 0;
       }
-      if (vx == 0 && vy == 0 && SLEEPMODE != 0) {
+      if (vx == 0 && vy == 0 && sleeps) {
         p.inactive = 1;
       } else {
         p.inactive = 0;
         if (p.mass > 0 && p.static_ == 0) {
           float fx = 0, fy = 0;
-          for (TForce* f : forceScratch_) f->Force(Int(p.x), Int(p.y), fx, fy, p.underwater);
+          if (forces)
+            for (TForce* f : forceScratch_) f->Force(Int(p.x), Int(p.y), fx, fy, p.underwater);
           const float k = dt2 / p.mass;
-          MoveBody(slot, vx + fx * k + GRAVITYX * k, vy + fy * k + GRAVITY * k + GRAVITYY * k);
+          MoveBody(slot, vx + fx * k + gravityX * k, vy + fy * k + gravity * k + gravityY * k);
         }
       }
     }
@@ -1123,32 +1119,14 @@ void TPhysEngine::SatisfyConstraints(float /*frameFactor*/) {
   }
   constraintScratch_.clear();
 
-  for (const uint32_t slot : step_->order) {
+  const std::vector<uint32_t>& order = step_->order;
+  for (size_t i = CorrectByEights(); i < order.size(); ++i) {  // the first ones eight at a time
+    const uint32_t slot = order[i];
     StepBody& p = bodies[slot];
     if (!p.static_) MoveBody(slot, p.tx, p.ty);
     p.tx = p.ty = 0;
   }
   if (own) Scatter();
-}
-
-// The collision push of two overlapping particles; a pinned partner gives the
-// other an extra push of twice its share.
-void TPhysEngine::Push(uint32_t ia, uint32_t ib, float dx, float dy, float d, float R) {
-  StepBody& a = step_->bodies[ia];
-  StepBody& b = step_->bodies[ib];
-  const float msum = -a.mass - b.mass;
-  if (msum == 0) return;
-  const float w = (d - R) / (d * msum);
-  const float ax = dx * -a.mass * w, ay = dy * -a.mass * w;
-  const float bx = -dx * -b.mass * w, by = -dy * -b.mass * w;
-  if (!Finite(ax, ay) || !Finite(bx, by)) return;
-  if (!a.static_) MoveBody(ia, ax, ay);
-  if (!b.static_) MoveBody(ib, bx, by);
-  // A pinned particle never moves, also when its partner is pinned too.
-  if (a.static_ && !b.static_) MoveBody(ib, bx * 2, by * 2);
-  if (b.static_ && !a.static_) MoveBody(ia, ax * 2, ay * 2);
-  lanes_.Changed(a, ia);
-  lanes_.Changed(b, ib);
 }
 
 // Whether the particle may take one more glue: the glue in the engine at it,

@@ -313,6 +313,12 @@ class TPhysEngine : public Object {
   void MoveBody(uint32_t slot, float dx, float dy);
   void MoveBodyTested(uint32_t slot, float dx, float dy);
   void FindStaticFree(bool reordered);
+  // Verlet, and the moves by the relaxation's corrections, of the first
+  // bodies eight at a time, where it can be (physics/eight_bodies.cpp); how many.
+  size_t VerletByEights(float dt2);
+  size_t CorrectByEights();
+  friend struct VerletPass;
+  friend struct CorrectionPass;
   // Pushes p out of every static whose box it entered, in list order.
   void HitStatics(StepBody& p, TPhysEngine_Group* grp, int n, float sx, float sy);
   void Push(uint32_t a, uint32_t b, float dx, float dy, float d, float R);
@@ -329,6 +335,7 @@ class TPhysEngine : public Object {
   std::unique_ptr<StepArrays> step_;
   bool gathered_ = false;
   std::vector<TForce*> forceScratch_;
+  std::vector<uint8_t> glueScratch_;
   // The glue the relaxation removes is held here until the relaxation ends.
   std::vector<Ref<TPhysEngine_Constraint>> constraintScratch_;
   // Within a step: where glue goes in Constraints, and the slot of the

@@ -9,6 +9,7 @@
 #include "physics/engine.h"
 #include "physics/pair_lanes.h"
 #include "physics/step_arrays.h"
+#include "physics/step_moves.h"
 #include "physics/vec8.h"
 
 namespace kelp {

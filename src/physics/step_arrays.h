@@ -50,8 +50,9 @@ struct StepStatic {
 
 // Where a body of radius r meets none of the statics' boxes
 // (physics/static_free.h).
-struct StaticFree {
+struct alignas(32) StaticFree {
   float x0, x1, y0, y1, r;
+  float unused[3];  // eight floats, so eight boxes load side by side
 };
 
 struct StepArrays {
@@ -60,8 +61,9 @@ struct StepArrays {
   std::vector<StepBody> bodies;
   std::vector<TPhysEngine_Particle*> objects;
   std::vector<TPhysEngine_Group*> owners;
-  // The engine's Particles as slots, in list order.
+  // The engine's Particles as slots, in list order; `ordered`: slots 0, 1, 2, ...
   std::vector<uint32_t> order;
+  bool ordered = false;
   // The engine's Groups, as the list's own references (valid while the list
   // is unchanged). Group i's particles are groupSlots[groupStart[i] ..
   // groupStart[i + 1]), each held by the chain link in groupLinks.

@@ -22,8 +22,10 @@ namespace kelp::vec8 {
 typedef float F8 __attribute__((vector_size(32)));
 typedef int32_t I8 __attribute__((vector_size(32)));
 
-// Whether this processor runs the eight-lane kind.
+// Whether this processor runs the eight-lane kind (and it is not turned off).
 bool Wide();
+// Turns the eight-lane kind off (tests compare the two kinds).
+void ForceNarrow(bool narrow);
 
 #if defined(__SSE2__)
 // In halves of four: the compiler's vectors have no square root, and an AVX

@@ -5,12 +5,17 @@
 // is made to copy afresh before every step, and every position must agree.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "framework/core/core_globals.h"
 #include "framework/core/frame_clock.h"
+#include "framework/core/numeric.h"
 #include "physics/physics_globals.h"
+#include "physics/vec8.h"
 #include "scenes/physics_scenes.h"
 
 using namespace kelp;
@@ -107,5 +112,120 @@ TEST(StepCopy, EditsBetweenStepsShowAsInAFreshCopy) {
     EXPECT_EQ(kept->Constraints.Count(), fresh->Constraints.Count()) << edit.what;
     EXPECT_EQ(TemporaryCount(*kept), TemporaryCount(*fresh)) << edit.what;
   }
+  ResetCoreGlobals();
+}
+
+// Where the processor has AVX the step takes particles eight at a time
+// (the pair lanes, Verlet, the relaxation's corrections); without it four at
+// a time or one at a time. Both give the same sums: pinned, weightless,
+// resting and just-collided bodies, bodies on and beside statics, moves long
+// and short, a count that is no multiple of eight, and a blast.
+TEST(StepCopy, EightLanesAgreeWithFewer) {
+  if (!vec8::Wide()) GTEST_SKIP() << "no AVX here";
+  ResetCoreGlobals();
+  ResetPhysicsGlobals();
+  auto build = [] {
+    auto e = BoxField(13, kPlayColumns);
+    TPhysEngine_Static::Create(300, 200, 420, 260, 0.3f, 4, 1, e.get());
+    const float at[][2] = {{250, 548}, {600, 300}, {195, 400}, {320, 235}, {400, 100}, {450, 120}, {500, 540}, {560, 200}};
+    int k = 0;
+    for (const auto& a : at) {
+      auto p = Lone(*e, a[0], a[1], 6.0f + static_cast<float>(k));
+      p->ox = p->x - static_cast<float>(k % 3) * 4.0f;  // moving, some fast
+      p->oy = p->y + (k % 2 ? 0.05f : 20.0f);
+      if (k == 1) p->static_ = 1;
+      if (k == 2) p->mass = 0;
+      if (k == 3) p->col_occured = 1, p->col_friction = 0.6f;
+      if (k == 4) p->inactive = 1;
+      ++k;
+    }
+    return e;
+  };
+  GameTime = 1000;
+  auto wide = build(), narrow = build();
+  ASSERT_NE(wide->Particles.Count() % 8, 0u);
+  for (int step = 0; step < 200; ++step) {
+    GameTime += 18;
+    if (step == 120) {
+      TForce::Create(380, 450, 150, 210, 30, wide.get(), 0);
+      TForce::Create(380, 450, 150, 210, 30, narrow.get(), 0);
+    }
+    wide->Update(1.0f);
+    vec8::ForceNarrow(true);
+    narrow->Update(1.0f);
+    vec8::ForceNarrow(false);
+    ASSERT_TRUE(BitEqual(State(*wide), State(*narrow))) << "step " << step;
+  }
+  ResetCoreGlobals();
+}
+
+namespace {
+
+// The bounding circles as the step refreshes them at its end.
+void RefreshBounds(TPhysEngine& e) {
+  float minx = 0, maxx = 0, miny = 0, maxy = 0;
+  for (const auto& g : e.Groups) {
+    if (const TPhysEngine_Particle* p = g->frstp.get()) {
+      minx = p->x - p->radius, maxx = p->x + p->radius, miny = p->y - p->radius, maxy = p->y + p->radius;
+      for (p = p->nxt.get(); p; p = p->nxt.get()) {
+        minx = std::min(minx, p->x - p->radius);
+        maxx = std::max(maxx, p->x + p->radius);
+        miny = std::min(miny, p->y - p->radius);
+        maxy = std::max(maxy, p->y + p->radius);
+      }
+    }
+    g->centerx = Int((minx + maxx) * 0.5f);
+    g->centery = Int((miny + maxy) * 0.5f);
+    const float w = maxx - minx, h = maxy - miny;
+    g->radius = std::max(0.5f * std::sqrt(w * w + h * h), static_cast<float>(g->centery) - miny);
+  }
+}
+
+// The constraint list and every group's chain, by names and lengths.
+std::vector<std::string> Layout(const TPhysEngine& e) {
+  std::vector<std::string> out;
+  std::map<const TPhysEngine_Group*, size_t> index;
+  for (const auto& g : e.Groups) index.emplace(g.get(), index.size());
+  for (const auto& c : e.Constraints) {
+    uint32_t bits;
+    std::memcpy(&bits, &c->length, sizeof bits);
+    out.push_back(std::to_string(index[c->grp]) + ":" + c->name + " " + c->p1->name + "-" + c->p2->name + " " +
+                  std::to_string(bits) + (c->temporary ? " glue" : ""));
+  }
+  for (const auto& g : e.Groups) {
+    out.push_back("chain " + std::to_string(index[g.get()]));
+    for (auto c = g->frstc.get(); c; c = c->nxt.get()) out.push_back(c->name);
+  }
+  return out;
+}
+
+}  // namespace
+
+// The step in one call gives the world its phases give called one by one
+// (with the bounding circles refreshed as the step does): the positions, the
+// constraint list's order and every group's chain and names. The call keeps
+// an index of where glue goes and lets dropped glue leave its chain at its
+// end; the phases walk the lists at once. A pile that makes and drops glue
+// every step.
+TEST(StepCopy, TheStepGivesWhatItsPhasesGiveOneByOne) {
+  ResetCoreGlobals();
+  ResetPhysicsGlobals();
+  GameTime = 1000;
+  auto whole = BoxField(60, kPlayColumns), phases = BoxField(60, kPlayColumns);
+  size_t glueChanges = 0;
+  for (int step = 0; step < 220; ++step) {
+    GameTime += 18;
+    const size_t before = TemporaryCount(*whole);
+    whole->Update(1.0f);
+    phases->Verlet(1.0f);
+    phases->SatisfyConstraints(1.0f);
+    phases->ParticleCollisions();
+    phases->UpdateForces();
+    RefreshBounds(*phases);
+    glueChanges += TemporaryCount(*whole) != before;
+    ASSERT_TRUE(BitEqual(State(*whole), State(*phases))) << "step " << step;
+    ASSERT_EQ(Layout(*whole), Layout(*phases)) << "step " << step;
+  }
+  EXPECT_GT(glueChanges, 10u);
   ResetCoreGlobals();
 }
