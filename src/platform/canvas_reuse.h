@@ -26,9 +26,10 @@ class ReusableDrawing {
   bool End();
   // A stretch over the rectangle (x, y, w, h) in virtual units, drawing
   // nothing outside it, that it begins by covering with copies (a tiled
-  // opaque picture): what it makes there does not hang on what lay under
+  // opaque picture): what it makes there does not depend on what lay under
   // it, so it needs no clear before it and its picture is the rectangle's.
-  // Ended by End; its picture is taken whenever it is drawn.
+  // Both are checked (a stretch that fails them is drawn every time). Ended
+  // by End; its picture is taken whenever it is drawn.
   void BeginOver(int x, int y, int w, int h);
   // Lets the picture and the remembered draws go; the next stretch is drawn.
   void Forget();

@@ -254,10 +254,9 @@ void DrawImages(int layer, bool still) {
   for (const auto& w : WorldImages) {
     if (w->layer != layer) continue;
     riding = riding || w->Rides();
-    if (riding == still || w->hided || !w->Image) {
-      if (riding && still) break;
-      continue;
-    }
+    if (still && riding) break;       // from here on DrawMoving's
+    if (!still && !riding) continue;  // DrawStill's
+    if (w->hided || !w->Image) continue;
     SetAlpha(w->alpha);
     SetScale(w->scale, w->scale);
     SetRotation(w->angle);

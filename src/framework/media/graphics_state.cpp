@@ -1,7 +1,6 @@
 #include "framework/media/graphics_state.h"
 
 #include <algorithm>
-
 #include <cstdint>
 
 #include "framework/core/numeric.h"
