@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -52,10 +53,11 @@ std::unordered_map<std::string, Listing> g_listings;
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
-// The entry of `dir` named `name` in another case, or empty.
-std::string FindNoCase(const fs::path& dir, const std::string& name) {
+// The entry of `dir` named `name` in another case: empty when there is none,
+// nothing when `dir` is no folder.
+std::optional<std::string> FindNoCase(const fs::path& dir, const std::string& name) {
   struct stat st{};
-  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
   const std::string key = dir.string();
   std::lock_guard<std::mutex> lock(g_listings_mutex);
   auto it = g_listings.find(key);
@@ -65,18 +67,62 @@ std::string FindNoCase(const fs::path& dir, const std::string& name) {
     std::error_code ec;
     for (fs::directory_iterator d(dir, ec), end; !ec && d != end; d.increment(ec))
       listing.names.push_back(d->path().filename().string());
-    if (ec) return {};
+    if (ec) return std::string();
     if (time(nullptr) - st.st_mtime < 3) {
       if (it != g_listings.end()) g_listings.erase(it);
       for (const std::string& entry : listing.names)
         if (EqualNoCase(entry, name)) return entry;
-      return {};
+      return std::string();
     }
     it = g_listings.insert_or_assign(key, std::move(listing)).first;
   }
   for (const std::string& entry : it->second.names)
     if (EqualNoCase(entry, name)) return entry;
-  return {};
+  return std::string();
+}
+
+// A path as it exists on disk and what stands there. Data is looked up by the
+// hundreds, many of it optional and missing: a name written exactly costs one
+// stat, a miss in a folder named exactly two.
+struct Found {
+  std::string path;
+  mode_t mode = 0;
+};
+
+Found Stat(std::string path) {
+  struct stat st{};
+  if (stat(path.c_str(), &st) != 0) return {};
+  return {std::move(path), st.st_mode};
+}
+
+Found Resolve(const std::string& path) {
+  std::string p = NativePath(path);
+  if (p.empty()) return {};
+  struct stat st{};
+  if (stat(p.c_str(), &st) == 0) return {std::move(p), st.st_mode};
+  fs::path in(p);
+  // Most misses lie in a folder named exactly: only the last name is matched.
+  const fs::path parent = in.parent_path();
+  const std::string last = in.filename().string();
+  if (!parent.empty() && !last.empty() && last != "." && last != "..") {
+    if (const auto entry = FindNoCase(parent, last)) return entry->empty() ? Found{} : Stat((parent / *entry).string());
+  }
+  // Walk component by component, matching each without regard to case.
+  fs::path out = in.has_root_directory() ? in.root_path() : fs::path();
+  std::error_code ec;
+  for (const auto& part : in.relative_path()) {
+    const std::string name = part.string();
+    if (name.empty() || name == ".") continue;
+    fs::path exact = out / part;
+    if (name == ".." || fs::exists(exact, ec)) {
+      out = exact;
+      continue;
+    }
+    const auto entry = FindNoCase(out.empty() ? fs::path(".") : out, name);
+    if (!entry || entry->empty()) return {};
+    out /= *entry;
+  }
+  return Stat(out.string());
 }
 
 }  // namespace
@@ -87,52 +133,21 @@ std::string NativePath(const std::string& path) {
   return p;
 }
 
-std::string ResolvePath(const std::string& path) {
-  const std::string p = NativePath(path);
-  if (p.empty()) return {};
-  std::error_code ec;
-  if (fs::exists(p, ec)) return p;
-  fs::path in(p);
-  // Most misses lie in a folder named exactly: only the last name is matched.
-  const fs::path parent = in.parent_path();
-  const std::string last = in.filename().string();
-  if (!parent.empty() && !last.empty() && last != "." && last != ".." && fs::is_directory(parent, ec)) {
-    const std::string entry = FindNoCase(parent, last);
-    return entry.empty() ? std::string() : (parent / entry).string();
-  }
-  // Walk component by component, matching each without regard to case.
-  fs::path out = in.has_root_directory() ? in.root_path() : fs::path();
-  for (const auto& part : in.relative_path()) {
-    const std::string name = part.string();
-    if (name.empty() || name == ".") continue;
-    fs::path exact = out / part;
-    if (name == ".." || fs::exists(exact, ec)) {
-      out = exact;
-      continue;
-    }
-    const std::string entry = FindNoCase(out.empty() ? fs::path(".") : out, name);
-    if (entry.empty()) return {};
-    out /= entry;
-  }
-  return out.string();
+std::string ResolvePath(const std::string& path) { return Resolve(path).path; }
+
+std::string ResolveFile(const std::string& path) {
+  Found f = Resolve(path);
+  return S_ISREG(f.mode) ? std::move(f.path) : std::string();
 }
 
-bool IsFile(const std::string& path) {
-  const std::string r = ResolvePath(path);
-  std::error_code ec;
-  return !r.empty() && fs::is_regular_file(r, ec);
-}
+bool IsFile(const std::string& path) { return S_ISREG(Resolve(path).mode); }
 
-bool IsFolder(const std::string& path) {
-  const std::string r = ResolvePath(path);
-  std::error_code ec;
-  return !r.empty() && fs::is_directory(r, ec);
-}
+bool IsFolder(const std::string& path) { return S_ISDIR(Resolve(path).mode); }
 
 int64_t FileSize(const std::string& path) {
-  const std::string r = ResolvePath(path);
+  const std::string r = ResolveFile(path);
+  if (r.empty()) return -1;
   std::error_code ec;
-  if (r.empty() || !fs::is_regular_file(r, ec)) return -1;
   const auto n = fs::file_size(r, ec);
   return ec ? -1 : static_cast<int64_t>(n);
 }

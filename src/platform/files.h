@@ -15,6 +15,8 @@ std::string NativePath(const std::string& path);
 // The path as it exists on disk: as written when it exists, else found by a
 // case-insensitive match of each component. Empty when there is no such file or folder.
 std::string ResolvePath(const std::string& path);
+// ResolvePath, when a regular file stands there; else empty.
+std::string ResolveFile(const std::string& path);
 
 bool IsFile(const std::string& path);    // a regular file (after resolving)
 bool IsFolder(const std::string& path);

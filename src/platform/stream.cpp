@@ -232,8 +232,8 @@ class FileStream : public Stream {
 }  // namespace
 
 StreamRef OpenFileRead(const std::string& path) {
-  const std::string real = ResolvePath(path);
-  if (real.empty() || !IsFile(real)) return nullptr;
+  const std::string real = ResolveFile(path);
+  if (real.empty()) return nullptr;
   std::FILE* f = std::fopen(real.c_str(), "rb");
   return f ? std::make_shared<FileStream>(f) : nullptr;
 }

@@ -26,6 +26,14 @@ TEST(Files, DataPathWithBackslashesAndOtherCaseOpens) {
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->ReadBytes(100), "hello");
   EXPECT_EQ(platform::OpenFileRead(dir.path() + "/data/lang/missing.dat"), nullptr);
+  // A folder, named exactly or in another case, is no file to read.
+  for (const std::string& folder : {dir.path() + "/Data/Lang", dir.path() + "/DATA/lang"}) {
+    EXPECT_TRUE(platform::IsFolder(folder)) << folder;
+    EXPECT_FALSE(platform::IsFile(folder)) << folder;
+    EXPECT_EQ(platform::OpenFileRead(folder), nullptr) << folder;
+    EXPECT_EQ(platform::FileSize(folder), -1) << folder;
+  }
+  EXPECT_EQ(platform::FileSize(dir.path() + "/data/LANG/string.dat"), 5);
 }
 
 // Lookups in another case keep folder listings: a file that comes, goes or

@@ -118,12 +118,9 @@ void ReadPakDirectory() {
 
 platform::StreamRef OpenPakStream(const std::string& name) {
   if (!PakDirectoryLoaded) ReadPakDirectory();
-  if (platform::IsFile(name)) {
-    platform::StreamRef s = platform::OpenFileRead(name);
-    if (s) {
-      PakBaseOffset = 0;
-      return s;
-    }
+  if (platform::StreamRef s = platform::OpenFileRead(name)) {
+    PakBaseOffset = 0;
+    return s;
   }
   const std::string key = PakKey(name);
   if (key.empty()) return nullptr;
