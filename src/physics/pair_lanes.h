@@ -130,27 +130,40 @@ class PairLanes {
   }
 
 #if defined(KELP_PAIR_AVX)
+  // Block k of lanes as the branch-free measure reads it.
+  struct Wide {
+    __m256 x, y, r, inactive, sticky;
+  };
+  KELP_PAIR_AVX_INLINE Wide Load(uint32_t k) const {
+    const Block& h = blocks_[k];
+    return {_mm256_load_ps(h.x), _mm256_load_ps(h.y), _mm256_load_ps(h.r),
+            _mm256_load_ps(reinterpret_cast<const float*>(h.inactive)),
+            _mm256_load_ps(reinterpret_cast<const float*>(h.sticky))};
+  }
   // Measure in AVX registers, the particle taken from its own lane `row`
-  // (lanes hold the bodies as they are now): the same tests, bit for bit,
-  // without a branch; the eight distances go to `d`, 32-byte aligned.
+  // (lanes hold the bodies as they are now), against block k: the same
+  // tests, bit for bit, without a branch; the eight distances go to `d`,
+  // 32-byte aligned.
   KELP_PAIR_AVX_INLINE void MeasureLane(uint32_t row, uint32_t k, uint32_t& touch, uint32_t& act, float* d) const {
+    MeasureLane(row, Load(k), touch, act, d);
+  }
+  // The same against a block loaded before (and not changed since).
+  KELP_PAIR_AVX_INLINE void MeasureLane(uint32_t row, const Wide& h, uint32_t& touch, uint32_t& act, float* d) const {
     const Block& a = blocks_[row / 8];
     const uint32_t p = row % 8;
-    const Block& h = blocks_[k];
     const __m256 abs = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
     const __m256 ax = _mm256_broadcast_ss(a.x + p), ay = _mm256_broadcast_ss(a.y + p);
-    const __m256 dx = _mm256_sub_ps(_mm256_load_ps(h.x), ax), dy = _mm256_sub_ps(_mm256_load_ps(h.y), ay);
-    const __m256 R = _mm256_add_ps(_mm256_broadcast_ss(a.r + p), _mm256_load_ps(h.r));
+    const __m256 dx = _mm256_sub_ps(h.x, ax), dy = _mm256_sub_ps(h.y, ay);
+    const __m256 R = _mm256_add_ps(_mm256_broadcast_ss(a.r + p), h.r);
     const __m256 R17 = _mm256_mul_ps(_mm256_set1_ps(1.7f), R);
     const __m256 reach = _mm256_max_ps(R17, _mm256_add_ps(R, _mm256_set1_ps(4.0f)));
     __m256 live = _mm256_and_ps(_mm256_cmp_ps(_mm256_and_ps(dx, abs), reach, _CMP_LT_OQ),
                                 _mm256_cmp_ps(_mm256_and_ps(dy, abs), reach, _CMP_LT_OQ));
     const __m256 rests = _mm256_broadcast_ss(reinterpret_cast<const float*>(a.inactive + p));
-    live = _mm256_andnot_ps(_mm256_and_ps(rests, _mm256_load_ps(reinterpret_cast<const float*>(h.inactive))), live);
+    live = _mm256_andnot_ps(_mm256_and_ps(rests, h.inactive), live);
     const __m256 dist = _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)));
     live = _mm256_and_ps(live, _mm256_cmp_ps(_mm256_setzero_ps(), dist, _CMP_LT_OQ));
-    const __m256 sticks = _mm256_and_ps(_mm256_broadcast_ss(reinterpret_cast<const float*>(a.sticky + p)),
-                                        _mm256_load_ps(reinterpret_cast<const float*>(h.sticky)));
+    const __m256 sticks = _mm256_and_ps(_mm256_broadcast_ss(reinterpret_cast<const float*>(a.sticky + p)), h.sticky);
     const __m256 near = _mm256_cmp_ps(_mm256_and_ps(_mm256_sub_ps(dist, R), abs), _mm256_set1_ps(3.0f), _CMP_LE_OQ);
     const __m256 needs = _mm256_or_ps(_mm256_cmp_ps(dist, R, _CMP_LT_OQ), _mm256_and_ps(sticks, near));
     touch = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_and_ps(live, _mm256_cmp_ps(dist, R17, _CMP_LT_OQ))));

@@ -117,6 +117,7 @@ struct WidePairPass {
     const uint32_t gFirst = s.groupStart[gi], count = s.groupStart[gi + 1] - gFirst;
     const uint32_t gLane = 8 * lanes.FirstBlock(gi);
     const uint32_t hBlock = lanes.FirstBlock(hi), blocks = lanes.Blocks(hi);
+    if (blocks == 1 && count <= 8) return OneBlock(e, gi, hi, gLane, count, hBlock);
     PairLanes::RowBlock* const rows = lanes.Rows(size_t{count} * blocks);
     uint32_t acts[kMostRows], touches[kMostRows];
     for (uint32_t i = 0; i < count; ++i)
@@ -130,6 +131,30 @@ struct WidePairPass {
         continue;
       }
       stale |= Row(e, gi, hi, i, row, touched);
+    }
+    return touched;
+  }
+
+  // The same for the most common pair, two groups of one block each (boxes):
+  // h's block is read once for all the rows until a push moves it.
+  KELP_PAIR_AVX_INLINE static bool OneBlock(TPhysEngine& e, size_t gi, size_t hi, uint32_t gLane, uint32_t count,
+                                            uint32_t hBlock) {
+    const PairLanes& lanes = e.lanes_;
+    PairLanes::RowBlock rows[8];
+    PairLanes::Wide hb = lanes.Load(hBlock);
+    for (uint32_t i = 0; i < count; ++i) lanes.MeasureLane(gLane + i, hb, rows[i].touch, rows[i].act, rows[i].d);
+    bool touched = false, stale = false;
+    for (uint32_t i = 0; i < count; ++i) {
+      PairLanes::RowBlock& row = rows[i];
+      if (stale) {
+        hb = lanes.Load(hBlock);
+        lanes.MeasureLane(gLane + i, hb, row.touch, row.act, row.d);
+      }
+      if (!row.act) {
+        touched |= row.touch != 0;
+        continue;
+      }
+      stale |= Row(e, gi, hi, i, &row, touched);
     }
     return touched;
   }
