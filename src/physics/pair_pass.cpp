@@ -87,95 +87,98 @@ struct WidePairPass {
   // Rows a pair takes here; a larger group goes one row at a time.
   static constexpr uint32_t kMostRows = 64;
 
+  // What the rows of one pair of groups read, found once for the pair (the
+  // calls out of the pass keep the compiler from keeping it otherwise).
+  struct Pair {
+    TPhysEngine& e;
+    PairLanes& lanes;
+    StepBody* bodies;
+    const uint32_t* slots;
+    TPhysEngine_Group *g, *h;
+    uint32_t gFirst, count, gLane;  // g's place in the chains, its particles, its first lane
+    uint32_t hFirst, hBlock, blocks;
+  };
+
   __attribute__((target("avx"))) static void Run(TPhysEngine& e, size_t gi) {
     const Ref<TPhysEngine_Group>& g = e.groupScratch_[gi];
     const StepArrays& s = *e.step_;
-    const bool wide = s.groupStart[gi + 1] - s.groupStart[gi] <= kMostRows;
+    Pair p{e, e.lanes_, e.step_->bodies.data(), s.groupSlots.data(), g.get(), nullptr, s.groupStart[gi],
+           s.groupStart[gi + 1] - s.groupStart[gi], 8 * e.lanes_.FirstBlock(gi), 0, 0, 0};
+    const bool wide = p.count <= kMostRows;
     for (const uint32_t hi : e.sweep_.Overlapping(gi)) {
       const Ref<TPhysEngine_Group>& h = e.groupScratch_[hi];
       if (h == g || h->docollisions != 1) continue;
-      const bool touched = wide ? Pairs(e, gi, hi) : PairPass::Pairs(e, gi, hi);
+      p.h = h.get();
+      p.hFirst = s.groupStart[hi];
+      p.hBlock = p.lanes.FirstBlock(hi);
+      p.blocks = p.lanes.Blocks(hi);
+      const bool touched = !wide                            ? PairPass::Pairs(e, gi, hi)
+                           : p.blocks == 1 && p.count <= 8 ? OneBlock(p)
+                                                           : Pairs(p);
       if (touched && e.Contacts) e.Contacts->Touched(g, h);
     }
   }
 
   // Row i of g against every block of h, into `row`; whether any pair of it
   // needs attention, and whether any touches, in `act` and `touch`.
-  KELP_PAIR_AVX_INLINE static void MeasureRow(const PairLanes& lanes, uint32_t lane, uint32_t hBlock, uint32_t blocks,
-                                              PairLanes::RowBlock* row, uint32_t& act, uint32_t& touch) {
+  KELP_PAIR_AVX_INLINE static void MeasureRow(const Pair& p, uint32_t i, PairLanes::RowBlock* row, uint32_t& act,
+                                              uint32_t& touch) {
     act = touch = 0;
-    for (uint32_t k = 0; k < blocks; ++k) {
-      lanes.MeasureLane(lane, hBlock + k, row[k].touch, row[k].act, row[k].d);
+    for (uint32_t k = 0; k < p.blocks; ++k) {
+      p.lanes.MeasureLane(p.gLane + i, p.hBlock + k, row[k].touch, row[k].act, row[k].d);
       act |= row[k].act;
       touch |= row[k].touch;
     }
   }
 
-  KELP_PAIR_AVX_INLINE static bool Pairs(TPhysEngine& e, size_t gi, size_t hi) {
-    const StepArrays& s = *e.step_;
-    PairLanes& lanes = e.lanes_;
-    const uint32_t gFirst = s.groupStart[gi], count = s.groupStart[gi + 1] - gFirst;
-    const uint32_t gLane = 8 * lanes.FirstBlock(gi);
-    const uint32_t hBlock = lanes.FirstBlock(hi), blocks = lanes.Blocks(hi);
-    if (blocks == 1 && count <= 8) return OneBlock(e, gi, hi, gLane, count, hBlock);
-    PairLanes::RowBlock* const rows = lanes.Rows(size_t{count} * blocks);
+  KELP_PAIR_AVX_INLINE static bool Pairs(const Pair& p) {
+    PairLanes::RowBlock* const rows = p.lanes.Rows(size_t{p.count} * p.blocks);
     uint32_t acts[kMostRows], touches[kMostRows];
-    for (uint32_t i = 0; i < count; ++i)
-      MeasureRow(lanes, gLane + i, hBlock, blocks, rows + size_t{i} * blocks, acts[i], touches[i]);
+    for (uint32_t i = 0; i < p.count; ++i) MeasureRow(p, i, rows + size_t{i} * p.blocks, acts[i], touches[i]);
     bool touched = false, stale = false;  // stale: a push moved a particle of h since the rows were measured
-    for (uint32_t i = 0; i < count; ++i) {
-      PairLanes::RowBlock* const row = rows + size_t{i} * blocks;
-      if (stale) MeasureRow(lanes, gLane + i, hBlock, blocks, row, acts[i], touches[i]);
+    for (uint32_t i = 0; i < p.count; ++i) {
+      PairLanes::RowBlock* const row = rows + size_t{i} * p.blocks;
+      if (stale) MeasureRow(p, i, row, acts[i], touches[i]);
       if (!acts[i]) {
         touched |= touches[i] != 0;
         continue;
       }
-      stale |= Row(e, gi, hi, i, row, touched);
+      stale |= Row(p, i, row, touched);
     }
     return touched;
   }
 
   // The same for the most common pair, two groups of one block each (boxes):
   // h's block is read once for all the rows until a push moves it.
-  KELP_PAIR_AVX_INLINE static bool OneBlock(TPhysEngine& e, size_t gi, size_t hi, uint32_t gLane, uint32_t count,
-                                            uint32_t hBlock) {
-    const PairLanes& lanes = e.lanes_;
+  KELP_PAIR_AVX_INLINE static bool OneBlock(const Pair& p) {
     PairLanes::RowBlock rows[8];
-    PairLanes::Wide hb = lanes.Load(hBlock);
-    for (uint32_t i = 0; i < count; ++i) lanes.MeasureLane(gLane + i, hb, rows[i].touch, rows[i].act, rows[i].d);
+    PairLanes::Wide hb = p.lanes.Load(p.hBlock);
+    for (uint32_t i = 0; i < p.count; ++i) p.lanes.MeasureLane(p.gLane + i, hb, rows[i].touch, rows[i].act, rows[i].d);
     bool touched = false, stale = false;
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < p.count; ++i) {
       PairLanes::RowBlock& row = rows[i];
       if (stale) {
-        hb = lanes.Load(hBlock);
-        lanes.MeasureLane(gLane + i, hb, row.touch, row.act, row.d);
+        hb = p.lanes.Load(p.hBlock);
+        p.lanes.MeasureLane(p.gLane + i, hb, row.touch, row.act, row.d);
       }
       if (!row.act) {
         touched |= row.touch != 0;
         continue;
       }
-      stale |= Row(e, gi, hi, i, &row, touched);
+      stale |= Row(p, i, &row, touched);
     }
     return touched;
   }
 
   // Handles the pairs of row i that need attention, in order; whether it pushed.
-  KELP_PAIR_AVX_INLINE static bool Row(TPhysEngine& e, size_t gi, size_t hi, uint32_t i, PairLanes::RowBlock* row,
-                                       bool& touched) {
-    const StepArrays& s = *e.step_;
-    StepBody* const bodies = e.step_->bodies.data();
-    TPhysEngine_Group* g = e.groupScratch_[gi].get();
-    TPhysEngine_Group* h = e.groupScratch_[hi].get();
-    PairLanes& lanes = e.lanes_;
-    const uint32_t gFirst = s.groupStart[gi], gLane = 8 * lanes.FirstBlock(gi) + i;
-    const uint32_t hFirst = s.groupStart[hi], hBlock = lanes.FirstBlock(hi), blocks = lanes.Blocks(hi);
-    const uint32_t ia = s.groupSlots[gFirst + i];
-    StepBody& a = bodies[ia];
+  KELP_PAIR_AVX_INLINE static bool Row(const Pair& p, uint32_t i, PairLanes::RowBlock* row, bool& touched) {
+    const uint32_t ia = p.slots[p.gFirst + i], gLane = p.gLane + i;
+    StepBody& a = p.bodies[ia];
     const float aox = a.ox, aoy = a.oy;
     bool moved = false;  // a was pushed: the rest of its row is measured again
-    for (uint32_t k = 0; k < blocks; ++k) {
+    for (uint32_t k = 0; k < p.blocks; ++k) {
       PairLanes::RowBlock& r = row[k];
-      if (moved) lanes.MeasureLane(gLane, hBlock + k, r.touch, r.act, r.d);
+      if (moved) p.lanes.MeasureLane(gLane, p.hBlock + k, r.touch, r.act, r.d);
       uint32_t touch = r.touch, todo = r.act;
       while (todo) {
         const uint32_t q = static_cast<uint32_t>(std::countr_zero(todo));
@@ -183,20 +186,20 @@ struct WidePairPass {
         touched |= (touch & upTo) != 0;
         touch &= ~upTo;
         todo &= todo - 1;
-        const uint32_t lane = 8 * (hBlock + k) + q, ib = lanes.Slot(lane);
+        const uint32_t lane = 8 * (p.hBlock + k) + q, ib = p.lanes.Slot(lane);
         float dx, dy, R;
-        lanes.Offset(gLane, lane, dx, dy, R);
+        p.lanes.Offset(gLane, lane, dx, dy, R);
         const float d = r.d[q];
         if (d < R) {
-          if ((g->fall || h->fall) && e.Contacts) e.Contacts->Landed(*g, *h);
-          e.Push(ia, ib, dx, dy, d, R);
+          if ((p.g->fall || p.h->fall) && p.e.Contacts) p.e.Contacts->Landed(*p.g, *p.h);
+          p.e.Push(ia, ib, dx, dy, d, R);
           moved = true;
           // The rest of the block as the two are now.
-          lanes.MeasureLane(gLane, hBlock + k, touch, todo, r.d);
+          p.lanes.MeasureLane(gLane, p.hBlock + k, touch, todo, r.d);
           touch &= ~upTo;
           todo &= ~upTo;
         } else {
-          e.GlueAt(gFirst + i, hFirst + 8 * k + q, ia, ib, d);
+          p.e.GlueAt(p.gFirst + i, p.hFirst + 8 * k + q, ia, ib, d);
         }
       }
       touched |= touch != 0;
