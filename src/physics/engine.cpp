@@ -1069,21 +1069,24 @@ void TPhysEngine::SatisfyConstraints(float /*frameFactor*/) {
   if (own) Gather();
   // Within a step the index stays for the glue made by the collisions.
   if (inStep_) order_.Arm(step_->constraints, step_->links, step_->longestFirst);
-  std::vector<StepLink>& links = step_->links;
   std::vector<StepBody>& bodies = step_->bodies;
+  // Nothing in the loop resizes the copy (dropped glue only marks its link).
+  StepLink* const links = step_->links.data();
+  StepBody* const body = bodies.data();
+  const size_t linkCount = step_->links.size();
   for (int pass = 0; pass < ITERATIONS; ++pass) {
-    for (size_t slot = 0; slot < links.size(); ++slot) {
+    for (size_t slot = 0; slot < linkCount; ++slot) {
       StepLink& c = links[slot];
       if (c.a == StepLink::kNone) continue;  // no ends, or removed earlier in this step
-      StepBody& a = bodies[c.a];
-      StepBody& b = bodies[c.b];
-      if (a.inactive && b.inactive) continue;
+      StepBody& a = body[c.a];
+      StepBody& b = body[c.b];
+      if ((a.inactive != 0) & (b.inactive != 0)) continue;
       const float m1 = a.mass, m2 = b.mass;
       const float dx = b.x + b.tx - a.x - a.tx;
       const float dy = b.y + b.ty - a.y - a.ty;
       const float d = std::sqrt(dx * dx + dy * dy);
       if (d == 0) continue;
-      if (d >= 1.6f * c.length) {
+      if (d >= 1.6f * c.length) [[unlikely]] {
         if (a.static_ && a.breakable) a.static_ = 0;
         if (b.static_ && b.breakable) b.static_ = 0;
       }
@@ -1093,7 +1096,8 @@ void TPhysEngine::SatisfyConstraints(float /*frameFactor*/) {
           const float w = (d - c.length) / (d * msum) * c.stiffness;
           const float ax = dx * -m1 * w, ay = dy * -m1 * w;
           const float bx = dx * -m2 * w, by = dy * -m2 * w;
-          if (Finite(ax, ay) && Finite(bx, by)) {
+          // x * 0 is 0 for a finite x and NaN otherwise: one test for all four.
+          if (std::isfinite(ax * 0.0f + ay * 0.0f + bx * 0.0f + by * 0.0f)) [[likely]] {
             a.tx += ax;
             a.ty += ay;
             b.tx -= bx;

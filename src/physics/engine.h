@@ -327,6 +327,7 @@ class TPhysEngine : public Object {
   // overlap its own (physics/pair_pass.cpp).
   void GroupPairs(size_t gi);
   friend struct PairPass;
+  friend struct WidePairPass;
   // Statics as seen by the swept moves of the running step (kept alive here).
   std::vector<Ref<TPhysEngine_Static>> stepStatics_;
   bool inStep_ = false;

@@ -15,6 +15,12 @@
 #include "physics/step_arrays.h"
 #include "physics/vec8.h"
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define KELP_PAIR_AVX 1
+#define KELP_PAIR_AVX_INLINE __attribute__((target("avx"), always_inline)) inline
+#endif
+
 namespace kelp {
 
 class PairLanes {
@@ -109,6 +115,71 @@ class PairLanes {
   }
 
   bool MayGlue(const StepBody& b) const { return b.sticky && b.glue < mostGlue_; }
+  // Whether some body has two lanes (it stands in two groups' chains).
+  bool Shared() const { return shared_; }
+
+  // What the wide pass keeps of one row (a particle) against one block.
+  struct alignas(32) RowBlock {
+    float d[8];
+    uint32_t touch, act;
+  };
+  // Room for `n` of them, kept from call to call.
+  RowBlock* Rows(size_t n) {
+    if (rows_.size() < n) rows_.resize(n);
+    return rows_.data();
+  }
+
+#if defined(KELP_PAIR_AVX)
+  // Block k of lanes as the branch-free measure reads it.
+  struct Wide {
+    __m256 x, y, r, inactive, sticky;
+  };
+  KELP_PAIR_AVX_INLINE Wide Load(uint32_t k) const {
+    const Block& h = blocks_[k];
+    return {_mm256_load_ps(h.x), _mm256_load_ps(h.y), _mm256_load_ps(h.r),
+            _mm256_load_ps(reinterpret_cast<const float*>(h.inactive)),
+            _mm256_load_ps(reinterpret_cast<const float*>(h.sticky))};
+  }
+  // Measure in AVX registers, the particle taken from its own lane `row`
+  // (lanes hold the bodies as they are now), against block k: the same
+  // tests, bit for bit, without a branch; the eight distances go to `d`,
+  // 32-byte aligned.
+  KELP_PAIR_AVX_INLINE void MeasureLane(uint32_t row, uint32_t k, uint32_t& touch, uint32_t& act, float* d) const {
+    MeasureLane(row, Load(k), touch, act, d);
+  }
+  // The same against a block loaded before (and not changed since).
+  KELP_PAIR_AVX_INLINE void MeasureLane(uint32_t row, const Wide& h, uint32_t& touch, uint32_t& act, float* d) const {
+    const Block& a = blocks_[row / 8];
+    const uint32_t p = row % 8;
+    const __m256 abs = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    const __m256 ax = _mm256_broadcast_ss(a.x + p), ay = _mm256_broadcast_ss(a.y + p);
+    const __m256 dx = _mm256_sub_ps(h.x, ax), dy = _mm256_sub_ps(h.y, ay);
+    const __m256 R = _mm256_add_ps(_mm256_broadcast_ss(a.r + p), h.r);
+    const __m256 R17 = _mm256_mul_ps(_mm256_set1_ps(1.7f), R);
+    const __m256 reach = _mm256_max_ps(R17, _mm256_add_ps(R, _mm256_set1_ps(4.0f)));
+    __m256 live = _mm256_and_ps(_mm256_cmp_ps(_mm256_and_ps(dx, abs), reach, _CMP_LT_OQ),
+                                _mm256_cmp_ps(_mm256_and_ps(dy, abs), reach, _CMP_LT_OQ));
+    const __m256 rests = _mm256_broadcast_ss(reinterpret_cast<const float*>(a.inactive + p));
+    live = _mm256_andnot_ps(_mm256_and_ps(rests, h.inactive), live);
+    const __m256 dist = _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)));
+    live = _mm256_and_ps(live, _mm256_cmp_ps(_mm256_setzero_ps(), dist, _CMP_LT_OQ));
+    const __m256 sticks = _mm256_and_ps(_mm256_broadcast_ss(reinterpret_cast<const float*>(a.sticky + p)), h.sticky);
+    const __m256 near = _mm256_cmp_ps(_mm256_and_ps(_mm256_sub_ps(dist, R), abs), _mm256_set1_ps(3.0f), _CMP_LE_OQ);
+    const __m256 needs = _mm256_or_ps(_mm256_cmp_ps(dist, R, _CMP_LT_OQ), _mm256_and_ps(sticks, near));
+    touch = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_and_ps(live, _mm256_cmp_ps(dist, R17, _CMP_LT_OQ))));
+    act = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_and_ps(live, needs)));
+    _mm256_store_ps(d, dist);
+  }
+  // The offset and radii sum of lane `row`'s particle and lane `lane`.
+  KELP_PAIR_AVX_INLINE void Offset(uint32_t row, uint32_t lane, float& dx, float& dy, float& R) const {
+    const Block& a = blocks_[row / 8];
+    const Block& h = blocks_[lane / 8];
+    const uint32_t p = row % 8, q = lane % 8;
+    dx = h.x[q] - a.x[p];
+    dy = h.y[q] - a.y[p];
+    R = a.r[p] + h.r[q];
+  }
+#endif
 
  private:
   static constexpr uint32_t kNoLane = UINT32_MAX;
@@ -122,6 +193,7 @@ class PairLanes {
   std::vector<uint32_t> laneOf_;  // by slot, while no slot has two lanes
   bool shared_ = false;           // some slot has two lanes (a particle in two chains)
   std::vector<float> d_;          // by lane, as last measured
+  std::vector<RowBlock> rows_;
   uint32_t mostGlue_ = 0;
 
   void Set(uint32_t lane, const StepBody& b) {

@@ -75,6 +75,142 @@ struct PairPass {
   }
 };
 
+#if defined(KELP_PAIR_AVX)
+// The same pass where the processor has AVX, with fewer branches to guess:
+// every row of a group pair (a particle of g against the blocks of h) is
+// measured first, branch-free, then the rows that need attention are
+// handled in order. Once a push has moved a particle of h, every later row
+// is measured again as it is reached. Glue only ever takes room away, so
+// a row measured before some glue may ask about a pair that can no longer
+// glue, which the glue itself refuses as the one-row pass would.
+struct WidePairPass {
+  // Rows a pair takes here; a larger group goes one row at a time.
+  static constexpr uint32_t kMostRows = 64;
+
+  // What the rows of one pair of groups read, found once for the pair (the
+  // calls out of the pass keep the compiler from keeping it otherwise).
+  struct Pair {
+    TPhysEngine& e;
+    PairLanes& lanes;
+    StepBody* bodies;
+    const uint32_t* slots;
+    TPhysEngine_Group *g, *h;
+    uint32_t gFirst, count, gLane;  // g's place in the chains, its particles, its first lane
+    uint32_t hFirst, hBlock, blocks;
+  };
+
+  __attribute__((target("avx"))) static void Run(TPhysEngine& e, size_t gi) {
+    const Ref<TPhysEngine_Group>& g = e.groupScratch_[gi];
+    const StepArrays& s = *e.step_;
+    Pair p{e, e.lanes_, e.step_->bodies.data(), s.groupSlots.data(), g.get(), nullptr, s.groupStart[gi],
+           s.groupStart[gi + 1] - s.groupStart[gi], 8 * e.lanes_.FirstBlock(gi), 0, 0, 0};
+    const bool wide = p.count <= kMostRows;
+    for (const uint32_t hi : e.sweep_.Overlapping(gi)) {
+      const Ref<TPhysEngine_Group>& h = e.groupScratch_[hi];
+      if (h == g || h->docollisions != 1) continue;
+      p.h = h.get();
+      p.hFirst = s.groupStart[hi];
+      p.hBlock = p.lanes.FirstBlock(hi);
+      p.blocks = p.lanes.Blocks(hi);
+      const bool touched = !wide                            ? PairPass::Pairs(e, gi, hi)
+                           : p.blocks == 1 && p.count <= 8 ? OneBlock(p)
+                                                           : Pairs(p);
+      if (touched && e.Contacts) e.Contacts->Touched(g, h);
+    }
+  }
+
+  // Row i of g against every block of h, into `row`; whether any pair of it
+  // needs attention, and whether any touches, in `act` and `touch`.
+  KELP_PAIR_AVX_INLINE static void MeasureRow(const Pair& p, uint32_t i, PairLanes::RowBlock* row, uint32_t& act,
+                                              uint32_t& touch) {
+    act = touch = 0;
+    for (uint32_t k = 0; k < p.blocks; ++k) {
+      p.lanes.MeasureLane(p.gLane + i, p.hBlock + k, row[k].touch, row[k].act, row[k].d);
+      act |= row[k].act;
+      touch |= row[k].touch;
+    }
+  }
+
+  KELP_PAIR_AVX_INLINE static bool Pairs(const Pair& p) {
+    PairLanes::RowBlock* const rows = p.lanes.Rows(size_t{p.count} * p.blocks);
+    uint32_t acts[kMostRows], touches[kMostRows];
+    for (uint32_t i = 0; i < p.count; ++i) MeasureRow(p, i, rows + size_t{i} * p.blocks, acts[i], touches[i]);
+    bool touched = false, stale = false;  // stale: a push moved a particle of h since the rows were measured
+    for (uint32_t i = 0; i < p.count; ++i) {
+      PairLanes::RowBlock* const row = rows + size_t{i} * p.blocks;
+      if (stale) MeasureRow(p, i, row, acts[i], touches[i]);
+      if (!acts[i]) {
+        touched |= touches[i] != 0;
+        continue;
+      }
+      stale |= Row(p, i, row, touched);
+    }
+    return touched;
+  }
+
+  // The same for the most common pair, two groups of one block each (boxes):
+  // h's block is read once for all the rows until a push moves it.
+  KELP_PAIR_AVX_INLINE static bool OneBlock(const Pair& p) {
+    PairLanes::RowBlock rows[8];
+    PairLanes::Wide hb = p.lanes.Load(p.hBlock);
+    for (uint32_t i = 0; i < p.count; ++i) p.lanes.MeasureLane(p.gLane + i, hb, rows[i].touch, rows[i].act, rows[i].d);
+    bool touched = false, stale = false;
+    for (uint32_t i = 0; i < p.count; ++i) {
+      PairLanes::RowBlock& row = rows[i];
+      if (stale) {
+        hb = p.lanes.Load(p.hBlock);
+        p.lanes.MeasureLane(p.gLane + i, hb, row.touch, row.act, row.d);
+      }
+      if (!row.act) {
+        touched |= row.touch != 0;
+        continue;
+      }
+      stale |= Row(p, i, &row, touched);
+    }
+    return touched;
+  }
+
+  // Handles the pairs of row i that need attention, in order; whether it pushed.
+  KELP_PAIR_AVX_INLINE static bool Row(const Pair& p, uint32_t i, PairLanes::RowBlock* row, bool& touched) {
+    const uint32_t ia = p.slots[p.gFirst + i], gLane = p.gLane + i;
+    StepBody& a = p.bodies[ia];
+    const float aox = a.ox, aoy = a.oy;
+    bool moved = false;  // a was pushed: the rest of its row is measured again
+    for (uint32_t k = 0; k < p.blocks; ++k) {
+      PairLanes::RowBlock& r = row[k];
+      if (moved) p.lanes.MeasureLane(gLane, p.hBlock + k, r.touch, r.act, r.d);
+      uint32_t touch = r.touch, todo = r.act;
+      while (todo) {
+        const uint32_t q = static_cast<uint32_t>(std::countr_zero(todo));
+        const uint32_t upTo = (2u << q) - 1;
+        touched |= (touch & upTo) != 0;
+        touch &= ~upTo;
+        todo &= todo - 1;
+        const uint32_t lane = 8 * (p.hBlock + k) + q, ib = p.lanes.Slot(lane);
+        float dx, dy, R;
+        p.lanes.Offset(gLane, lane, dx, dy, R);
+        const float d = r.d[q];
+        if (d < R) {
+          if ((p.g->fall || p.h->fall) && p.e.Contacts) p.e.Contacts->Landed(*p.g, *p.h);
+          p.e.Push(ia, ib, dx, dy, d, R);
+          moved = true;
+          // The rest of the block as the two are now.
+          p.lanes.MeasureLane(gLane, p.hBlock + k, touch, todo, r.d);
+          touch &= ~upTo;
+          todo &= ~upTo;
+        } else {
+          p.e.GlueAt(p.gFirst + i, p.hFirst + 8 * k + q, ia, ib, d);
+        }
+      }
+      touched |= touch != 0;
+    }
+    a.ox = aox;
+    a.oy = aoy;
+    return moved;
+  }
+};
+#endif
+
 namespace {
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -87,6 +223,11 @@ void RunNarrow(TPhysEngine& e, size_t gi) { PairPass::Run(e, gi); }
 }  // namespace
 
 void TPhysEngine::GroupPairs(size_t gi) {
+#if defined(KELP_PAIR_AVX)
+  // A body in two chains moves as a particle of g and of h alike: the rows
+  // measured ahead would not see it.
+  if (vec8::Wide() && !lanes_.Shared()) return WidePairPass::Run(*this, gi);
+#endif
   if (vec8::Wide())
     RunWide(*this, gi);
   else

@@ -62,6 +62,17 @@ void MeasureWide(PairLanes& lanes, const StepBody& a, uint32_t block, uint32_t& 
 }
 #endif
 
+#if defined(KELP_PAIR_AVX)
+__attribute__((target("avx"))) void MeasureLaneWide(const PairLanes& lanes, uint32_t row, uint32_t block,
+                                                     uint32_t& touch, uint32_t& act, float* d) {
+  lanes.MeasureLane(row, block, touch, act, d);
+}
+__attribute__((target("avx"))) void OffsetWide(const PairLanes& lanes, uint32_t row, uint32_t lane, float& dx,
+                                                float& dy, float& R) {
+  lanes.Offset(row, lane, dx, dy, R);
+}
+#endif
+
 using Measure = void (*)(PairLanes&, const StepBody&, uint32_t, uint32_t&, uint32_t&);
 
 std::vector<Measure> Widths() {
@@ -129,6 +140,37 @@ TEST(PairLanes, MeasureAgreesWithThePairTestsAtEveryEdge) {
       }
     }
   }
+#if defined(KELP_PAIR_AVX)
+  // The branch-free measure takes the particle from its own lane: a alone in
+  // the first group, the others in the second.
+  if (!vec8::Wide()) return;
+  for (const StepBody& a : particles) {
+    std::vector<StepBody> bodies = others;
+    bodies.push_back(a);
+    std::vector<uint32_t> both = {static_cast<uint32_t>(others.size())};
+    both.insert(both.end(), slots.begin(), slots.end());
+    PairLanes lanes;
+    lanes.Load(bodies.data(), both, {0, 1, static_cast<uint32_t>(both.size())}, kMostGlue);
+    for (uint32_t k = 0; k < lanes.Blocks(1); ++k) {
+      uint32_t touch = 0, act = 0;
+      alignas(32) float d[8];
+      MeasureLaneWide(lanes, 8 * lanes.FirstBlock(0), lanes.FirstBlock(1) + k, touch, act, d);
+      for (uint32_t q = 0; q < 8; ++q) {
+        const uint32_t at = 8 * k + q;
+        bool wantTouch = false, wantAct = false;
+        if (at < others.size()) OnePair(a, others[at], wantTouch, wantAct);
+        EXPECT_EQ(((touch >> q) & 1) != 0, wantTouch) << "lane " << at << " branch-free";
+        EXPECT_EQ(((act >> q) & 1) != 0, wantAct) << "lane " << at << " branch-free";
+        if (!wantAct) continue;
+        const float dx = others[at].x - a.x, dy = others[at].y - a.y;
+        EXPECT_TRUE(SameBits(d[q], std::sqrt(dx * dx + dy * dy))) << at;
+        float ox, oy, R;
+        OffsetWide(lanes, 8 * lanes.FirstBlock(0), 8 * lanes.FirstBlock(1) + at, ox, oy, R);
+        EXPECT_TRUE(SameBits(ox, dx) && SameBits(oy, dy) && SameBits(R, a.radius + others[at].radius)) << at;
+      }
+    }
+  }
+#endif
 }
 
 // A body that moved or took glue is measured where it is now, in every group
