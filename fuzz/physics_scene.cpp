@@ -64,8 +64,9 @@ void CheckEngine(TPhysEngine& e, const std::vector<bool>& finiteBefore) {
 int g_steps_left = 0;
 
 void Step(TPhysEngine& e, int n) {
+  static std::vector<bool> finite;  // kept from input to input: no allocation a step
   for (int s = 0; s < n && g_steps_left > 0; ++s, --g_steps_left) {
-    std::vector<bool> finite;
+    finite.clear();
     for (const auto& p : e.Particles) finite.push_back(std::isfinite(p->x) && std::isfinite(p->y));
     GameTime += 18;
     e.Update(1.0f);

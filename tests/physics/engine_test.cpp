@@ -306,14 +306,14 @@ TEST_F(Physics, AParticleHoldsAtMostItsShareOfGlue) {
   }
   Steps(e, 3);
   size_t atHub = 0;
-  for (const auto* k : hub->joints) atHub += k->temporary;
+  for (const auto& k : hub->joints) atHub += k.constraint->temporary;
   EXPECT_EQ(atHub, TPhysEngine::kMostGlue);
   EXPECT_TRUE(Joined(e, hub.get(), ring[0].get()));
   EXPECT_TRUE(Joined(e, hub.get(), ring[1].get()));
   EXPECT_FALSE(Joined(e, hub.get(), ring[13].get()));
   for (const auto& p : ring) {
     size_t glue = 0;
-    for (const auto* k : p->joints) glue += k->temporary;
+    for (const auto& k : p->joints) glue += k.constraint->temporary;
     EXPECT_LE(glue, TPhysEngine::kMostGlue);
   }
 }
