@@ -151,15 +151,22 @@ void Snapshot(const ObjectList<T>& list, std::vector<Ref<T>>& out) {
   for (const auto& v : list) out.push_back(v);
 }
 
-// The list's elements as plain pointers, without touching their counts. For
-// lists whose elements nothing removes while the copy is in use.
+// Calls f on every element in list order without touching their counts; f
+// must not change the list.
+template <class T, class F>
+void Each(const ObjectList<T>& list, F f) {
+  list.FindFirst([&f](T& v) {
+    f(v);
+    return false;
+  });
+}
+
+// The list's elements as plain pointers. For lists whose elements nothing
+// removes while the copy is in use.
 template <class T>
 void PlainSnapshot(const ObjectList<T>& list, std::vector<T*>& out) {
   out.clear();
-  list.FindFirst([&out](T& v) {
-    out.push_back(&v);
-    return false;
-  });
+  Each(list, [&out](T& v) { out.push_back(&v); });
 }
 
 bool Finite(float a, float b) { return std::isfinite(a) && std::isfinite(b); }
@@ -702,14 +709,14 @@ TPhysEngine::TPhysEngine() : step_(std::make_unique<StepArrays>()) {}
 TPhysEngine::~TPhysEngine() { ForgetObjects(); }
 
 void TPhysEngine::ForgetObjects() {
-  for (const auto& c : Constraints) c->Physics = nullptr;
-  for (const auto& p : Particles) p->Physics = nullptr;
-  for (const auto& s : Statics) s->Physics = nullptr;
-  for (const auto& f : Forces) f->Physics = nullptr;
-  for (const auto& g : Groups) {
-    g->Physics = nullptr;
-    g->ClearContacts();  // groups naming each other would keep each other alive
-  }
+  Each(Constraints, [](TPhysEngine_Constraint& c) { c.Physics = nullptr; });
+  Each(Particles, [](TPhysEngine_Particle& p) { p.Physics = nullptr; });
+  Each(Statics, [](TPhysEngine_Static& s) { s.Physics = nullptr; });
+  Each(Forces, [](TForce& f) { f.Physics = nullptr; });
+  Each(Groups, [](TPhysEngine_Group& g) {
+    g.Physics = nullptr;
+    g.ClearContacts();  // groups naming each other would keep each other alive
+  });
 }
 
 void TPhysEngine::Del() {
