@@ -45,17 +45,28 @@ Ref<TPhysEngine_Particle> Pick(TPhysEngine& e, uint8_t k) {
   return n ? e.Particles.ValueAt(k % n) : nullptr;
 }
 
+// Calls f on every element without taking a reference to each (the checks
+// run every step).
+template <class T, class F>
+void Each(const ObjectList<T>& list, F f) {
+  list.FindFirst([&f](T& v) {
+    f(v);
+    return false;
+  });
+}
+
 void CheckEngine(TPhysEngine& e, const std::vector<bool>& finiteBefore) {
   size_t chained = 0, i = 0;
-  for (const auto& g : e.Groups)
-    for (auto p = g->frstp.get(); p; p = p->nxt.get()) ++chained;
+  Each(e.Groups, [&](TPhysEngine_Group& g) {
+    for (auto p = g.frstp.get(); p; p = p->nxt.get()) ++chained;
+  });
   Check(chained == e.Particles.Count());
-  for (const auto& p : e.Particles) {
+  Each(e.Particles, [&](TPhysEngine_Particle& p) {
     // A particle that was finite stays finite: the step makes no NaN itself.
-    if (i < finiteBefore.size() && finiteBefore[i]) Check(std::isfinite(p->x) && std::isfinite(p->y));
+    if (i < finiteBefore.size() && finiteBefore[i]) Check(std::isfinite(p.x) && std::isfinite(p.y));
     ++i;
-  }
-  for (const auto& c : e.Constraints) Check(c->p1 && c->p2 && c->p1 != c->p2);
+  });
+  Each(e.Constraints, [](TPhysEngine_Constraint& c) { Check(c.p1 && c.p2 && c.p1 != c.p2); });
 }
 
 // Steps left for this input: edits are what is searched, and a bounded run
@@ -64,9 +75,10 @@ void CheckEngine(TPhysEngine& e, const std::vector<bool>& finiteBefore) {
 int g_steps_left = 0;
 
 void Step(TPhysEngine& e, int n) {
+  static std::vector<bool> finite;  // kept from input to input: no allocation a step
   for (int s = 0; s < n && g_steps_left > 0; ++s, --g_steps_left) {
-    std::vector<bool> finite;
-    for (const auto& p : e.Particles) finite.push_back(std::isfinite(p->x) && std::isfinite(p->y));
+    finite.clear();
+    Each(e.Particles, [](TPhysEngine_Particle& p) { finite.push_back(std::isfinite(p.x) && std::isfinite(p.y)); });
     GameTime += 18;
     e.Update(1.0f);
     CheckEngine(e, finite);

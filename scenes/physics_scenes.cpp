@@ -1,5 +1,6 @@
 #include "scenes/physics_scenes.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -31,16 +32,17 @@ Ref<TPhysEngine_Group> Box(TPhysEngine& e, float x, float y, float scale) {
   const P parts[] = {{"particle", -32, -32, 1.0f, 16}, {"particle(2)", 32, -32, 1.0f, 16},
                      {"particle(3)", -32, 32, 1.0f, 16}, {"align", 32, 32, 0.8f, 16},
                      {"center", 0, 0, 1.0f, 48}};
-  std::vector<Ref<TPhysEngine_Particle>> ps;
-  for (const P& p : parts) {
-    auto q = TPhysEngine_Particle::Create(g.get(), x + p.x * scale, y + p.y * scale, &e);
+  std::array<Ref<TPhysEngine_Particle>, 5> ps;
+  for (size_t i = 0; i < ps.size(); ++i) {
+    const P& p = parts[i];
+    auto& q = ps[i];
+    q = TPhysEngine_Particle::Create(g.get(), x + p.x * scale, y + p.y * scale, &e);
     q->name = p.name;
     q->mass = p.mass;
     q->friction = 0.5f;
     q->radius = p.radius * scale;
     q->sticky = 1;
     q->dusty = q->name != "center";
-    ps.push_back(q);
   }
   const int joins[10][2] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}};
   for (const auto& j : joins) TPhysEngine_Constraint::Create(g.get(), ps[j[0]], ps[j[1]], &e);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -55,15 +56,6 @@ Ref<T> Held(const ObjectList<T>& list, const T* item) {
   return list.FindFirst([item](const T& o) { return &o == item; }).Value();
 }
 
-template <class T>
-void AppendToChain(Ref<T>& head, const Ref<T>& item) {
-  Ref<T>* link = &head;
-  while (*link) link = &(*link)->nxt;
-  *link = item;
-}
-
-// The number in name(n), or 0 when `s` is not of that form (digits without a
-// leading zero, n >= 2).
 // Whether the first n bytes agree, eight at a time (names are short).
 bool SamePrefix(const char* a, const char* b, size_t n) {
   for (; n >= 8; n -= 8, a += 8, b += 8) {
@@ -77,6 +69,8 @@ bool SamePrefix(const char* a, const char* b, size_t n) {
   return true;
 }
 
+// The number in name(n), or 0 when `s` is not of that form (digits without a
+// leading zero, n >= 2).
 size_t NumberOf(const std::string& s, const std::string& name) {
   const size_t b = name.size();
   if (s.size() < b + 3 || s.size() > b + 11 || s[b] != '(' || s.back() != ')' || s[b + 1] == '0' ||
@@ -126,22 +120,29 @@ std::string FreeName(const std::string& name, Ref<T>& head, const T* self, Ref<T
     }
     while (n < more.size() && more[n]) ++n;
   }
-  std::string out;
-  out.reserve(name.size() + 12);
-  out += name;
-  out += '(';
-  out += std::to_string(n);
-  out += ')';
+  // Made at its final size: a short name such as "constraint(12)" then
+  // stays within the string itself, without an allocation.
+  char digits[24];
+  const size_t nd = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+  std::string out(name.size() + nd + 2, '(');
+  std::memcpy(out.data(), name.data(), name.size());
+  std::memcpy(out.data() + name.size() + 1, digits, nd);
+  out.back() = ')';
   return out;
+}
+
+// A box's particles hold four joints and up to kMostGlue glues: room for
+// eight at the first, so that a particle's joints take one allocation.
+void AddJoint(TPhysEngine_Particle& p, TPhysEngine_Constraint* c, TPhysEngine_Particle* partner) {
+  if (p.joints.capacity() == 0) p.joints.reserve(8);
+  p.joints.push_back({c, partner});
 }
 
 void EraseJoint(TPhysEngine_Particle* p, const TPhysEngine_Constraint* c) {
   if (!p) return;
   auto& j = p->joints;
-  auto it = std::find(j.begin(), j.end(), c);
-  if (it == j.end()) return;
-  p->partners.erase(p->partners.begin() + (it - j.begin()));
-  j.erase(it);
+  auto it = std::find_if(j.begin(), j.end(), [c](const TPhysEngine_Particle::Joint& k) { return k.constraint == c; });
+  if (it != j.end()) j.erase(it);
 }
 
 template <class T>
@@ -150,15 +151,22 @@ void Snapshot(const ObjectList<T>& list, std::vector<Ref<T>>& out) {
   for (const auto& v : list) out.push_back(v);
 }
 
-// The list's elements as plain pointers, without touching their counts. For
-// lists whose elements nothing removes while the copy is in use.
+// Calls f on every element in list order without touching their counts; f
+// must not change the list.
+template <class T, class F>
+void Each(const ObjectList<T>& list, F f) {
+  list.FindFirst([&f](T& v) {
+    f(v);
+    return false;
+  });
+}
+
+// The list's elements as plain pointers. For lists whose elements nothing
+// removes while the copy is in use.
 template <class T>
 void PlainSnapshot(const ObjectList<T>& list, std::vector<T*>& out) {
   out.clear();
-  list.FindFirst([&out](T& v) {
-    out.push_back(&v);
-    return false;
-  });
+  Each(list, [&out](T& v) { out.push_back(&v); });
 }
 
 bool Finite(float a, float b) { return std::isfinite(a) && std::isfinite(b); }
@@ -181,10 +189,12 @@ Ref<TPhysEngine_Particle> TPhysEngine_Particle::Create(TPhysEngine_Group* group,
   p->Physics = engine;
   p->x = p->ox = x;
   p->y = p->oy = y;
-  AppendToChain(group->frstp, p);
+  // Appended to the chain and named as Rename would name it there, in one walk.
+  Ref<TPhysEngine_Particle>* end = nullptr;
+  p->name = FreeName(std::string("particle"), group->frstp, p.get(), &end);
+  *end = p;
   p->grp = group;
-  p->Rename("particle");
-  engine->Particles.AddLast(p);
+  p->place = engine->Particles.AddLast(p);
   return p;
 }
 
@@ -330,16 +340,25 @@ void TPhysEngine_Particle::Translate(float dx, float dy) {
 
 void TPhysEngine_Particle::Remove() {
   if (Physics) {
+    // Its joints name every constraint that ends here: those the engine
+    // lists go.
     std::vector<Ref<TPhysEngine_Constraint>> ends;
-    for (const auto& c : Physics->Constraints)
-      if (c->p1.get() == this || c->p2.get() == this) ends.push_back(c);
+    ends.reserve(joints.size());
+    for (const Joint& j : joints)
+      if (auto c = Physics->Listed(j.constraint)) ends.push_back(std::move(c));
     for (const auto& c : ends) c->Remove();
   }
   Ref<TPhysEngine_Particle> self = grp ? UnlinkFromChain(grp->frstp, this) : nullptr;
   if (Physics) {
-    if (!self) self = Held(Physics->Particles, this);
-    Physics->Particles.Remove(this);
+    if (place.InList() && place.Value().get() == this) {
+      if (!self) self = place.Value();
+      place.Remove();
+    } else {  // put into the list by hand: walk it
+      if (!self) self = Held(Physics->Particles, this);
+      Physics->Particles.Remove(this);
+    }
   }
+  place = {};
   Del();
 }
 
@@ -374,8 +393,8 @@ Ref<TPhysEngine_Constraint> TPhysEngine_Constraint::Join(TPhysEngine_Group* grou
   if (!engine || !group || !p1 || !p2 || p1 == p2) return nullptr;
   // Ends are only set here and cleared after leaving the joints: a partner
   // listed is joined by a constraint that still has both ends.
-  const auto& partners = p1->partners;
-  if (std::find(partners.begin(), partners.end(), p2.get()) != partners.end()) return nullptr;
+  for (const TPhysEngine_Particle::Joint& j : p1->joints)
+    if (j.partner == p2.get()) return nullptr;
 
   auto c = New<TPhysEngine_Constraint>();
   c->Physics = engine;
@@ -384,10 +403,8 @@ Ref<TPhysEngine_Constraint> TPhysEngine_Constraint::Join(TPhysEngine_Group* grou
   c->p1 = p1;
   c->p2 = p2;
   c->length = length;
-  p1->joints.push_back(c.get());
-  p1->partners.push_back(p2.get());
-  p2->joints.push_back(c.get());
-  p2->partners.push_back(p1.get());
+  AddJoint(*p1, c.get(), p2.get());
+  AddJoint(*p2, c.get(), p1.get());
 
   engine->InsertConstraint(c);
 
@@ -451,6 +468,12 @@ void TPhysEngine::InsertConstraint(const Ref<TPhysEngine_Constraint>& c) {
   }
   auto shorter = Constraints.FindFirst([len](const TPhysEngine_Constraint& o) { return o.length < len; });
   c->place = Constraints.InsertBefore(shorter, c);
+}
+
+Ref<TPhysEngine_Constraint> TPhysEngine::Listed(const TPhysEngine_Constraint* c) const {
+  if (c->Physics == this && c->place.InList())
+    if (auto v = c->place.Value(); v.get() == c) return v;
+  return Held(Constraints, c);  // put into the list by hand
 }
 
 void TPhysEngine::ConstraintLeaves(const TPhysEngine_Constraint* c) {
@@ -686,14 +709,14 @@ TPhysEngine::TPhysEngine() : step_(std::make_unique<StepArrays>()) {}
 TPhysEngine::~TPhysEngine() { ForgetObjects(); }
 
 void TPhysEngine::ForgetObjects() {
-  for (const auto& c : Constraints) c->Physics = nullptr;
-  for (const auto& p : Particles) p->Physics = nullptr;
-  for (const auto& s : Statics) s->Physics = nullptr;
-  for (const auto& f : Forces) f->Physics = nullptr;
-  for (const auto& g : Groups) {
-    g->Physics = nullptr;
-    g->ClearContacts();  // groups naming each other would keep each other alive
-  }
+  Each(Constraints, [](TPhysEngine_Constraint& c) { c.Physics = nullptr; });
+  Each(Particles, [](TPhysEngine_Particle& p) { p.Physics = nullptr; });
+  Each(Statics, [](TPhysEngine_Static& s) { s.Physics = nullptr; });
+  Each(Forces, [](TForce& f) { f.Physics = nullptr; });
+  Each(Groups, [](TPhysEngine_Group& g) {
+    g.Physics = nullptr;
+    g.ClearContacts();  // groups naming each other would keep each other alive
+  });
 }
 
 void TPhysEngine::Del() {

@@ -88,10 +88,16 @@ class TPhysEngine_Particle : public Object {
   virtual void Remove();
   virtual void Del();
 
-  // The constraints that end at this particle, kept by the constraints
-  // themselves so the duplicate test of Create does not scan the whole world.
-  std::vector<TPhysEngine_Constraint*> joints;
-  std::vector<TPhysEngine_Particle*> partners;  // the other end of each joint
+  // Each constraint that ends at this particle and its other end, kept by
+  // the constraints themselves so that the duplicate test of Create and
+  // Remove do not scan the whole world.
+  struct Joint {
+    TPhysEngine_Constraint* constraint;
+    TPhysEngine_Particle* partner;
+  };
+  std::vector<Joint> joints;
+  // Its place in the engine's Particles, so that it leaves without a walk.
+  ObjectList<TPhysEngine_Particle>::Link place;
 
   ~TPhysEngine_Particle() override;
 };
@@ -292,6 +298,8 @@ class TPhysEngine : public Object {
   friend class TPhysEngine_Constraint;
   void UpdateBounds();
   void InsertConstraint(const Ref<TPhysEngine_Constraint>& c);
+  // The list's reference to `c` when Constraints holds it, else null.
+  Ref<TPhysEngine_Constraint> Listed(const TPhysEngine_Constraint* c) const;
   // Called by a constraint about to leave Constraints.
   void ConstraintLeaves(const TPhysEngine_Constraint* c);
   void ForgetObjects();

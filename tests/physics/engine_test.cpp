@@ -306,14 +306,14 @@ TEST_F(Physics, AParticleHoldsAtMostItsShareOfGlue) {
   }
   Steps(e, 3);
   size_t atHub = 0;
-  for (const auto* k : hub->joints) atHub += k->temporary;
+  for (const auto& k : hub->joints) atHub += k.constraint->temporary;
   EXPECT_EQ(atHub, TPhysEngine::kMostGlue);
   EXPECT_TRUE(Joined(e, hub.get(), ring[0].get()));
   EXPECT_TRUE(Joined(e, hub.get(), ring[1].get()));
   EXPECT_FALSE(Joined(e, hub.get(), ring[13].get()));
   for (const auto& p : ring) {
     size_t glue = 0;
-    for (const auto* k : p->joints) glue += k->temporary;
+    for (const auto& k : p->joints) glue += k.constraint->temporary;
     EXPECT_LE(glue, TPhysEngine::kMostGlue);
   }
 }
@@ -860,6 +860,59 @@ TEST_F(Physics, RemovingAnObjectOnlyTheEngineHoldsIsSafe) {
   EXPECT_EQ(e.Groups.Count(), 1u);
   EXPECT_EQ(e.Particles.Count(), 4u);
   EXPECT_EQ(e.Constraints.Count(), 5u);
+}
+
+// A particle takes with it the constraints of the engine's list that end at
+// it, however they got there, and leaves one that was taken out of the list
+// by hand (as a trolley does while it is parked); the same holds for the
+// particle's own place in Particles.
+TEST_F(Physics, RemovingAParticleFollowsTheListsAsTheyStandAfterEditsByHand) {
+  enum Edit { kNone, kConstraintOut, kConstraintBack, kConstraintBackWithPlace, kParticleBack };
+  struct Case {
+    Edit edit;
+    bool constraintGoes;
+  };
+  for (const Case& k : {Case{kNone, true}, Case{kConstraintOut, false}, Case{kConstraintBack, true},
+                        Case{kConstraintBackWithPlace, true}, Case{kParticleBack, true}}) {
+    SCOPED_TRACE(k.edit);
+    TPhysEngine w;
+    auto g = TPhysEngine_Group::Create(&w);
+    auto a = TPhysEngine_Particle::Create(g.get(), 0, 0, &w);
+    auto b = TPhysEngine_Particle::Create(g.get(), 10, 0, &w);
+    auto c = TPhysEngine_Particle::Create(g.get(), 25, 0, &w);
+    auto ab = TPhysEngine_Constraint::Create(g.get(), a, b, &w);
+    auto bc = TPhysEngine_Constraint::Create(g.get(), b, c, &w);
+    auto ac = TPhysEngine_Constraint::Create(g.get(), a, c, &w);
+    switch (k.edit) {
+      case kConstraintOut:
+        w.Constraints.Remove(bc);
+        break;
+      case kConstraintBack:
+        w.Constraints.Remove(bc);
+        w.Constraints.AddFirst(bc);
+        break;
+      case kConstraintBackWithPlace:
+        w.Constraints.Remove(bc);
+        bc->place = w.Constraints.AddLast(bc);
+        break;
+      case kParticleBack:
+        w.Particles.Remove(b);
+        w.Particles.AddFirst(b);
+        break;
+      case kNone:
+        break;
+    }
+    b->Remove();
+    EXPECT_EQ(ab->p1, nullptr);
+    EXPECT_EQ(bc->p1 == nullptr, k.constraintGoes);
+    EXPECT_EQ(g->frstc, k.constraintGoes ? ac : bc);
+    ASSERT_EQ(w.Constraints.Count(), 1u);
+    EXPECT_EQ(w.Constraints.First(), ac);
+    ASSERT_EQ(w.Particles.Count(), 2u);
+    EXPECT_EQ(w.Particles.First(), a);
+    EXPECT_EQ(w.Particles.Last(), c);
+    EXPECT_TRUE(a->joints.size() == 1 && a->joints[0].constraint == ac.get() && a->joints[0].partner == c.get());
+  }
 }
 
 TEST_F(Physics, StaticsKeepTheirBoundingBoxWidenedByTheRadius) {
