@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // add boxes of their own.
   auto e = scenes::BoxField(scenes::kPlayColumns, scenes::kPlayColumns);
   Bytes in(data, size);
-  int edits = 0;
+  int edits = 0, boxes = 0;
   while (!in.Empty() && edits++ < 64) {
     switch (in.Byte() % 10) {
       case 0:
@@ -114,9 +114,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TForce::Create(x, y, in.AnyFloat(), in.AnyFloat(), in.Byte() * 10, e.get(), in.Byte() & 1);
         break;
       }
-      case 5:
-        scenes::Box(*e, in.Coord(), in.Coord(), static_cast<float>(in.Byte()) / 64.0f);
+      case 5: {
+        // A few new boxes show what any number would; more only make the
+        // input slow, as the step's cost grows with the pile.
+        const float x = in.Coord(), y = in.Coord(), angle = static_cast<float>(in.Byte()) / 64.0f;
+        if (boxes++ < 8) scenes::Box(*e, x, y, angle);
         break;
+      }
       case 6: {
         const size_t n = e->Groups.Count();
         if (n) e->Groups.ValueAt(in.Byte() % n)->Remove();
