@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/canvas_damage.h"
 #include "platform/sdl_internal.h"
 
 namespace platform {
@@ -46,6 +47,9 @@ struct ReusableDrawing::Memory {
   // rectangle's; `spilled` when a draw's clip reached outside it.
   bool over = false, spilled = false;
   SDL_Rect rect{0, 0, 0, 0};
+  // Where the canvas may differ from `picture` (within `rect` for a stretch
+  // over one): written since the picture was last on it.
+  internal::CanvasDamage damage;
 };
 
 namespace {
@@ -95,6 +99,7 @@ void ClearNow() {
   if (SDL_Renderer* renderer = internal::Renderer()) {
     SDL_SetRenderDrawColor(renderer, c.clear.r, c.clear.g, c.clear.b, 255);
     SDL_RenderClear(renderer);
+    internal::CanvasWrittenAll();
   }
 }
 
@@ -183,7 +188,49 @@ void CopyRows(uint8_t* to, int to_pitch, const uint8_t* from, int from_pitch, in
   for (int y = 0; y < rows; ++y) std::memcpy(to + size_t(y) * to_pitch, from + size_t(y) * from_pitch, row);
 }
 
+// The canvas pixels of (x, y, w, h) in virtual units, as the viewport's clip is made.
+SDL_Rect CanvasRect(int x, int y, int w, int h) {
+  const double sx = internal::CanvasScaleX(), sy = internal::CanvasScaleY();
+  const double cw = internal::CanvasWidth(), ch = internal::CanvasHeight();
+  const double x0 = std::clamp(std::round(x * sx), 0.0, cw), y0 = std::clamp(std::round(y * sy), 0.0, ch);
+  const double x1 = std::clamp(std::round((double(x) + w) * sx), 0.0, cw);
+  const double y1 = std::clamp(std::round((double(y) + h) * sy), 0.0, ch);
+  return SDL_Rect{int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+}
+
+// Copies the pixels of `r` (canvas pixels) from `picture`, a copy of the
+// rectangle `whole` of the canvas, back onto the canvas, except those in `leave`.
+void RestoreFrom(SDL_Surface* canvas, const std::vector<uint32_t>& picture, const SDL_Rect& whole, const SDL_Rect& r,
+                 const SDL_Rect& leave) {
+  const auto copy = [&](const SDL_Rect& piece) {
+    if (piece.w <= 0 || piece.h <= 0) return;
+    auto* to = static_cast<uint8_t*>(canvas->pixels) + size_t(piece.y) * canvas->pitch + size_t(piece.x) * 4;
+    const auto* from = reinterpret_cast<const uint8_t*>(picture.data() + size_t(piece.y - whole.y) * whole.w +
+                                                        size_t(piece.x - whole.x));
+    CopyRows(to, canvas->pitch, from, whole.w * 4, piece.h, size_t(piece.w) * 4);
+    internal::CanvasWritten(piece);
+  };
+  SDL_Rect both;
+  if (!SDL_IntersectRect(&r, &leave, &both)) {
+    copy(r);
+    return;
+  }
+  copy(SDL_Rect{r.x, r.y, r.w, both.y - r.y});
+  copy(SDL_Rect{r.x, both.y + both.h, r.w, r.y + r.h - both.y - both.h});
+  copy(SDL_Rect{r.x, both.y, both.x - r.x, both.h});
+  copy(SDL_Rect{both.x + both.w, both.y, r.x + r.w - both.x - both.w, both.h});
+}
+
+// Brings the canvas back to the kept picture of `whole` where it may differ
+// from it, leaving `leave` as it is.
+void Restore(ReusableDrawing::Memory& m, SDL_Surface* canvas, const SDL_Rect& whole, const SDL_Rect& leave) {
+  m.damage.EachRun([&](const SDL_Rect& r) { RestoreFrom(canvas, m.picture, whole, r, leave); });
+  m.damage.Clear();
+  m.damage.Add(leave);
+}
+
 void Fill(SDL_Surface* canvas, SDL_Color c) {
+  internal::CanvasWrittenAll();
   const Uint32 value = SDL_MapRGBA(canvas->format, c.r, c.g, c.b, 255);
   for (int y = 0; y < canvas->h; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas->pixels) + size_t(y) * canvas->pitch);
@@ -248,6 +295,8 @@ void Begin(ReusableDrawing::Memory& m, const SDL_Rect* over) {
     m.renderer = internal::RendererGeneration();
     m.picture_valid = false;
   }
+  if (!m.damage.SizedFor(canvas->w, canvas->h) || !m.picture_valid || (over && !SDL_RectEquals(over, &m.rect)))
+    m.damage.Reset(canvas->w, canvas->h, over);
   m.over = over != nullptr;
   m.spilled = false;
   m.rect = over ? *over : SDL_Rect{0, 0, 0, 0};
@@ -273,12 +322,11 @@ bool EndOver(ReusableDrawing::Memory& m) {
   const SDL_Rect& r = m.rect;
   const size_t row = size_t(r.w) * 4;
   auto* corner = static_cast<uint8_t*>(canvas->pixels) + size_t(r.y) * canvas->pitch + size_t(r.x) * 4;
-  auto* picture = reinterpret_cast<uint8_t*>(m.picture.data());
   const bool restore = m.picture_valid && !m.spilled && m.log == m.last_log && Unchanged(m.textures, m.picture_time);
   if (restore) {
     ClearNow();
     SDL_RenderFlush(internal::Renderer());
-    CopyRows(corner, canvas->pitch, picture, int(row), r.h, row);
+    Restore(m, canvas, r, SDL_Rect{0, 0, 0, 0});
   } else {
     Replay(m.log);
     m.picture_valid = !m.spilled && CopiesCover(m.log, r);
@@ -290,6 +338,7 @@ bool EndOver(ReusableDrawing::Memory& m) {
     }
     m.last_log.swap(m.log);
     m.last_time = Reuse().changes;
+    m.damage.Clear();
   }
   m.log.clear();
   m.textures.clear();
@@ -297,7 +346,9 @@ bool EndOver(ReusableDrawing::Memory& m) {
   return restore;
 }
 
-bool End(ReusableDrawing::Memory& m) {
+// `leave`: canvas pixels that a restore leaves as they are (the caller
+// covers them straight after).
+bool End(ReusableDrawing::Memory& m, const SDL_Rect& leave) {
   if (Reuse().holder != &m) return false;
   if (internal::RendererGeneration() != m.renderer || internal::SoftwareCanvas() != m.canvas) {
     Release();
@@ -314,7 +365,7 @@ bool End(ReusableDrawing::Memory& m) {
   if (restore) {
     // The picture holds the clear it was drawn over.
     Reuse().clear_pending = false;
-    CopyRows(pixels, canvas->pitch, reinterpret_cast<const uint8_t*>(m.picture.data()), int(row), canvas->h, row);
+    Restore(m, canvas, SDL_Rect{0, 0, canvas->w, canvas->h}, leave);
   } else {
     ClearNow();
     Replay(m.log);
@@ -330,6 +381,7 @@ bool End(ReusableDrawing::Memory& m) {
     m.last_log.swap(m.log);
     m.last_time = Reuse().changes;
     if (m.picture_valid) m.see_through = SeeThrough(m, canvas);
+    m.damage.Clear();
   }
   m.log.clear();
   m.textures.clear();
@@ -353,17 +405,13 @@ ReusableDrawing::~ReusableDrawing() {
 void ReusableDrawing::Begin() { platform::Begin(*memory_, nullptr); }
 
 void ReusableDrawing::BeginOver(int x, int y, int w, int h) {
-  // Virtual units to canvas pixels, as the viewport's clip is made.
-  const double sx = internal::CanvasScaleX(), sy = internal::CanvasScaleY();
-  const double cw = internal::CanvasWidth(), ch = internal::CanvasHeight();
-  const double x0 = std::clamp(std::round(x * sx), 0.0, cw), y0 = std::clamp(std::round(y * sy), 0.0, ch);
-  const double x1 = std::clamp(std::round((double(x) + w) * sx), 0.0, cw);
-  const double y1 = std::clamp(std::round((double(y) + h) * sy), 0.0, ch);
-  const SDL_Rect over{int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+  const SDL_Rect over = CanvasRect(x, y, w, h);
   platform::Begin(*memory_, &over);
 }
 
-bool ReusableDrawing::End() { return platform::End(*memory_); }
+bool ReusableDrawing::End() { return platform::End(*memory_, SDL_Rect{0, 0, 0, 0}); }
+
+bool ReusableDrawing::End(int x, int y, int w, int h) { return platform::End(*memory_, CanvasRect(x, y, w, h)); }
 
 void ReusableDrawing::Forget() {
   if (Reuse().holder == memory_.get()) Release();

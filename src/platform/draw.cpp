@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <unordered_set>
 
+#include "platform/canvas_damage.h"
 #include "platform/graphics_state.h"
 #include "platform/image_font.h"
 #include "platform/raster.h"
@@ -282,6 +283,31 @@ bool RasterFill(const Paint& paint, const SDL_Vertex* vertices, int count, const
                     index_count);
 }
 
+// A draw's vertices' bounds, a pixel wider for SDL's rounding, within the clip.
+void MarkWritten(const SDL_Vertex* vertices, int count) {
+  if (!internal::SoftwareCanvas()) return;
+  if (!g_clip_valid) {
+    internal::CanvasWrittenAll();
+    return;
+  }
+  float x0 = 1e6f, y0 = 1e6f, x1 = -1e6f, y1 = -1e6f;
+  bool finite = true;
+  for (int i = 0; i < count; ++i) {
+    const SDL_FPoint& p = vertices[i].position;
+    finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  if (!finite) {
+    internal::CanvasWritten(g_clip);
+    return;
+  }
+  const auto at = [](float f) { return int(std::clamp(f, -1e6f, 1e6f)); };
+  const int left = at(std::floor(x0)) - 1, top = at(std::floor(y0)) - 1;
+  const SDL_Rect bounds{left, top, at(std::ceil(x1)) + 1 - left, at(std::ceil(y1)) + 1 - top};
+  SDL_Rect inside;
+  if (SDL_IntersectRect(&bounds, &g_clip, &inside)) internal::CanvasWritten(inside);
+}
+
 // `as_triangles`: never taken for upright quads (a copy or SDL's blit), so
 // that turned and flipped texture coordinates hold.
 void Geometry(const Paint& paint, SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices,
@@ -291,6 +317,7 @@ void Geometry(const Paint& paint, SDL_Texture* texture, const SDL_Vertex* vertic
     return;
   }
   internal::CanvasTouched();
+  MarkWritten(vertices, count);
   if (texture) {
     const bool copy = paint.mode == SDL_BLENDMODE_BLEND && internal::Replaces(texture, paint.mode, paint.color);
     const SDL_BlendMode mode = copy ? SDL_BLENDMODE_NONE : paint.mode;
@@ -623,6 +650,7 @@ void Cls() {
   if (internal::CanvasCleared(clear)) return;  // cleared when next touched
   SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
   SDL_RenderClear(renderer);
+  internal::CanvasWrittenAll();
 }
 
 void DrawImage(const ImageRef& image, float x, float y, int frame) {

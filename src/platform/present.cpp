@@ -4,23 +4,27 @@
 // frame last shown, band by band, and only the bands that changed are
 // stretched (nearest pixel) into the window surface and sent. A canvas shown
 // at its own size is compared with the window surface itself, which holds
-// the frame last shown, and its changed bands are copied row by row.
+// the frame last shown, and its changed bands are copied row by row. Only
+// the tiles written since the last present can have changed.
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "platform/canvas_damage.h"
 #include "platform/sdl_internal.h"
 
 namespace platform::internal {
 
 namespace {
 
-constexpr int kBand = 16;  // canvas rows compared and sent together
-constexpr int kTile = 64;  // canvas columns compared together within a band
+constexpr int kBand = CanvasDamage::kTileH;  // canvas rows compared and sent together
+constexpr int kTile = CanvasDamage::kTileW;  // canvas columns compared together within a band
 
 struct Shown {
   const uint32_t* frame = nullptr;    // the canvas being shown
   int pitch = 0;                      // its row length, in pixels
+  const void* canvas_pixels = nullptr;  // the canvas last shown
+  CanvasDamage written;               // its tiles written since
   std::vector<uint32_t> last;         // canvas pixels of the frame last shown, when stretched
   uint32_t* seen = nullptr;           // the frame last shown: `last`, or the window's own pixels
   int seen_pitch = 0;                 // its row length, in pixels
@@ -102,12 +106,13 @@ bool PresentSoftwareCanvas(SDL_Window* window, const SDL_Surface* canvas, const 
     return false;
   Shown& s = g_shown;
   if (surface != s.surface || surface->w != s.surface_w || surface->h != s.surface_h || cw != s.canvas_w ||
-      ch != s.canvas_h || !SDL_RectEquals(&box, &s.box)) {
+      ch != s.canvas_h || canvas->pixels != s.canvas_pixels || !SDL_RectEquals(&box, &s.box)) {
     s.surface = surface;
     s.surface_w = surface->w;
     s.surface_h = surface->h;
     s.canvas_w = cw;
     s.canvas_h = ch;
+    s.canvas_pixels = canvas->pixels;
     s.box = box;
     Map(cw, box.w, s.src_x, s.first_x);
     Map(ch, box.h, s.src_y, s.first_y);
@@ -130,6 +135,7 @@ bool PresentSoftwareCanvas(SDL_Window* window, const SDL_Surface* canvas, const 
   s.frame = static_cast<const uint32_t*>(canvas->pixels);
   s.pitch = canvas->pitch / 4;
   s.repaint = false;
+  if (!s.written.SizedFor(cw, ch)) s.written.Reset(cw, ch);
   if (all) {
     // Bars where the canvas leaves room (full screen on another aspect).
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
@@ -153,7 +159,7 @@ bool PresentSoftwareCanvas(SDL_Window* window, const SDL_Surface* canvas, const 
     const int y1 = std::min(ch, y0 + kBand);
     int first = -1, last = -1;
     for (int t = 0; t < tiles; ++t) {
-      if (all || BandTileChanged(s, t, y0, y1)) {
+      if (all || (s.written.Tile(t, y0 / kBand) && BandTileChanged(s, t, y0, y1))) {
         if (first < 0) first = t;
         last = t;
       }
@@ -170,6 +176,7 @@ bool PresentSoftwareCanvas(SDL_Window* window, const SDL_Surface* canvas, const 
     }
   }
   flush(ch);
+  s.written.Clear();
   s.frame = nullptr;
   if (all) {
     SDL_UpdateWindowSurface(window);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/graphics_state.h"
+#include "platform/canvas_damage.h"
 #include "platform/sdl_internal.h"
 
 namespace platform {
@@ -346,6 +347,7 @@ void FitCanvas() {
     // What was drawn stays, rescaled.
     SDL_RenderFlush(old_renderer);
     SDL_BlitScaled(old_frame, nullptr, g_dev.frame, nullptr);
+    internal::CanvasWrittenAll();
     SDL_DestroyRenderer(old_renderer);
     SDL_FreeSurface(old_frame);
     ++g_generation;
