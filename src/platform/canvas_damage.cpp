@@ -68,6 +68,21 @@ bool CanvasDamage::Tile(int tx, int ty) const {
   return (bits_[size_t(ty) * words_ + size_t(tx / 64)] >> (tx % 64)) & 1;
 }
 
+bool CanvasDamage::Touches(const SDL_Rect& r) const {
+  SDL_Rect in;
+  if (!SDL_IntersectRect(&r, &within_, &in)) return false;
+  for (int ty = in.y / kTileH; ty <= (in.y + in.h - 1) / kTileH; ++ty)
+    for (int tx = in.x / kTileW; tx <= (in.x + in.w - 1) / kTileW; ++tx)
+      if (Tile(tx, ty)) return true;
+  return false;
+}
+
+void CanvasDamage::Count(int& written, int& tiles) const {
+  written = 0;
+  for (uint64_t b : bits_) written += __builtin_popcountll(b);
+  tiles = tw_ * th_;
+}
+
 void CanvasWritten(const SDL_Rect& r) {
   if (r.w <= 0 || r.h <= 0) return;
   for (CanvasDamage* d : Watchers()) d->Add(r);

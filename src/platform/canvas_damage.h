@@ -30,6 +30,9 @@ class CanvasDamage {
   void Add(const SDL_Rect& r);
   bool Any() const;
   bool Tile(int tx, int ty) const;
+  // Whether any tile the rectangle touches is written.
+  bool Touches(const SDL_Rect& r) const;
+  void Count(int& written, int& tiles) const;
 
   // Each run of written tiles along a row of tiles, as a rectangle of canvas
   // pixels within the canvas (and within `within`).

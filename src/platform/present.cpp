@@ -142,40 +142,44 @@ bool PresentSoftwareCanvas(SDL_Window* window, const SDL_Surface* canvas, const 
   }
   std::vector<SDL_Rect> rects;
   const int tiles = (cw + kTile - 1) / kTile;
-  int run_x0 = -1, run_x1 = -1, run_y0 = 0;
-  auto flush = [&](int y_end) {
-    if (run_x0 < 0) return;
+  // Runs of changed columns, each sent as one rectangle for as long as the
+  // bands below change over the same columns.
+  struct Run {
+    int x0, x1, y0;
+  };
+  std::vector<Run> open, runs;
+  auto flush = [&](const Run& run, int y_end) {
     if (s.direct) {
-      Remember(s, run_x0, run_x1, run_y0, y_end);
-      rects.push_back(SDL_Rect{run_x0 + s.box.x, run_y0 + s.box.y, run_x1 - run_x0, y_end - run_y0});
+      Remember(s, run.x0, run.x1, run.y0, y_end);
+      rects.push_back(SDL_Rect{run.x0 + s.box.x, run.y0 + s.box.y, run.x1 - run.x0, y_end - run.y0});
     } else {
-      const SDL_Rect r = Stretch(s, run_x0, run_x1, run_y0, y_end);
+      const SDL_Rect r = Stretch(s, run.x0, run.x1, run.y0, y_end);
       if (r.w > 0 && r.h > 0) rects.push_back(r);
-      Remember(s, run_x0, run_x1, run_y0, y_end);
+      Remember(s, run.x0, run.x1, run.y0, y_end);
     }
-    run_x0 = -1;
   };
   for (int y0 = 0; y0 < ch; y0 += kBand) {
     const int y1 = std::min(ch, y0 + kBand);
-    int first = -1, last = -1;
+    runs.clear();
     for (int t = 0; t < tiles; ++t) {
-      if (all || (s.written.Tile(t, y0 / kBand) && BandTileChanged(s, t, y0, y1))) {
-        if (first < 0) first = t;
-        last = t;
-      }
+      if (!all && !(s.written.Tile(t, y0 / kBand) && BandTileChanged(s, t, y0, y1))) continue;
+      const int x0 = t * kTile, x1 = std::min(cw, (t + 1) * kTile);
+      // A tile left between two changed ones goes with them: one rectangle less to send.
+      if (!runs.empty() && runs.back().x1 >= x0 - kTile)
+        runs.back().x1 = x1;
+      else
+        runs.push_back(Run{x0, x1, y0});
     }
-    const int x0 = first < 0 ? -1 : first * kTile, x1 = first < 0 ? -1 : std::min(cw, (last + 1) * kTile);
-    // Bands that changed over the same columns are sent as one rectangle.
-    if (x0 != run_x0 || x1 != run_x1) {
-      flush(y0);
-      if (x0 >= 0) {
-        run_x0 = x0;
-        run_x1 = x1;
-        run_y0 = y0;
-      }
+    for (const Run& o : open) {
+      const auto same = std::find_if(runs.begin(), runs.end(), [&](const Run& r) { return r.x0 == o.x0 && r.x1 == o.x1; });
+      if (same != runs.end())
+        same->y0 = o.y0;
+      else
+        flush(o, y0);
     }
+    open.swap(runs);
   }
-  flush(ch);
+  for (const Run& o : open) flush(o, ch);
   s.written.Clear();
   s.frame = nullptr;
   if (all) {
