@@ -56,7 +56,11 @@ void CanvasDamage::Add(const SDL_Rect& r) {
   const int ty0 = in.y / kTileH, ty1 = (in.y + in.h - 1) / kTileH;
   for (int ty = ty0; ty <= ty1; ++ty) {
     uint64_t* row = bits_.data() + size_t(ty) * words_;
-    for (int tx = tx0; tx <= tx1; ++tx) row[tx / 64] |= uint64_t(1) << (tx % 64);
+    for (int w = tx0 / 64; w <= tx1 / 64; ++w) {
+      // Bits tx0..tx1 that fall in word w.
+      const int lo = std::max(tx0, w * 64) - w * 64, hi = std::min(tx1, w * 64 + 63) - w * 64;
+      row[w] |= (hi == 63 ? ~uint64_t(0) : (uint64_t(1) << (hi + 1)) - 1) & ~((uint64_t(1) << lo) - 1);
+    }
   }
 }
 

@@ -57,7 +57,7 @@ WholeFrame& Whole() {
 // is drawn whole, and the next frames are drawn as they come, which costs
 // less than comparing them.
 constexpr int kBusyPercent = 50;
-constexpr int kDirectFrames = 64;
+constexpr int kDirectFrames = 256;
 
 void FrameReleased(const ReusableDrawing::Memory* m) {
   WholeFrame& f = Whole();
@@ -289,7 +289,10 @@ void MarkChanges(const WholeFrame& f, const std::vector<uint8_t>& log, const std
     return it != c.changed.end() && it->second > f.last_drawn;
   };
   size_t next = 0;  // the first draw of the last frame not yet passed
+  size_t compared = 0;
   for (const FrameDraw& d : now) {
+    // A busy frame is drawn whole: no need to find out by how much.
+    if (++compared % 32 == 0 && PercentOf(damage) > kBusyPercent) return;
     size_t found = f.last.size();
     if (!changed(d.texture)) {
       for (size_t k = next; k < f.last.size() && k < next + kLookAhead; ++k) {
@@ -427,6 +430,12 @@ void EndFrame() {
     }
   }
   if (!whole) MarkChanges(f, m.log, now, damage);
+  const auto busy = [&] {
+    if (whole || PercentOf(damage) <= kBusyPercent) return;
+    whole = true;
+    f.direct = kDirectFrames;
+  };
+  busy();
   // Redrawn in pieces, a draw must show the same pixels however it is
   // clipped; one that may not (SDL's stretches) is drawn again whole, once,
   // and what lies under it with it.
@@ -446,10 +455,7 @@ void EndFrame() {
       }
     }
   }
-  if (!whole && PercentOf(damage) > kBusyPercent) {
-    whole = true;
-    f.direct = kDirectFrames;
-  }
+  busy();
   if (whole) {
     ReplayFrame(m.log, now, stretches);
     ClearNow();
