@@ -6,61 +6,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/canvas_damage.h"
+#include "platform/held_draws.h"
 #include "platform/sdl_internal.h"
 
 namespace platform {
 
-namespace {
-
-// One held-back draw as Geometry was asked for it, followed in the log by its
-// vertices and indices. The log is compared byte for byte with the last one.
-struct Header {
-  SDL_Texture* texture;
-  SDL_Rect clip;
-  SDL_BlendMode mode;
-  SDL_Color color;
-  int count, index_count, as_triangles;
-};
-
-// What a stretch starts from, first in its log: the clear under it, or the
-// rectangle it covers.
-struct Start {
-  SDL_Color clear;
-  SDL_Rect over;
-};
-
-}  // namespace
-
-struct ReusableDrawing::Memory {
-  std::vector<uint8_t> log;               // this stretch's draws
-  std::vector<SDL_Texture*> textures;     // the textures they name
-  std::vector<uint8_t> last_log;          // the last stretch's draws
-  uint64_t last_time = 0;                 // the texture changes counted then
-  std::vector<uint32_t> picture;          // the canvas after the last stretch, when kept
-  uint64_t picture_time = 0;              // the texture changes counted when it was kept
-  bool picture_valid = false;
-  SDL_Rect see_through{0, 0, 0, 0};       // canvas pixels where it shows what lay under it
-  SDL_Surface* canvas = nullptr;          // the canvas `picture` belongs to
-  uint64_t renderer = 0;
-  // A stretch over a rectangle (canvas pixels): its picture is that
-  // rectangle's; `spilled` when a draw's clip reached outside it.
-  bool over = false, spilled = false;
-  SDL_Rect rect{0, 0, 0, 0};
-};
-
-namespace {
-
-struct ReuseState {
-  ReusableDrawing::Memory* holder = nullptr;  // the stretch holding draws back, if any
-  uint64_t changes = 1;                       // counts textures refreshed or destroyed
-  // Each such texture's count when it changed last. A texture made since
-  // under the same name was destroyed under it first.
-  std::unordered_map<SDL_Texture*, uint64_t> changed;
-  uint64_t forgotten = 0;                     // `changed` was emptied at this count
-  bool cleared = false;                       // nothing has touched the canvas since its last clear
-  bool clear_pending = false;                 // that clear is still to be made
-  SDL_Color clear{0, 0, 0, 0};
-};
+namespace held {
 
 // Made at first use and never destroyed: images let their textures go at
 // exit, when the globals of this file may be gone.
@@ -80,12 +32,6 @@ bool Unchanged(const std::vector<SDL_Texture*>& textures, uint64_t since) {
   return true;
 }
 
-template <typename T>
-void Append(std::vector<uint8_t>& log, const T* data, size_t n) {
-  if (n == 0) return;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(data);
-  log.insert(log.end(), bytes, bytes + n * sizeof(T));
-}
 
 // Makes the clear Cls left for later.
 void ClearNow() {
@@ -95,30 +41,10 @@ void ClearNow() {
   if (SDL_Renderer* renderer = internal::Renderer()) {
     SDL_SetRenderDrawColor(renderer, c.clear.r, c.clear.g, c.clear.b, 255);
     SDL_RenderClear(renderer);
+    internal::CanvasWrittenAll();
   }
 }
 
-// Each held draw of the log in order: f(header, vertices, indices), until f is false.
-template <typename F>
-void EachDraw(const std::vector<uint8_t>& log, F f) {
-  size_t at = sizeof(Start);
-  std::vector<SDL_Vertex> v;
-  std::vector<int> idx;
-  while (at < log.size()) {
-    Header h;
-    std::memcpy(&h, log.data() + at, sizeof h);
-    at += sizeof h;
-    v.resize(size_t(h.count));
-    idx.resize(size_t(h.index_count));
-    if (!v.empty()) std::memcpy(v.data(), log.data() + at, v.size() * sizeof(SDL_Vertex));
-    at += v.size() * sizeof(SDL_Vertex);
-    if (!idx.empty()) std::memcpy(idx.data(), log.data() + at, idx.size() * sizeof(int));
-    at += idx.size() * sizeof(int);
-    if (!f(h, v.data(), idx.data())) return;
-  }
-}
-
-// Draws the held-back log, in order, as it would have been drawn.
 void Replay(const std::vector<uint8_t>& log) {
   EachDraw(log, [](const Header& h, const SDL_Vertex* v, const int* idx) {
     internal::DrawHeld(h.texture, h.mode, h.color, h.clip, v, h.count, idx, h.index_count, h.as_triangles != 0);
@@ -166,6 +92,7 @@ bool CopiesCover(const std::vector<uint8_t>& log, const SDL_Rect& rect) {
   return true;
 }
 
+
 // Draws what was held back and holds back nothing more this stretch.
 void Release() {
   ReusableDrawing::Memory* m = Reuse().holder;
@@ -177,13 +104,56 @@ void Release() {
   // A new renderer took the textures the held draws name with the old one.
   if (internal::RendererGeneration() == m->renderer) Replay(log);
   m->picture_valid = false;
+  FrameReleased(m);
 }
 
 void CopyRows(uint8_t* to, int to_pitch, const uint8_t* from, int from_pitch, int rows, size_t row) {
   for (int y = 0; y < rows; ++y) std::memcpy(to + size_t(y) * to_pitch, from + size_t(y) * from_pitch, row);
 }
 
+// The canvas pixels of (x, y, w, h) in virtual units, as the viewport's clip is made.
+SDL_Rect CanvasRect(int x, int y, int w, int h) {
+  const double sx = internal::CanvasScaleX(), sy = internal::CanvasScaleY();
+  const double cw = internal::CanvasWidth(), ch = internal::CanvasHeight();
+  const double x0 = std::clamp(std::round(x * sx), 0.0, cw), y0 = std::clamp(std::round(y * sy), 0.0, ch);
+  const double x1 = std::clamp(std::round((double(x) + w) * sx), 0.0, cw);
+  const double y1 = std::clamp(std::round((double(y) + h) * sy), 0.0, ch);
+  return SDL_Rect{int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+}
+
+// Copies the pixels of `r` (canvas pixels) from `picture`, a copy of the
+// rectangle `whole` of the canvas, back onto the canvas, except those in `leave`.
+void RestoreFrom(SDL_Surface* canvas, const std::vector<uint32_t>& picture, const SDL_Rect& whole, const SDL_Rect& r,
+                 const SDL_Rect& leave) {
+  const auto copy = [&](const SDL_Rect& piece) {
+    if (piece.w <= 0 || piece.h <= 0) return;
+    auto* to = static_cast<uint8_t*>(canvas->pixels) + size_t(piece.y) * canvas->pitch + size_t(piece.x) * 4;
+    const auto* from = reinterpret_cast<const uint8_t*>(picture.data() + size_t(piece.y - whole.y) * whole.w +
+                                                        size_t(piece.x - whole.x));
+    CopyRows(to, canvas->pitch, from, whole.w * 4, piece.h, size_t(piece.w) * 4);
+    internal::CanvasWritten(piece);
+  };
+  SDL_Rect both;
+  if (!SDL_IntersectRect(&r, &leave, &both)) {
+    copy(r);
+    return;
+  }
+  copy(SDL_Rect{r.x, r.y, r.w, both.y - r.y});
+  copy(SDL_Rect{r.x, both.y + both.h, r.w, r.y + r.h - both.y - both.h});
+  copy(SDL_Rect{r.x, both.y, both.x - r.x, both.h});
+  copy(SDL_Rect{both.x + both.w, both.y, r.x + r.w - both.x - both.w, both.h});
+}
+
+// Brings the canvas back to the kept picture of `whole` where it may differ
+// from it, leaving `leave` as it is.
+void Restore(ReusableDrawing::Memory& m, SDL_Surface* canvas, const SDL_Rect& whole, const SDL_Rect& leave) {
+  m.damage.EachRun([&](const SDL_Rect& r) { RestoreFrom(canvas, m.picture, whole, r, leave); });
+  m.damage.Clear();
+  m.damage.Add(leave);
+}
+
 void Fill(SDL_Surface* canvas, SDL_Color c) {
+  internal::CanvasWrittenAll();
   const Uint32 value = SDL_MapRGBA(canvas->format, c.r, c.g, c.b, 255);
   for (int y = 0; y < canvas->h; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas->pixels) + size_t(y) * canvas->pitch);
@@ -235,9 +205,10 @@ SDL_Rect SeeThrough(const ReusableDrawing::Memory& m, SDL_Surface* canvas) {
 
 // `over`: the rectangle, in canvas pixels, of a stretch over one; null for
 // a stretch right after a clear.
+
 void Begin(ReusableDrawing::Memory& m, const SDL_Rect* over) {
-  // A stretch inside another is part of it.
-  if (Reuse().holder) return;
+  // A stretch inside another is part of it, unless that is a held frame.
+  if (Reuse().holder && !NestInFrame(m, over)) return;
   SDL_Surface* canvas = internal::SoftwareCanvas();
   if (!canvas || !internal::RasterReady() || (!over && !Reuse().cleared) || (over && (over->w <= 0 || over->h <= 0))) {
     m.picture_valid = false;
@@ -248,6 +219,8 @@ void Begin(ReusableDrawing::Memory& m, const SDL_Rect* over) {
     m.renderer = internal::RendererGeneration();
     m.picture_valid = false;
   }
+  if (!m.damage.SizedFor(canvas->w, canvas->h) || !m.picture_valid || (over && !SDL_RectEquals(over, &m.rect)))
+    m.damage.Reset(canvas->w, canvas->h, over);
   m.over = over != nullptr;
   m.spilled = false;
   m.rect = over ? *over : SDL_Rect{0, 0, 0, 0};
@@ -261,7 +234,10 @@ void Begin(ReusableDrawing::Memory& m, const SDL_Rect* over) {
   else
     start.clear = Reuse().clear;
   Append(m.log, &start, 1);
-  Reuse().holder = &m;
+  if (Reuse().holder)
+    OpenInFrame(m, over);
+  else
+    Reuse().holder = &m;
 }
 
 // The end of a stretch over a rectangle: restored from its picture when its
@@ -273,12 +249,11 @@ bool EndOver(ReusableDrawing::Memory& m) {
   const SDL_Rect& r = m.rect;
   const size_t row = size_t(r.w) * 4;
   auto* corner = static_cast<uint8_t*>(canvas->pixels) + size_t(r.y) * canvas->pitch + size_t(r.x) * 4;
-  auto* picture = reinterpret_cast<uint8_t*>(m.picture.data());
   const bool restore = m.picture_valid && !m.spilled && m.log == m.last_log && Unchanged(m.textures, m.picture_time);
   if (restore) {
     ClearNow();
     SDL_RenderFlush(internal::Renderer());
-    CopyRows(corner, canvas->pitch, picture, int(row), r.h, row);
+    Restore(m, canvas, r, SDL_Rect{0, 0, 0, 0});
   } else {
     Replay(m.log);
     m.picture_valid = !m.spilled && CopiesCover(m.log, r);
@@ -290,6 +265,7 @@ bool EndOver(ReusableDrawing::Memory& m) {
     }
     m.last_log.swap(m.log);
     m.last_time = Reuse().changes;
+    m.damage.Clear();
   }
   m.log.clear();
   m.textures.clear();
@@ -297,7 +273,11 @@ bool EndOver(ReusableDrawing::Memory& m) {
   return restore;
 }
 
-bool End(ReusableDrawing::Memory& m) {
+// `leave`: canvas pixels that a restore leaves as they are (the caller
+// covers them straight after).
+
+bool End(ReusableDrawing::Memory& m, const SDL_Rect& leave) {
+  if (Reuse().nested == &m) return EndInFrame(m, leave);
   if (Reuse().holder != &m) return false;
   if (internal::RendererGeneration() != m.renderer || internal::SoftwareCanvas() != m.canvas) {
     Release();
@@ -314,7 +294,7 @@ bool End(ReusableDrawing::Memory& m) {
   if (restore) {
     // The picture holds the clear it was drawn over.
     Reuse().clear_pending = false;
-    CopyRows(pixels, canvas->pitch, reinterpret_cast<const uint8_t*>(m.picture.data()), int(row), canvas->h, row);
+    Restore(m, canvas, SDL_Rect{0, 0, canvas->w, canvas->h}, leave);
   } else {
     ClearNow();
     Replay(m.log);
@@ -330,6 +310,7 @@ bool End(ReusableDrawing::Memory& m) {
     m.last_log.swap(m.log);
     m.last_time = Reuse().changes;
     if (m.picture_valid) m.see_through = SeeThrough(m, canvas);
+    m.damage.Clear();
   }
   m.log.clear();
   m.textures.clear();
@@ -342,30 +323,30 @@ ReusableDrawing& Dimmed() {
   return dimmed;
 }
 
-}  // namespace
+}  // namespace held
+
+using namespace held;
 
 ReusableDrawing::ReusableDrawing() : memory_(std::make_unique<Memory>()) {}
 
 ReusableDrawing::~ReusableDrawing() {
+  ForgettingInFrame(memory_.get());
   if (Reuse().holder == memory_.get()) Release();
 }
 
-void ReusableDrawing::Begin() { platform::Begin(*memory_, nullptr); }
+void ReusableDrawing::Begin() { held::Begin(*memory_, nullptr); }
 
 void ReusableDrawing::BeginOver(int x, int y, int w, int h) {
-  // Virtual units to canvas pixels, as the viewport's clip is made.
-  const double sx = internal::CanvasScaleX(), sy = internal::CanvasScaleY();
-  const double cw = internal::CanvasWidth(), ch = internal::CanvasHeight();
-  const double x0 = std::clamp(std::round(x * sx), 0.0, cw), y0 = std::clamp(std::round(y * sy), 0.0, ch);
-  const double x1 = std::clamp(std::round((double(x) + w) * sx), 0.0, cw);
-  const double y1 = std::clamp(std::round((double(y) + h) * sy), 0.0, ch);
-  const SDL_Rect over{int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
-  platform::Begin(*memory_, &over);
+  const SDL_Rect over = CanvasRect(x, y, w, h);
+  held::Begin(*memory_, &over);
 }
 
-bool ReusableDrawing::End() { return platform::End(*memory_); }
+bool ReusableDrawing::End() { return held::End(*memory_, SDL_Rect{0, 0, 0, 0}); }
+
+bool ReusableDrawing::End(int x, int y, int w, int h) { return held::End(*memory_, CanvasRect(x, y, w, h)); }
 
 void ReusableDrawing::Forget() {
+  ForgettingInFrame(memory_.get());
   if (Reuse().holder == memory_.get()) Release();
   *memory_ = Memory();
 }
@@ -408,20 +389,25 @@ void HoldDraw(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color color, const S
   h.count = count;
   h.index_count = index_count;
   h.as_triangles = as_triangles;
-  ReusableDrawing::Memory& m = *Reuse().holder;
-  if (texture && (m.textures.empty() || m.textures.back() != texture)) m.textures.push_back(texture);
-  SDL_Rect inside;
-  if (m.over && !(SDL_IntersectRect(&clip, &m.rect, &inside) && SDL_RectEquals(&inside, &clip))) m.spilled = true;
-  std::vector<uint8_t>& log = m.log;
-  Append(log, &h, 1);
-  Append(log, vertices, size_t(count));
-  Append(log, indices, size_t(index_count));
+  for (ReusableDrawing::Memory* m : {Reuse().holder, Reuse().nested}) {
+    if (!m) continue;
+    if (texture && (m->textures.empty() || m->textures.back() != texture)) m->textures.push_back(texture);
+    SDL_Rect inside;
+    if (m->over && !(SDL_IntersectRect(&clip, &m->rect, &inside) && SDL_RectEquals(&inside, &clip))) m->spilled = true;
+    std::vector<uint8_t>& log = m->log;
+    Append(log, &h, 1);
+    Append(log, vertices, size_t(count));
+    Append(log, indices, size_t(index_count));
+  }
 }
 
-void TexturesChanging() { Release(); }
+// A held frame names its textures: it holds on over the others.
+void TexturesChanging() {
+  if (!HoldingFrame()) Release();
+}
 
 void TextureChanging(SDL_Texture* texture) {
-  Release();
+  if (!HoldingFrame() || FrameNames(texture)) Release();
   if (!texture) return;
   // Names of destroyed textures pile up while sprites are scaled to ever
   // new sizes: past a bound they are let go with every picture kept so far.
@@ -446,6 +432,7 @@ bool CanvasCleared(SDL_Color color) {
   c.cleared = true;
   c.clear = color;
   c.clear_pending = SoftwareCanvas() && RasterReady();
+  if (c.clear_pending) BeginFrame(color);
   return c.clear_pending;
 }
 

@@ -24,6 +24,10 @@ class ReusableDrawing {
   // from the picture.
   void Begin();
   bool End();
+  // The same, but a restore leaves the rectangle (x, y, w, h) in virtual
+  // units as it lay: the caller covers all of it straight after (the sky
+  // under a level's backdrop), so it is not copied twice a frame.
+  bool End(int x, int y, int w, int h);
   // A stretch over the rectangle (x, y, w, h) in virtual units, drawing
   // nothing outside it, that it begins by covering with copies (a tiled
   // opaque picture): what it makes there does not depend on what lay under

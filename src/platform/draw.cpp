@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <unordered_set>
 
+#include "platform/canvas_damage.h"
 #include "platform/graphics_state.h"
 #include "platform/image_font.h"
 #include "platform/raster.h"
@@ -282,6 +283,18 @@ bool RasterFill(const Paint& paint, const SDL_Vertex* vertices, int count, const
                     index_count);
 }
 
+// A draw's vertices' bounds within the clip.
+void MarkWritten(const SDL_Vertex* vertices, int count) {
+  if (!internal::SoftwareCanvas()) return;
+  if (!g_clip_valid) {
+    internal::CanvasWrittenAll();
+    return;
+  }
+  const SDL_Rect bounds = internal::DrawBounds(vertices, count);
+  SDL_Rect inside;
+  if (SDL_IntersectRect(&bounds, &g_clip, &inside)) internal::CanvasWritten(inside);
+}
+
 // `as_triangles`: never taken for upright quads (a copy or SDL's blit), so
 // that turned and flipped texture coordinates hold.
 void Geometry(const Paint& paint, SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices,
@@ -291,6 +304,7 @@ void Geometry(const Paint& paint, SDL_Texture* texture, const SDL_Vertex* vertic
     return;
   }
   internal::CanvasTouched();
+  MarkWritten(vertices, count);
   if (texture) {
     const bool copy = paint.mode == SDL_BLENDMODE_BLEND && internal::Replaces(texture, paint.mode, paint.color);
     const SDL_BlendMode mode = copy ? SDL_BLENDMODE_NONE : paint.mode;
@@ -311,6 +325,48 @@ void Geometry(const Paint& paint, SDL_Texture* texture, const SDL_Vertex* vertic
 }
 
 }  // namespace
+
+SDL_Rect internal::DrawBounds(const SDL_Vertex* vertices, int count) {
+  static constexpr float kFar = 1e6f;
+  float x0 = kFar, y0 = kFar, x1 = -kFar, y1 = -kFar;
+  for (int i = 0; i < count; ++i) {
+    const SDL_FPoint& p = vertices[i].position;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return SDL_Rect{-1000000, -1000000, 2000000, 2000000};
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  if (count <= 0) return SDL_Rect{0, 0, 0, 0};
+  const auto at = [](float f) { return int(std::clamp(f, -kFar, kFar)); };
+  const int left = at(std::floor(x0)) - 1, top = at(std::floor(y0)) - 1;
+  return SDL_Rect{left, top, at(std::ceil(x1)) + 1 - left, at(std::ceil(y1)) + 1 - top};
+}
+
+bool internal::ClipsExactly(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color color, const SDL_Vertex* vertices,
+                            int count, const int* indices, int index_count, bool as_triangles) {
+  if (!SoftwareCanvas() || !RasterReady()) return false;
+  const auto ours = [](SDL_BlendMode m) {
+    return m == SDL_BLENDMODE_NONE || m == SDL_BLENDMODE_BLEND || m == SDL_BLENDMODE_ADD || m == SDL_BLENDMODE_MOD;
+  };
+  if (!texture) return ours(mode);
+  const bool copy = mode == SDL_BLENDMODE_BLEND && Replaces(texture, mode, color);
+  Uint32 format = 0;
+  int w = 0, h = 0;
+  if (!ours(copy ? SDL_BLENDMODE_NONE : mode) || SDL_QueryTexture(texture, &format, nullptr, &w, &h) != 0 ||
+      format != SDL_PIXELFORMAT_ARGB8888)
+    return false;
+  if (as_triangles || !UprightQuads(vertices, count, indices, index_count)) return true;
+  // Upright quads are copies, ours or SDL's, only unscaled on whole pixels.
+  for (int q = 0; q + 3 < count; q += 4) {
+    const SDL_Vertex* p = vertices + q;
+    const float x0 = p[0].position.x, y0 = p[0].position.y, x1 = p[2].position.x, y1 = p[2].position.y;
+    const float u0 = p[0].tex_coord.x * w, v0 = p[0].tex_coord.y * h;
+    const float u1 = p[2].tex_coord.x * w, v1 = p[2].tex_coord.y * h;
+    if (!Whole(x0) || !Whole(y0) || !Whole(x1) || !Whole(y1) || x1 <= x0 || y1 <= y0 ||
+        std::fabs(u0 - std::round(u0)) > 1e-3f || std::fabs(v0 - std::round(v0)) > 1e-3f ||
+        std::fabs((u1 - u0) - (x1 - x0)) > 1e-3f || std::fabs((v1 - v0) - (y1 - y0)) > 1e-3f)
+      return false;
+  }
+  return true;
+}
 
 bool internal::Replaces(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color color) {
   return mode == SDL_BLENDMODE_NONE || (texture && mode == SDL_BLENDMODE_BLEND && color.a == 255 &&
@@ -623,6 +679,7 @@ void Cls() {
   if (internal::CanvasCleared(clear)) return;  // cleared when next touched
   SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
   SDL_RenderClear(renderer);
+  internal::CanvasWrittenAll();
 }
 
 void DrawImage(const ImageRef& image, float x, float y, int frame) {

@@ -4,23 +4,27 @@
 // frame last shown, band by band, and only the bands that changed are
 // stretched (nearest pixel) into the window surface and sent. A canvas shown
 // at its own size is compared with the window surface itself, which holds
-// the frame last shown, and its changed bands are copied row by row.
+// the frame last shown, and its changed bands are copied row by row. Only
+// the tiles written since the last present can have changed.
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "platform/canvas_damage.h"
 #include "platform/sdl_internal.h"
 
 namespace platform::internal {
 
 namespace {
 
-constexpr int kBand = 16;  // canvas rows compared and sent together
-constexpr int kTile = 64;  // canvas columns compared together within a band
+constexpr int kBand = CanvasDamage::kTileH;  // canvas rows compared and sent together
+constexpr int kTile = CanvasDamage::kTileW;  // canvas columns compared together within a band
 
 struct Shown {
   const uint32_t* frame = nullptr;    // the canvas being shown
   int pitch = 0;                      // its row length, in pixels
+  const void* canvas_pixels = nullptr;  // the canvas last shown
+  CanvasDamage written;               // its tiles written since
   std::vector<uint32_t> last;         // canvas pixels of the frame last shown, when stretched
   uint32_t* seen = nullptr;           // the frame last shown: `last`, or the window's own pixels
   int seen_pitch = 0;                 // its row length, in pixels
@@ -102,12 +106,13 @@ bool PresentSoftwareCanvas(SDL_Window* window, const SDL_Surface* canvas, const 
     return false;
   Shown& s = g_shown;
   if (surface != s.surface || surface->w != s.surface_w || surface->h != s.surface_h || cw != s.canvas_w ||
-      ch != s.canvas_h || !SDL_RectEquals(&box, &s.box)) {
+      ch != s.canvas_h || canvas->pixels != s.canvas_pixels || !SDL_RectEquals(&box, &s.box)) {
     s.surface = surface;
     s.surface_w = surface->w;
     s.surface_h = surface->h;
     s.canvas_w = cw;
     s.canvas_h = ch;
+    s.canvas_pixels = canvas->pixels;
     s.box = box;
     Map(cw, box.w, s.src_x, s.first_x);
     Map(ch, box.h, s.src_y, s.first_y);
@@ -130,46 +135,52 @@ bool PresentSoftwareCanvas(SDL_Window* window, const SDL_Surface* canvas, const 
   s.frame = static_cast<const uint32_t*>(canvas->pixels);
   s.pitch = canvas->pitch / 4;
   s.repaint = false;
+  if (!s.written.SizedFor(cw, ch)) s.written.Reset(cw, ch);
   if (all) {
     // Bars where the canvas leaves room (full screen on another aspect).
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   }
   std::vector<SDL_Rect> rects;
   const int tiles = (cw + kTile - 1) / kTile;
-  int run_x0 = -1, run_x1 = -1, run_y0 = 0;
-  auto flush = [&](int y_end) {
-    if (run_x0 < 0) return;
+  // Runs of changed columns, each sent as one rectangle for as long as the
+  // bands below change over the same columns.
+  struct Run {
+    int x0, x1, y0;
+  };
+  std::vector<Run> open, runs;
+  auto flush = [&](const Run& run, int y_end) {
     if (s.direct) {
-      Remember(s, run_x0, run_x1, run_y0, y_end);
-      rects.push_back(SDL_Rect{run_x0 + s.box.x, run_y0 + s.box.y, run_x1 - run_x0, y_end - run_y0});
+      Remember(s, run.x0, run.x1, run.y0, y_end);
+      rects.push_back(SDL_Rect{run.x0 + s.box.x, run.y0 + s.box.y, run.x1 - run.x0, y_end - run.y0});
     } else {
-      const SDL_Rect r = Stretch(s, run_x0, run_x1, run_y0, y_end);
+      const SDL_Rect r = Stretch(s, run.x0, run.x1, run.y0, y_end);
       if (r.w > 0 && r.h > 0) rects.push_back(r);
-      Remember(s, run_x0, run_x1, run_y0, y_end);
+      Remember(s, run.x0, run.x1, run.y0, y_end);
     }
-    run_x0 = -1;
   };
   for (int y0 = 0; y0 < ch; y0 += kBand) {
     const int y1 = std::min(ch, y0 + kBand);
-    int first = -1, last = -1;
+    runs.clear();
     for (int t = 0; t < tiles; ++t) {
-      if (all || BandTileChanged(s, t, y0, y1)) {
-        if (first < 0) first = t;
-        last = t;
-      }
+      if (!all && !(s.written.Tile(t, y0 / kBand) && BandTileChanged(s, t, y0, y1))) continue;
+      const int x0 = t * kTile, x1 = std::min(cw, (t + 1) * kTile);
+      // A tile left between two changed ones goes with them: one rectangle less to send.
+      if (!runs.empty() && runs.back().x1 >= x0 - kTile)
+        runs.back().x1 = x1;
+      else
+        runs.push_back(Run{x0, x1, y0});
     }
-    const int x0 = first < 0 ? -1 : first * kTile, x1 = first < 0 ? -1 : std::min(cw, (last + 1) * kTile);
-    // Bands that changed over the same columns are sent as one rectangle.
-    if (x0 != run_x0 || x1 != run_x1) {
-      flush(y0);
-      if (x0 >= 0) {
-        run_x0 = x0;
-        run_x1 = x1;
-        run_y0 = y0;
-      }
+    for (const Run& o : open) {
+      const auto same = std::find_if(runs.begin(), runs.end(), [&](const Run& r) { return r.x0 == o.x0 && r.x1 == o.x1; });
+      if (same != runs.end())
+        same->y0 = o.y0;
+      else
+        flush(o, y0);
     }
+    open.swap(runs);
   }
-  flush(ch);
+  for (const Run& o : open) flush(o, ch);
+  s.written.Clear();
   s.frame = nullptr;
   if (all) {
     SDL_UpdateWindowSurface(window);

@@ -238,6 +238,7 @@ void Triangle(const Setup& s, Corner a, Corner b, Corner c) {
   const double y_first = std::max(std::ceil(a.y - 0.5), double(clip.y));
   const double y_end = std::min(std::ceil(c.y - 0.5), double(clip.y + clip.h));
   const double clip_left = double(clip.x) - 1.0, clip_right = double(clip.x) + clip.w;
+  constexpr double kFar = 16777216.0;  // rows are stepped from at most this far left of the clip
   const int64_t tw = tex.width, th = tex.height;
   constexpr double kOne = 65536.0;
   const int64_t su = int64_t(std::llround(std::clamp(dudx, -1e4, 1e4) * kOne));
@@ -263,6 +264,10 @@ void Triangle(const Setup& s, Corner a, Corner b, Corner c) {
                          .dvdx = dvdx,
                          .dudy = dudy,
                          .dvdy = dvdy,
+                         .su = su,
+                         .sv = sv,
+                         .edge_left = std::clamp(std::min({a.x, b.x, c.x}) - 1.0, clip_left - kFar, clip_right),
+                         .edge_right = std::clamp(std::max({a.x, b.x, c.x}) + 1.0, clip_left, clip_right + kFar),
                          .clip_left = clip_left,
                          .clip_right = clip_right,
                          .clip_x = clip.x};

@@ -33,13 +33,14 @@ void FindRowStarts(const RowSetup& t, int y, int count, RowStarts& out) {
     const double x_short = py < t.by ? t.ax + (py - t.ay) * t.top_step : t.bx + (py - t.by) * t.bottom_step;
     const double left = t.short_left ? x_short : x_long, right = t.short_left ? x_long : x_short;
     const int x0 = std::max(t.clip_x, CeilInt(std::clamp(left - 0.5, t.clip_left, t.clip_right)));
+    const int first = CeilInt(std::clamp(left - 0.5, t.edge_left, t.edge_right));
     out.x0[i] = x0;
     out.x1[i] = CeilInt(std::clamp(right - 0.5, t.clip_left, t.clip_right));
-    const double px = x0 + 0.5;
+    const double px = first + 0.5;
     const double u = std::clamp(t.au + t.dudx * (px - t.ax) + t.dudy * (py - t.ay), -kTexelLimit, kTexelLimit);
     const double v = std::clamp(t.av + t.dvdx * (px - t.ax) + t.dvdy * (py - t.ay), -kTexelLimit, kTexelLimit);
-    out.fu[i] = Floor64(u * kOne);
-    out.fv[i] = Floor64(v * kOne);
+    out.fu[i] = Floor64(u * kOne) + t.su * (x0 - first);
+    out.fv[i] = Floor64(v * kOne) + t.sv * (x0 - first);
   }
 }
 
@@ -77,6 +78,8 @@ KELP_AVX2 void Wide(const RowSetup& t, int y, int count, RowStarts& out) {
   const __m256d au = _mm256_set1_pd(t.au), dudx = _mm256_set1_pd(t.dudx), dudy = _mm256_set1_pd(t.dudy);
   const __m256d av = _mm256_set1_pd(t.av), dvdx = _mm256_set1_pd(t.dvdx), dvdy = _mm256_set1_pd(t.dvdy);
   const __m256d clip_left = _mm256_set1_pd(t.clip_left), clip_right = _mm256_set1_pd(t.clip_right);
+  const __m256d edge_left = _mm256_set1_pd(t.edge_left), edge_right = _mm256_set1_pd(t.edge_right);
+  const __m256i su = _mm256_set1_epi64x(t.su), sv = _mm256_set1_epi64x(t.sv);
   const __m256d low = _mm256_set1_pd(-kTexelLimit), high = _mm256_set1_pd(kTexelLimit);
   const __m128i clip_x = _mm_set1_epi32(t.clip_x);
   // Row centres: whole numbers and halves, so stepping them is exact.
@@ -93,14 +96,21 @@ KELP_AVX2 void Wide(const RowSetup& t, int y, int count, RowStarts& out) {
                                               _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
     const __m256d right_edge = _mm256_round_pd(Clamp(_mm256_sub_pd(right, half), clip_left, clip_right),
                                                _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
+    const __m256d first_edge = _mm256_round_pd(Clamp(_mm256_sub_pd(left, half), edge_left, edge_right),
+                                               _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
     const __m128i x0 = _mm_max_epi32(clip_x, _mm256_cvttpd_epi32(left_edge));
+    const __m128i first = _mm256_cvttpd_epi32(first_edge);
     _mm_store_si128(reinterpret_cast<__m128i*>(out.x0 + i), x0);
     _mm_store_si128(reinterpret_cast<__m128i*>(out.x1 + i), _mm256_cvttpd_epi32(right_edge));
-    const __m256d from_left = _mm256_sub_pd(_mm256_add_pd(_mm256_cvtepi32_pd(x0), half), ax);
+    const __m256d from_left = _mm256_sub_pd(_mm256_add_pd(_mm256_cvtepi32_pd(first), half), ax);
     const __m256d u = _mm256_add_pd(_mm256_add_pd(au, _mm256_mul_pd(dudx, from_left)), _mm256_mul_pd(dudy, from_a));
     const __m256d v = _mm256_add_pd(_mm256_add_pd(av, _mm256_mul_pd(dvdx, from_left)), _mm256_mul_pd(dvdy, from_a));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(out.fu + i), Fixed(Clamp(u, low, high)));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(out.fv + i), Fixed(Clamp(v, low, high)));
+    // Steps in 32 bits (|su|, |sv| < 2^31 and |x0 - first| < 2^31) to 64-bit products.
+    const __m256i skipped = _mm256_cvtepi32_epi64(_mm_sub_epi32(x0, first));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.fu + i),
+                       _mm256_add_epi64(Fixed(Clamp(u, low, high)), _mm256_mul_epi32(su, skipped)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.fv + i),
+                       _mm256_add_epi64(Fixed(Clamp(v, low, high)), _mm256_mul_epi32(sv, skipped)));
   }
 }
 

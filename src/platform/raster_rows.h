@@ -15,6 +15,8 @@ struct RowSetup {
   double top_step, bottom_step;  // along a-b and b-c
   bool short_left;               // a-b and b-c lie left of a-c
   double dudx, dvdx, dudy, dvdy;
+  int64_t su, sv;                // 16.16 texel steps from one pixel to the next
+  double edge_left, edge_right;  // one left of the triangle, its right edge
   double clip_left, clip_right;  // one left of the clip, its right edge
   int clip_x;
 };
@@ -22,7 +24,8 @@ struct RowSetup {
 struct RowStarts {
   static constexpr int kRows = 64;
   // Pixels x0 up to x1 (none when x0 >= x1); the texel at x0 in 16.16 fixed
-  // point, its coordinates within +-1e6.
+  // point, found at the row's first pixel left of any clip and stepped from
+  // there, so that a row shows the same texels however it is clipped.
   alignas(32) int32_t x0[kRows];
   alignas(32) int32_t x1[kRows];
   alignas(32) int64_t fu[kRows];

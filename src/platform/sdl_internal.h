@@ -72,6 +72,17 @@ void DrawHeld(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color color, const S
 void TexturesChanging();
 void TextureChanging(SDL_Texture* texture);
 void CanvasTouched();
+// The canvas is read (a grab): a frame held back so far is drawn first.
+void CanvasRead();
+// From Flip, before it shows the canvas: a frame held back whole is drawn,
+// where it differs from the last one.
+void FrameFlipping();
+// The canvas pixels a draw's vertices may touch, a pixel wider for rounding.
+SDL_Rect DrawBounds(const SDL_Vertex* vertices, int count);
+// A draw that shows the same pixels however it is clipped (ours, and SDL's
+// unscaled copies); SDL's stretches and its own triangles may not.
+bool ClipsExactly(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color color, const SDL_Vertex* vertices, int count,
+                  const int* indices, int index_count, bool as_triangles);
 // True when the software canvas will be cleared only when next touched
 // (CanvasTouched): a picture restored whole first makes the clear needless.
 bool CanvasCleared(SDL_Color color);

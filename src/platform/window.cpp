@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/graphics_state.h"
+#include "platform/canvas_damage.h"
 #include "platform/sdl_internal.h"
 
 namespace platform {
@@ -346,6 +347,7 @@ void FitCanvas() {
     // What was drawn stays, rescaled.
     SDL_RenderFlush(old_renderer);
     SDL_BlitScaled(old_frame, nullptr, g_dev.frame, nullptr);
+    internal::CanvasWrittenAll();
     SDL_DestroyRenderer(old_renderer);
     SDL_FreeSurface(old_frame);
     ++g_generation;
@@ -407,6 +409,7 @@ void WindowToVirtual(float wx, float wy, float& vx, float& vy) {
 
 void Flip(bool vsync) {
   if (!g_dev.renderer) return;
+  internal::FrameFlipping();
   internal::CanvasTouched();
   internal::LetIdleCopiesGo();
   if (g_dev.frame) {
@@ -447,7 +450,7 @@ namespace {
 // Reads a rectangle of the canvas; false when graphics are closed.
 bool ReadTexels(const SDL_Rect& rect, uint32_t* out, int pitch_pixels) {
   if (!g_dev.renderer) return false;
-  internal::CanvasTouched();
+  internal::CanvasRead();
   if (SDL_RenderReadPixels(g_dev.renderer, &rect, SDL_PIXELFORMAT_ARGB8888, out, pitch_pixels * 4) != 0) {
     std::fprintf(stderr, "Graphics: cannot read the canvas: %s\n", SDL_GetError());
     return false;

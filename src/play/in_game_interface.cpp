@@ -440,14 +440,18 @@ void TInGameInterface::DrawBackdrop(const std::function<void()>& still) {
   ClipAbove(-2);
   Styled([&] { DrawImage(Back, -5, -5); });
   still();
-  // Restored, the picture tells where it lets the sky through: within the
-  // backdrop's see-through part, the level's pictures hide much of it.
+  // The kept picture tells where it lets the sky through: within the
+  // backdrop's see-through part, the level's pictures hide much of it. When
+  // it is restored, the sky drawn next covers that part, so the restore
+  // leaves it.
   int sx = 0, sy = 0, sw = 0, sh = 0;
-  if (still_.End() && still_.SeeThrough(sx, sy, sw, sh)) {
+  int kx = rx, ky = ry, kw = rw, kh = rh;
+  if (still_.SeeThrough(sx, sy, sw, sh)) {
     const int x0 = std::max(rx, sx), y0 = std::max(ry, sy);
     const int x1 = std::min(rx + rw, sx + sw), y1 = std::min(ry + rh, sy + sh);
-    rx = x0, ry = y0, rw = std::max(0, x1 - x0), rh = std::max(0, y1 - y0);
+    kx = x0, ky = y0, kw = std::max(0, x1 - x0), kh = std::max(0, y1 - y0);
   }
+  if (still_.End(kx, ky, kw, kh)) rx = kx, ry = ky, rw = kw, rh = kh;
   if (rw > 0 && rh > 0) {
     // The opaque sky covers it first: while no cloud there has moved by a
     // pixel, it is restored as a picture of its own.

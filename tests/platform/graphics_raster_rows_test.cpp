@@ -4,6 +4,8 @@
 // group of four. Skipped on processors without AVX2.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -44,6 +46,9 @@ RowSetup RandomTriangle(uint32_t& seed) {
   t.au = Uniform(seed, -8, 72), t.av = Uniform(seed, -8, 72);
   t.dudx = Uniform(seed, -scale, scale), t.dvdx = Uniform(seed, -scale, scale);
   t.dudy = Uniform(seed, -scale, scale), t.dvdy = Uniform(seed, -scale, scale);
+  t.su = std::llround(std::clamp(t.dudx, -1e4, 1e4) * 65536.0);
+  t.sv = std::llround(std::clamp(t.dvdx, -1e4, 1e4) * 65536.0);
+  t.edge_left = std::min({t.ax, t.bx, cx}) - 1.0, t.edge_right = std::max({t.ax, t.bx, cx}) + 1.0;
   t.clip_x = 10;
   t.clip_left = 9.0, t.clip_right = 110.0;
   return t;
@@ -66,6 +71,40 @@ TEST(GraphicsRasterRows, FourAtATimeFindsWhatOneAtATimeFinds) {
       ASSERT_EQ(four.x1[i], one.x1[i]);
       ASSERT_EQ(four.fu[i], one.fu[i]);
       ASSERT_EQ(four.fv[i], one.fv[i]);
+    }
+  }
+}
+
+// A frame is redrawn piece by piece within what changed: a row clipped
+// anywhere shows on each pixel the texel it shows under the whole clip.
+TEST(GraphicsRasterRows, ARowShowsTheSameTexelsHoweverItIsClipped) {
+  uint32_t seed = 23;
+  for (int n = 0; n < 4000; ++n) {
+    const RowSetup whole = RandomTriangle(seed);
+    RowSetup part = whole;
+    part.clip_x = 10 + n % 60;
+    part.clip_left = part.clip_x - 1.0;
+    part.clip_right = part.clip_x + 1.0 + n % 37;
+    const int y = int(whole.ay) - 2 + n % 5;
+    const int count = 1 + n % RowStarts::kRows;
+    for (const bool wide : {false, true}) {
+      RowStarts all, some;
+      if (wide) {
+        if (!FindRowStartsWide(whole, y, count, all)) continue;
+        ASSERT_TRUE(FindRowStartsWide(part, y, count, some));
+      } else {
+        FindRowStarts(whole, y, count, all);
+        FindRowStarts(part, y, count, some);
+      }
+      for (int i = 0; i < count; ++i) {
+        if (some.x0[i] >= some.x1[i]) continue;
+        SCOPED_TRACE(::testing::Message() << "triangle " << n << ", row " << y + i << (wide ? ", four" : ", one"));
+        ASSERT_GE(some.x0[i], all.x0[i]);
+        ASSERT_LE(some.x1[i], all.x1[i]);
+        const int64_t skipped = some.x0[i] - all.x0[i];
+        ASSERT_EQ(some.fu[i], all.fu[i] + whole.su * skipped);
+        ASSERT_EQ(some.fv[i], all.fv[i] + whole.sv * skipped);
+      }
     }
   }
 }

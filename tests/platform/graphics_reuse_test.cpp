@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/canvas_reuse.h"
@@ -273,6 +274,87 @@ TEST(GraphicsReuse, AStretchOverARectangleIsRestoredWhateverLayUnderIt) {
     EXPECT_EQ(restored, step.restored) << step.what;
   }
   CloseGraphics();
+  ResetDrawState();
+}
+
+// A frame flipped after a frame that went untouched from its clear to its
+// flip is held back whole and drawn again only where its draws differ from
+// the last frame's: after every flip the canvas is what drawing each frame
+// as it comes gives, whatever moved, turned, stretched or changed.
+TEST(GraphicsReuse, AFrameDrawnAgainWhereItChangedIsTheFrameDrawnWhole) {
+  ImageRef backdrop, glass, tile, cloud, sprite, changing;
+  ReusableDrawing still, sky;
+  // Frame k of a scene: a still stretch first, a stretch over a rectangle,
+  // then a sprite sliding, one turning, one growing, a batch of triangles of
+  // which one moves, and a picture whose pixels change once.
+  const auto frame = [&](int k, bool grab_before_flip) {
+    ResetDrawState();
+    SetClearColor(k >= 9 ? 30 : 0, 0, 0);
+    Cls();
+    SetColor(255, 255, 255);
+    still.Begin();
+    DrawImage(backdrop, 0.0f, 0.0f);
+    DrawImage(glass, k >= 6 ? 240.0f : 200.0f, 300.0f);
+    still.End();
+    SetViewport(100, 100, 200, 150);
+    sky.BeginOver(100, 100, 200, 150);
+    TileImage(tile, 3.0f, 5.0f);
+    DrawImage(cloud, 120.0f + float(k / 3), 130.0f);
+    sky.End();
+    SetViewport(0, 0, 800, 600);
+    DrawImage(sprite, 100.0f + 3.0f * float(k), 420.0f);
+    SetRotation(7.5f * float(k % 4));
+    DrawImage(sprite, 500.0f, 200.0f + 0.25f * float(k));
+    SetRotation(0.0f);
+    SetScale(1.0f + 0.15f * float(k % 5), 1.0f);
+    DrawImage(glass, 600.0f, 450.0f);
+    SetScale(1.0f, 1.0f);
+    std::vector<FanVertex> corners;
+    std::vector<int> indices;
+    for (int t = 0; t < 4; ++t) {
+      const float x = 300.0f + 60.0f * float(t) + (t == 2 ? 1.5f * float(k) : 0.0f);
+      for (const auto& [dx, dy] : {std::pair{0.0f, 0.0f}, {40.0f, 5.0f}, {10.0f, 45.0f}})
+        corners.push_back(FanVertex{x + dx, 500.0f + dy, dx / 40.0f, dy / 45.0f});
+      indices.insert(indices.end(), {3 * t, 3 * t + 1, 3 * t + 2});
+    }
+    SetAlpha(0.8f);
+    DrawTexturedTriangles(cloud, corners, indices);
+    SetAlpha(1.0f);
+    if (k == 4) changing->Frame(0)->WritePixel(5, 5, 0xFF00FF00u);
+    DrawImage(changing, 700.0f, 40.0f);
+    // A grab before the flip draws the frame as it comes.
+    std::vector<uint32_t> before;
+    if (grab_before_flip) before = Canvas();
+    Flip(false);
+    const std::vector<uint32_t> after = Canvas();
+    if (grab_before_flip) {
+      EXPECT_EQ(before, after) << "frame " << k;
+    }
+    return after;
+  };
+  const auto run = [&](bool grab_before_flip) {
+    EXPECT_TRUE(OpenGraphics(800, 600, 0, 60, true));
+    backdrop = Picture(0xFF204060u);
+    glass = Picture(0x80C08040u);
+    tile = Picture(0xFF102030u);
+    cloud = Picture(0xA0F0F0F0u);
+    sprite = Picture(0xC0408020u);
+    changing = Picture(0xFF806040u);
+    std::vector<std::vector<uint32_t>> frames;
+    for (int k = 0; k < 14; ++k) frames.push_back(frame(k, grab_before_flip));
+    still.Forget();
+    sky.Forget();
+    backdrop = glass = tile = cloud = sprite = changing = nullptr;
+    CloseGraphics();
+    return frames;
+  };
+  const auto as_they_come = run(true);
+  const auto held = run(false);
+  ASSERT_EQ(held.size(), as_they_come.size());
+  for (size_t k = 0; k < held.size(); ++k) {
+    ASSERT_FALSE(held[k].empty());
+    EXPECT_EQ(held[k], as_they_come[k]) << "frame " << k;
+  }
   ResetDrawState();
 }
 

@@ -1,0 +1,69 @@
+#pragma once
+// Shared between the platform's own files only: where the software canvas
+// has been written. Every write to it marks its rectangle in each watcher,
+// so that the present compares, and a kept picture restores, only the
+// tiles written since it last did instead of the whole canvas.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace platform::internal {
+
+// Tiles of the canvas written since Clear; a watcher made from Reset on.
+class CanvasDamage {
+ public:
+  static constexpr int kTileW = 32, kTileH = 16;
+
+  CanvasDamage();
+  ~CanvasDamage();
+  CanvasDamage(const CanvasDamage& other);
+  CanvasDamage& operator=(const CanvasDamage& other);
+
+  // Sized to a canvas of w x h pixels, with every tile written (nothing is
+  // known of it yet). Writes count only inside `within`, when given.
+  void Reset(int w, int h, const SDL_Rect* within = nullptr);
+  bool SizedFor(int w, int h) const { return w == w_ && h == h_ && w_ > 0; }
+  void Clear();
+  void All();
+  void Add(const SDL_Rect& r);
+  bool Any() const;
+  bool Tile(int tx, int ty) const;
+  // Whether any tile the rectangle touches is written.
+  bool Touches(const SDL_Rect& r) const;
+  void Count(int& written, int& tiles) const;
+
+  // Each run of written tiles along a row of tiles, as a rectangle of canvas
+  // pixels within the canvas (and within `within`).
+  template <typename F>
+  void EachRun(F f) const {
+    for (int ty = 0; ty < th_; ++ty) {
+      for (int tx = 0; tx < tw_;) {
+        if (!Tile(tx, ty)) {
+          ++tx;
+          continue;
+        }
+        const int from = tx;
+        while (tx < tw_ && Tile(tx, ty)) ++tx;
+        SDL_Rect r{from * kTileW, ty * kTileH, 0, 0};
+        r.w = std::min(tx * kTileW, w_) - r.x;
+        r.h = std::min((ty + 1) * kTileH, h_) - r.y;
+        SDL_Rect inside;
+        if (SDL_IntersectRect(&r, &within_, &inside)) f(inside);
+      }
+    }
+  }
+
+ private:
+  int w_ = 0, h_ = 0, tw_ = 0, th_ = 0, words_ = 0;  // words_ per row of tiles
+  SDL_Rect within_{0, 0, 0, 0};
+  std::vector<uint64_t> bits_;
+};
+
+// A write to the software canvas (canvas pixels; clipped to it), or one
+// whose extent is not known.
+void CanvasWritten(const SDL_Rect& r);
+void CanvasWrittenAll();
+
+}  // namespace platform::internal

@@ -1,0 +1,569 @@
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "platform/canvas_damage.h"
+#include "platform/held_draws.h"
+#include "platform/sdl_internal.h"
+
+namespace platform {
+
+namespace held {
+
+// A frame from its clear to its flip, held back whole and compared draw by
+// draw with the frame before: what lies in neither the draws that differ nor
+// anything written outside a frame is on the canvas already, so only the
+// tiles those touch are drawn again, each draw clipped to them. Stretches of
+// their own inside it are marked in its log: one whose picture is restored
+// is copied from its picture there instead of drawn.
+struct FrameDraw {
+  size_t at = 0;                // its header's place in the log
+  size_t size = 0;              // header, vertices and indices, in bytes
+  uint64_t hash = 0;
+  SDL_Texture* texture = nullptr;
+  SDL_Rect bounds{0, 0, 0, 0};  // canvas pixels it may touch
+  int mark = 0;                 // kBeginMark, kEndMark or 0 for a draw
+  ReusableDrawing::Memory* stretch = nullptr;  // a mark's stretch
+  bool restored = false;        // an end mark's stretch is restored
+};
+
+struct WholeFrame {
+  // Holds the frame's draws; its damage gathers what was written since the
+  // last frame was drawn and what is to be drawn again.
+  ReusableDrawing::Memory memory;
+  bool holding = false;
+  bool started = false;   // cleared since the last flip
+  bool touched = false;   // read or drawn before its flip, or cleared twice
+  bool clean = false;     // the last frame went from one clear to its flip untouched
+  int direct = 0;         // frames still drawn as they come after a busy one
+  std::vector<ReusableDrawing::Memory*> stretches;  // those marked in the held log
+  std::vector<uint8_t> last_log;
+  std::vector<FrameDraw> last;
+  bool last_valid = false;  // the canvas shows last_log drawn
+  uint64_t last_drawn = 0;  // the texture changes counted when it was drawn
+  SDL_Surface* canvas = nullptr;
+  uint64_t renderer = 0;
+};
+
+// Made at first use and never destroyed, as Reuse().
+WholeFrame& Whole() {
+  static auto* frame = new WholeFrame();
+  return *frame;
+}
+
+// After a frame whose draws differ on more than this share of the tiles it
+// is drawn whole, and the next frames are drawn as they come, which costs
+// less than comparing them.
+constexpr int kBusyPercent = 50;
+constexpr int kDirectFrames = 256;
+
+void FrameReleased(const ReusableDrawing::Memory* m) {
+  WholeFrame& f = Whole();
+  if (m != &f.memory) return;
+  f.holding = false;
+  f.touched = true;
+  f.last_valid = false;
+  f.stretches.clear();
+  Reuse().nested = nullptr;
+}
+
+// A stretch may open inside a held frame when none is open, and one after a
+// clear only as the frame's first.
+bool NestInFrame(ReusableDrawing::Memory& m, const SDL_Rect* over) {
+  WholeFrame& f = Whole();
+  (void)m;
+  return Reuse().holder == &f.memory && !Reuse().nested && (over || f.memory.log.size() == sizeof(Start));
+}
+
+void Mark(int kind, ReusableDrawing::Memory& m, const SDL_Rect& rect, bool restored) {
+  Header h;
+  std::memset(&h, 0, sizeof h);
+  h.texture = reinterpret_cast<SDL_Texture*>(&m);
+  h.clip = rect;
+  h.color.a = restored ? 1 : 0;
+  h.as_triangles = kind;
+  Append(Whole().memory.log, &h, 1);
+}
+
+void OpenInFrame(ReusableDrawing::Memory& m, const SDL_Rect* over) {
+  Reuse().nested = &m;
+  Whole().stretches.push_back(&m);
+  Mark(kBeginMark, m, over ? *over : SDL_Rect{0, 0, 0, 0}, false);
+}
+
+// Its picture is restored, as End would decide, when the frame is drawn.
+bool EndInFrame(ReusableDrawing::Memory& m, const SDL_Rect& leave) {
+  Reuse().nested = nullptr;
+  const bool restored = internal::RendererGeneration() == m.renderer && internal::SoftwareCanvas() == m.canvas &&
+                        m.picture_valid && !(m.over && m.spilled) && m.log == m.last_log &&
+                        Unchanged(m.textures, m.picture_time);
+  Mark(kEndMark, m, leave, restored);
+  return restored;
+}
+
+// A stretch's memory going while the held frame names it: the frame is drawn.
+void ForgettingInFrame(const ReusableDrawing::Memory* m) {
+  const auto& named = Whole().stretches;
+  if (std::find(named.begin(), named.end(), m) != named.end()) Release();
+}
+
+void BeginFrame(SDL_Color clear) {
+  WholeFrame& f = Whole();
+  const bool clean = f.clean;
+  f.touched = f.started;
+  f.started = true;
+  f.clean = false;
+  SDL_Surface* canvas = internal::SoftwareCanvas();
+  if (canvas != f.canvas || internal::RendererGeneration() != f.renderer ||
+      !f.memory.damage.SizedFor(canvas->w, canvas->h)) {
+    f.canvas = canvas;
+    f.renderer = internal::RendererGeneration();
+    f.memory.renderer = f.renderer;
+    f.memory.canvas = canvas;
+    f.memory.damage.Reset(canvas->w, canvas->h);
+    f.last_valid = false;
+  }
+  if (!clean || f.touched) return;
+  if (f.direct > 0) {
+    --f.direct;
+    f.last_valid = false;
+    return;
+  }
+  ReusableDrawing::Memory& m = f.memory;
+  m.log.clear();
+  m.textures.clear();
+  f.stretches.clear();
+  Start start;
+  std::memset(&start, 0, sizeof start);
+  start.clear = clear;
+  Append(m.log, &start, 1);
+  f.holding = true;
+  Reuse().holder = &m;
+}
+
+uint64_t HashBytes(const uint8_t* p, size_t n) {
+  return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(p), n));
+}
+
+// Each entry of a held frame's log with its place, bytes and bounds.
+std::vector<FrameDraw> FrameDraws(const std::vector<uint8_t>& log) {
+  std::vector<FrameDraw> draws;
+  size_t at = sizeof(Start);
+  while (at < log.size()) {
+    Header h;
+    std::memcpy(&h, log.data() + at, sizeof h);
+    FrameDraw d;
+    d.at = at;
+    d.size = sizeof h + size_t(h.count) * sizeof(SDL_Vertex) + size_t(h.index_count) * sizeof(int);
+    d.hash = HashBytes(log.data() + at, d.size);
+    if (h.as_triangles >= kBeginMark) {
+      d.mark = h.as_triangles;
+      d.stretch = reinterpret_cast<ReusableDrawing::Memory*>(h.texture);
+      d.restored = h.color.a != 0;
+    } else {
+      d.texture = h.texture;
+      std::vector<SDL_Vertex> v(size_t(h.count));
+      if (!v.empty()) std::memcpy(v.data(), log.data() + at + sizeof h, v.size() * sizeof(SDL_Vertex));
+      const SDL_Rect b = internal::DrawBounds(v.data(), h.count);
+      if (!SDL_IntersectRect(&b, &h.clip, &d.bounds)) d.bounds = SDL_Rect{0, 0, 0, 0};
+    }
+    at += d.size;
+    draws.push_back(d);
+  }
+  return draws;
+}
+
+// The draw at `d` of `log`: f(header, vertices, indices).
+template <typename F>
+void DrawOf(const std::vector<uint8_t>& log, const FrameDraw& d, F f) {
+  Header h;
+  std::memcpy(&h, log.data() + d.at, sizeof h);
+  static std::vector<SDL_Vertex> v;
+  static std::vector<int> idx;
+  v.resize(size_t(h.count));
+  idx.resize(size_t(h.index_count));
+  const uint8_t* p = log.data() + d.at + sizeof h;
+  if (!v.empty()) std::memcpy(v.data(), p, v.size() * sizeof(SDL_Vertex));
+  p += v.size() * sizeof(SDL_Vertex);
+  if (!idx.empty()) std::memcpy(idx.data(), p, idx.size() * sizeof(int));
+  f(h, v.data(), idx.data());
+}
+
+// Marks the tiles the draw's triangles may touch.
+void MarkTriangles(const std::vector<uint8_t>& log, const FrameDraw& d, internal::CanvasDamage& damage) {
+  if (d.mark) return;
+  DrawOf(log, d, [&](const Header& h, const SDL_Vertex* v, const int* idx) {
+    for (int i = 0; i + 2 < h.index_count; i += 3) {
+      SDL_Vertex corners[3];
+      bool ok = true;
+      for (int k = 0; k < 3; ++k) {
+        const int n = idx[i + k];
+        ok = ok && n >= 0 && n < h.count;
+        if (ok) corners[k] = v[n];
+      }
+      SDL_Rect in;
+      const SDL_Rect b = ok ? internal::DrawBounds(corners, 3) : h.clip;
+      if (SDL_IntersectRect(&b, &h.clip, &in)) damage.Add(in);
+    }
+    if (h.index_count < 3) damage.Add(d.bounds);
+  });
+}
+
+int PercentOf(const internal::CanvasDamage& damage) {
+  int tiles = 0, all = 0;
+  damage.Count(tiles, all);
+  return all > 0 ? tiles * 100 / all : 100;
+}
+
+// One triangle of a draw, its corners as drawn.
+struct Corners {
+  SDL_Vertex v[3];
+  bool operator==(const Corners& o) const { return std::memcmp(v, o.v, sizeof v) == 0; }
+};
+
+std::vector<Corners> TrianglesOf(const std::vector<uint8_t>& log, const FrameDraw& d, SDL_Rect& clip) {
+  std::vector<Corners> out;
+  DrawOf(log, d, [&](const Header& h, const SDL_Vertex* v, const int* idx) {
+    clip = h.clip;
+    for (int i = 0; i + 2 < h.index_count; i += 3) {
+      Corners c;
+      std::memset(&c, 0, sizeof c);
+      for (int k = 0; k < 3; ++k)
+        if (idx[i + k] >= 0 && idx[i + k] < h.count) c.v[k] = v[idx[i + k]];
+      out.push_back(c);
+    }
+  });
+  return out;
+}
+
+// Two draws of one texture, blend, colour and clip differ only where their
+// triangles do: matched in order, the same triangles draw the same pixels
+// (a batch of boxes or lights where one has moved).
+bool MarkTriangleChanges(const std::vector<uint8_t>& old_log, const FrameDraw& old_draw,
+                         const std::vector<uint8_t>& log, const FrameDraw& d, internal::CanvasDamage& damage) {
+  Header a, b;
+  std::memcpy(&a, old_log.data() + old_draw.at, sizeof a);
+  std::memcpy(&b, log.data() + d.at, sizeof b);
+  if (old_draw.mark || d.mark || a.texture != b.texture || a.mode != b.mode || std::memcmp(&a.color, &b.color, sizeof a.color) != 0 ||
+      !SDL_RectEquals(&a.clip, &b.clip) || a.as_triangles != b.as_triangles)
+    return false;
+  SDL_Rect clip;
+  const std::vector<Corners> before = TrianglesOf(old_log, old_draw, clip), after = TrianglesOf(log, d, clip);
+  const auto mark = [&](const Corners& c) {
+    SDL_Rect in;
+    const SDL_Rect bounds = internal::DrawBounds(c.v, 3);
+    if (SDL_IntersectRect(&bounds, &clip, &in)) damage.Add(in);
+  };
+  constexpr size_t kLookAhead = 16;
+  size_t next = 0;
+  for (const Corners& c : after) {
+    size_t found = before.size();
+    for (size_t k = next; k < before.size() && k < next + kLookAhead; ++k)
+      if (before[k] == c) {
+        found = k;
+        break;
+      }
+    if (found == before.size()) {
+      mark(c);
+      continue;
+    }
+    for (; next < found; ++next) mark(before[next]);
+    next = found + 1;
+  }
+  for (; next < before.size(); ++next) mark(before[next]);
+  return true;
+}
+
+// Marks in `damage` where the frame's draws differ from the last frame's:
+// draws matched in order, byte for byte and with textures unchanged since,
+// draw the same pixels over the same pixels.
+void MarkChanges(const WholeFrame& f, const std::vector<uint8_t>& log, const std::vector<FrameDraw>& now,
+                 internal::CanvasDamage& damage) {
+  constexpr size_t kLookAhead = 64;
+  const ReuseState& c = Reuse();
+  const auto changed = [&](SDL_Texture* t) {
+    if (!t) return false;
+    const auto it = c.changed.find(t);
+    return it != c.changed.end() && it->second > f.last_drawn;
+  };
+  size_t next = 0;  // the first draw of the last frame not yet passed
+  size_t compared = 0;
+  for (const FrameDraw& d : now) {
+    // A busy frame is drawn whole: no need to find out by how much.
+    if (++compared % 32 == 0 && PercentOf(damage) > kBusyPercent) return;
+    size_t found = f.last.size();
+    if (!changed(d.texture)) {
+      for (size_t k = next; k < f.last.size() && k < next + kLookAhead; ++k) {
+        const FrameDraw& o = f.last[k];
+        if (o.hash == d.hash && o.size == d.size &&
+            std::memcmp(f.last_log.data() + o.at, log.data() + d.at, d.size) == 0) {
+          found = k;
+          break;
+        }
+      }
+    }
+    if (found == f.last.size()) {
+      // The next draw of the last frame, if it is this one changed.
+      if (next < f.last.size() && !changed(d.texture) &&
+          MarkTriangleChanges(f.last_log, f.last[next], log, d, damage)) {
+        ++next;
+        continue;
+      }
+      MarkTriangles(log, d, damage);
+      continue;
+    }
+    for (; next < found; ++next) MarkTriangles(f.last_log, f.last[next], damage);
+    next = found + 1;
+  }
+  for (; next < f.last.size(); ++next) MarkTriangles(f.last_log, f.last[next], damage);
+}
+
+
+// Draws a held frame's log as it would have been drawn, its stretches
+// restored or drawn and kept as they decide.
+void ReplayFrame(const std::vector<uint8_t>& log, const std::vector<FrameDraw>& draws,
+                 const std::vector<ReusableDrawing::Memory*>& stretches) {
+  const auto known = [&](ReusableDrawing::Memory* m) {
+    return std::find(stretches.begin(), stretches.end(), m) != stretches.end();
+  };
+  for (const FrameDraw& d : draws) {
+    if (d.mark == kBeginMark && known(d.stretch)) {
+      Header h;
+      std::memcpy(&h, log.data() + d.at, sizeof h);
+      Begin(*d.stretch, d.stretch->over ? &h.clip : nullptr);
+    } else if (d.mark == kEndMark && known(d.stretch)) {
+      Header h;
+      std::memcpy(&h, log.data() + d.at, sizeof h);
+      End(*d.stretch, h.clip);
+    } else if (!d.mark) {
+      DrawOf(log, d, [](const Header& h, const SDL_Vertex* v, const int* idx) {
+        internal::DrawHeld(h.texture, h.mode, h.color, h.clip, v, h.count, idx, h.index_count, h.as_triangles != 0);
+      });
+    }
+  }
+}
+
+// The picture of a stretch over a rectangle, drawn whole in this frame's pieces.
+void KeepOver(ReusableDrawing::Memory& m, SDL_Surface* canvas) {
+  const SDL_Rect& r = m.rect;
+  m.picture_valid = !m.spilled && CopiesCover(m.log, r);
+  if (m.picture_valid) {
+    SDL_RenderFlush(internal::Renderer());
+    const size_t row = size_t(r.w) * 4;
+    const auto* corner = static_cast<uint8_t*>(canvas->pixels) + size_t(r.y) * canvas->pitch + size_t(r.x) * 4;
+    m.picture.resize(size_t(r.w) * r.h);
+    CopyRows(reinterpret_cast<uint8_t*>(m.picture.data()), int(row), corner, canvas->pitch, r.h, row);
+    m.picture_time = Reuse().changes;
+  }
+  m.last_log.swap(m.log);
+  m.last_time = Reuse().changes;
+  m.log.clear();
+  m.textures.clear();
+  m.damage.Clear();
+}
+
+// The picture of a stretch over a rectangle taking in what this frame's
+// pieces drew again there: the rest of it is as the last frame drew it.
+void PatchOver(ReusableDrawing::Memory& m, SDL_Surface* canvas, const std::vector<SDL_Rect>& pieces) {
+  const SDL_Rect& r = m.rect;
+  SDL_RenderFlush(internal::Renderer());
+  for (const SDL_Rect& piece : pieces) {
+    SDL_Rect part;
+    if (!SDL_IntersectRect(&piece, &r, &part)) continue;
+    const auto* from = static_cast<uint8_t*>(canvas->pixels) + size_t(part.y) * canvas->pitch + size_t(part.x) * 4;
+    auto* to = reinterpret_cast<uint8_t*>(m.picture.data() + size_t(part.y - r.y) * r.w + size_t(part.x - r.x));
+    CopyRows(to, r.w * 4, from, canvas->pitch, part.h, size_t(part.w) * 4);
+  }
+  m.picture_time = Reuse().changes;
+  m.last_log.swap(m.log);
+  m.last_time = Reuse().changes;
+  m.log.clear();
+  m.textures.clear();
+}
+
+// Draws the held frame where it differs from the last one, or whole.
+void EndFrame() {
+  WholeFrame& f = Whole();
+  ReusableDrawing::Memory& m = f.memory;
+  f.holding = false;
+  Reuse().holder = nullptr;
+  Reuse().nested = nullptr;
+  std::vector<ReusableDrawing::Memory*> stretches;
+  stretches.swap(f.stretches);
+  SDL_Surface* canvas = internal::SoftwareCanvas();
+  if (canvas != f.canvas || internal::RendererGeneration() != f.renderer) {
+    m.log.clear();
+    f.last_valid = false;
+    return;
+  }
+  std::vector<FrameDraw> now = FrameDraws(m.log);
+  internal::CanvasDamage& damage = m.damage;
+  const ReuseState& c = Reuse();
+  bool whole = !f.last_valid || f.last_drawn < c.forgotten ||
+               std::memcmp(m.log.data(), f.last_log.data(), sizeof(Start)) != 0;
+  // Each stretch's span: restored ones are copied, not drawn; one over a
+  // rectangle that is drawn is drawn whole, so that its picture can be kept.
+  std::vector<size_t> span_end(now.size(), 0);
+  std::vector<char> skipped(now.size(), 0), patched(now.size(), 0);
+  for (size_t i = 0; i < now.size(); ++i) {
+    if (now[i].mark != kBeginMark) continue;
+    size_t e = i + 1;
+    while (e < now.size() && !(now[e].mark == kEndMark && now[e].stretch == now[i].stretch)) ++e;
+    ReusableDrawing::Memory* s = now[i].stretch;
+    if (e == now.size() || (!s->over && !now[e].restored)) {
+      whole = true;
+      break;
+    }
+    span_end[i] = e;
+    if (now[e].restored) {
+      std::fill(skipped.begin() + i + 1, skipped.begin() + e, 1);
+    } else if (!whole) {
+      // A kept picture that still covers its rectangle takes in the pieces
+      // drawn again; else the whole rectangle is drawn and kept anew.
+      patched[e] = s->picture_valid && !s->spilled && s->log.size() >= sizeof(Start) &&
+                   s->last_log.size() >= sizeof(Start) &&
+                   std::memcmp(s->log.data(), s->last_log.data(), sizeof(Start)) == 0 &&
+                   s->picture.size() == size_t(s->rect.w) * s->rect.h && CopiesCover(s->log, s->rect);
+      if (!patched[e]) damage.Add(s->rect);
+    }
+  }
+  if (!whole) MarkChanges(f, m.log, now, damage);
+  const auto busy = [&] {
+    if (whole || PercentOf(damage) <= kBusyPercent) return;
+    whole = true;
+    f.direct = kDirectFrames;
+  };
+  busy();
+  // Redrawn in pieces, a draw must show the same pixels however it is
+  // clipped; one that may not (SDL's stretches) is drawn again whole, once,
+  // and what lies under it with it.
+  std::vector<char> whole_draw(now.size(), 0);
+  for (bool grew = !whole; grew;) {
+    grew = false;
+    for (size_t i = 0; i < now.size(); ++i) {
+      const FrameDraw& d = now[i];
+      if (d.mark || skipped[i] || whole_draw[i] || !damage.Touches(d.bounds)) continue;
+      DrawOf(m.log, d, [&](const Header& h, const SDL_Vertex* v, const int* idx) {
+        whole_draw[i] = !internal::ClipsExactly(h.texture, h.mode, h.color, v, h.count, idx, h.index_count,
+                                                h.as_triangles != 0);
+      });
+      if (whole_draw[i]) {
+        damage.Add(d.bounds);
+        grew = true;
+      }
+    }
+  }
+  busy();
+  if (whole) {
+    ReplayFrame(m.log, now, stretches);
+    ClearNow();
+  } else {
+    Reuse().clear_pending = false;
+    std::vector<SDL_Rect> pieces;
+    damage.EachRun([&](const SDL_Rect& r) {
+      // Runs over the same columns in the row of tiles above grow down.
+      for (SDL_Rect& p : pieces)
+        if (p.x == r.x && p.w == r.w && p.y + p.h == r.y) {
+          p.h += r.h;
+          return;
+        }
+      pieces.push_back(r);
+    });
+    SDL_RenderFlush(internal::Renderer());
+    const SDL_Rect all{0, 0, canvas->w, canvas->h};
+    const Uint32 clear = SDL_MapRGBA(canvas->format, c.clear.r, c.clear.g, c.clear.b, 255);
+    const bool first_restored = !now.empty() && now[0].mark == kBeginMark && span_end[0] && now[span_end[0]].restored;
+    for (const SDL_Rect& piece : pieces) {
+      if (!first_restored) {
+        for (int y = piece.y; y < piece.y + piece.h; ++y) {
+          auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas->pixels) + size_t(y) * canvas->pitch);
+          std::fill(row + piece.x, row + piece.x + piece.w, clear);
+        }
+      }
+      internal::CanvasWritten(piece);
+    }
+    // Draw by draw, so that one drawn whole lands between those before and after it.
+    for (size_t i = 0; i < now.size(); ++i) {
+      const FrameDraw& d = now[i];
+      if (d.mark == kBeginMark && span_end[i] && now[span_end[i]].restored) {
+        ReusableDrawing::Memory& s = *d.stretch;
+        const SDL_Rect whole_rect = s.over ? s.rect : all;
+        SDL_RenderFlush(internal::Renderer());
+        for (const SDL_Rect& piece : pieces) {
+          SDL_Rect part;
+          if (SDL_IntersectRect(&piece, &whole_rect, &part)) RestoreFrom(canvas, s.picture, whole_rect, part, {});
+        }
+        s.log.clear();
+        s.textures.clear();
+        i = span_end[i];
+        continue;
+      }
+      if (d.mark == kEndMark && patched[i]) {
+        PatchOver(*d.stretch, canvas, pieces);
+        continue;
+      }
+      if (d.mark == kEndMark) {
+        KeepOver(*d.stretch, canvas);
+        continue;
+      }
+      if (d.mark || !damage.Touches(d.bounds)) continue;
+      DrawOf(m.log, d, [&](const Header& h, const SDL_Vertex* v, const int* idx) {
+        const auto draw = [&](const SDL_Rect& clip) {
+          internal::DrawHeld(h.texture, h.mode, h.color, clip, v, h.count, idx, h.index_count, h.as_triangles != 0);
+        };
+        if (whole_draw[i]) {
+          draw(h.clip);
+          return;
+        }
+        for (const SDL_Rect& piece : pieces) {
+          SDL_Rect in, clip;
+          if (SDL_IntersectRect(&d.bounds, &piece, &in) && SDL_IntersectRect(&h.clip, &piece, &clip)) draw(clip);
+        }
+      });
+    }
+  }
+  f.last_log.swap(m.log);
+  f.last.swap(now);
+  f.last_valid = true;
+  f.last_drawn = c.changes;
+  m.log.clear();
+  m.textures.clear();
+  damage.Clear();
+  Reuse().cleared = false;
+}
+
+bool HoldingFrame() { return Reuse().holder == &Whole().memory; }
+
+bool FrameNames(SDL_Texture* texture) {
+  const std::vector<SDL_Texture*>& named = Whole().memory.textures;
+  return std::find(named.begin(), named.end(), texture) != named.end();
+}
+
+}  // namespace held
+
+namespace internal {
+
+using namespace held;
+
+void CanvasRead() {
+  Whole().touched = true;
+  CanvasTouched();
+}
+
+void FrameFlipping() {
+  WholeFrame& f = Whole();
+  if (f.holding && Reuse().holder == &f.memory) {
+    EndFrame();
+  } else {
+    f.last_valid = false;
+  }
+  f.clean = f.started && !f.touched;
+  f.started = false;
+  f.touched = false;
+}
+
+}  // namespace internal
+
+}  // namespace platform
