@@ -370,7 +370,9 @@ void TMainMenu::UserInput() {
       b.Hit = 2;
       b.isDown = 1;
     }
-    if (Mouse->Bt1Up && b.Hit == 2) PressButton(b);
+    // Hit still 1 here means the press and its release fell between two
+    // frames (a quick tap): a click on this button all the same.
+    if (Mouse->Bt1Up && b.Hit != 0) PressButton(b);
   } else {
     if (HelpText) HelpText->SetText(" ");
     for (const Ref<TPhysButton>& b : Buttons) b->Hit = 0;

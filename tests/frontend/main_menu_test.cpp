@@ -163,6 +163,8 @@ TEST_F(MainMenuScene, AClickCountsOnlyWhenItBeganOnTheButtonAndStayed) {
     int boxes;
   } cases[] = {
       {"press and release on the button", {{qx, qy, 1, 1, 0}, {qx, qy, 0, 1, 0}, {qx, qy, 0, 0, 1}}, 1},
+      {"press and release between two frames", {{qx, qy, 1, 0, 1}}, 1},
+      {"tapped outside, then hovered and let go", {{outX, outY, 1, 0, 1}, {qx, qy, 0, 0, 1}}, 0},
       {"press outside, release on it", {{outX, outY, 1, 1, 0}, {qx, qy, 0, 1, 0}, {qx, qy, 0, 0, 1}}, 0},
       {"press on it, off and back, release",
        {{qx, qy, 1, 1, 0}, {outX, outY, 0, 1, 0}, {qx, qy, 0, 1, 0}, {qx, qy, 0, 0, 1}},
