@@ -77,17 +77,29 @@ void CircleSweep::Sweep(const std::vector<Circle>& circles) {
   for (uint32_t i = 0; i < n; ++i) std::sort(near_.begin() + nearStart_[i], near_.begin() + nearStart_[i + 1]);
 }
 
+// Which near pairs overlap is anybody's guess in a crowd: every near circle
+// is written out and kept by advancing past it only when it overlaps,
+// without a branch. The tests are Overlap's, all three made.
 void CircleSweep::Build(const std::vector<Circle>& circles) {
   if (Stale(circles)) Sweep(circles);
   const size_t n = circles.size();
   start_.resize(n + 1);
-  others_.clear();
+  if (others_.size() < near_.size()) others_.resize(near_.size());
+  uint32_t* const out = others_.data();
+  uint32_t kept = 0;
   start_[0] = 0;
   for (size_t i = 0; i < n; ++i) {
-    const Circle& g = circles[i];
-    for (uint32_t k = nearStart_[i]; k < nearStart_[i + 1]; ++k)
-      if (Overlap(g, circles[near_[k]])) others_.push_back(near_[k]);
-    start_[i + 1] = static_cast<uint32_t>(others_.size());
+    const Circle g = circles[i];
+    for (uint32_t k = nearStart_[i]; k < nearStart_[i + 1]; ++k) {
+      const uint32_t j = near_[k];
+      const Circle& h = circles[j];
+      const float cdx = h.x - g.x, cdy = h.y - g.y, rsum = g.r + h.r;
+      const float dist = std::sqrt(cdx * cdx + cdy * cdy);
+      out[kept] = j;
+      kept += static_cast<uint32_t>(std::fabs(cdx) < rsum) & static_cast<uint32_t>(std::fabs(cdy) < rsum) &
+              static_cast<uint32_t>(dist < rsum);
+    }
+    start_[i + 1] = kept;
   }
 }
 

@@ -57,7 +57,7 @@ class CircleSweep {
   std::vector<uint32_t> loose_;
   std::vector<uint32_t> pairs_;  // i, j of each near pair found, both ways
   std::vector<uint32_t> at_;
-  std::vector<uint32_t> start_, others_;
+  std::vector<uint32_t> start_, others_;  // others_ past start_[n]: left over
 };
 
 }  // namespace kelp
