@@ -50,6 +50,19 @@ class PairLanes {
     ChangedShared(b, slot);
   }
 
+  // The same for a body that only moved.
+  void Moved(const StepBody& b, uint32_t slot) {
+    if (!shared_) {
+      if (slot < laneOf_.size() && laneOf_[slot] != kNoLane) {
+        Block& h = blocks_[laneOf_[slot] / 8];
+        h.x[laneOf_[slot] % 8] = b.x;
+        h.y[laneOf_[slot] % 8] = b.y;
+      }
+      return;
+    }
+    ChangedShared(b, slot);
+  }
+
   // A particle as measured against every lane.
   struct Spread {
     F8 x, y, r;

@@ -222,6 +222,18 @@ void RunNarrow(TPhysEngine& e, size_t gi) { PairPass::Run(e, gi); }
 
 }  // namespace
 
+void TPhysEngine::PushMoves(uint32_t ia, uint32_t ib, float ax, float ay, float bx, float by) {
+  StepBody& a = step_->bodies[ia];
+  StepBody& b = step_->bodies[ib];
+  if (!a.static_) MoveBody(ia, ax, ay);
+  if (!b.static_) MoveBody(ib, bx, by);
+  // A pinned particle never moves, also when its partner is pinned too.
+  if (a.static_ && !b.static_) MoveBody(ib, bx * 2, by * 2);
+  if (b.static_ && !a.static_) MoveBody(ia, ax * 2, ay * 2);
+  lanes_.Changed(a, ia);
+  lanes_.Changed(b, ib);
+}
+
 void TPhysEngine::GroupPairs(size_t gi) {
 #if defined(KELP_PAIR_AVX)
   // A body in two chains moves as a particle of g and of h alike: the rows
