@@ -63,6 +63,13 @@ class PairLanes {
     ChangedShared(b, slot);
   }
 
+  // The same where the body's one lane is known (no body has two).
+  void Place(uint32_t lane, const StepBody& b) {
+    Block& h = blocks_[lane / 8];
+    h.x[lane % 8] = b.x;
+    h.y[lane % 8] = b.y;
+  }
+
   // A particle as measured against every lane.
   struct Spread {
     F8 x, y, r;

@@ -199,7 +199,7 @@ struct WidePairPass {
             aox = a.ox;
             aoy = a.oy;
           }
-          p.e.Push(ia, ib, dx, dy, d, R);
+          p.e.PushAt(ia, ib, gLane, lane, dx, dy, d, R);
           moved = true;
           // The rest of the block as the two are now.
           p.lanes.MeasureLane(gLane, p.hBlock + k, touch, todo, r.d);

@@ -41,6 +41,12 @@ namespace kelp {
 // at once in one register (ax, ay, bx, by: the same products, lane by lane);
 // any other goes through PushMoves, which makes the moves one by one.
 [[gnu::always_inline]] inline void TPhysEngine::Push(uint32_t ia, uint32_t ib, float dx, float dy, float d, float R) {
+  PushAt(ia, ib, kNoLanes, kNoLanes, dx, dy, d, R);
+}
+
+// The same where the pass knows the one lane of each (laneA, laneB), or kNoLanes.
+[[gnu::always_inline]] inline void TPhysEngine::PushAt(uint32_t ia, uint32_t ib, uint32_t laneA, uint32_t laneB,
+                                                       float dx, float dy, float d, float R) {
   StepBody& a = step_->bodies[ia];
   StepBody& b = step_->bodies[ib];
   const float msum = -a.mass - b.mass;
@@ -70,8 +76,13 @@ namespace kelp {
     if (_mm_movemask_ps(ok) == 0xF) {
       _mm_storel_pi(reinterpret_cast<__m64*>(&a.x), to);
       _mm_storeh_pi(reinterpret_cast<__m64*>(&b.x), to);
-      lanes_.Moved(a, ia);
-      lanes_.Moved(b, ib);
+      if (laneA != kNoLanes) {
+        lanes_.Place(laneA, a);
+        lanes_.Place(laneB, b);
+      } else {
+        lanes_.Moved(a, ia);
+        lanes_.Moved(b, ib);
+      }
       return;
     }
   }
