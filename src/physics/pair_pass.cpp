@@ -151,31 +151,23 @@ struct WidePairPass {
   }
 
   // The same for the most common pair, two groups of one block each (boxes):
-  // h's block is read once for all the rows until a push moves it, and until
-  // then only the rows that need attention are visited (the pair touches if
-  // any row touches, or once anything pushed).
+  // h's block is read once for all the rows until a push moves it.
   KELP_PAIR_AVX_INLINE static bool OneBlock(const Pair& p) {
     PairLanes::RowBlock rows[8];
-    uint32_t touches = 0, todo = 0;  // any row's touches; the rows that need attention
-    {
-      const PairLanes::Wide hb = p.lanes.Load(p.hBlock);
-      for (uint32_t i = 0; i < p.count; ++i) {
-        p.lanes.MeasureLane(p.gLane + i, hb, rows[i].touch, rows[i].act, rows[i].d);
-        touches |= rows[i].touch;
-        todo |= static_cast<uint32_t>(rows[i].act != 0) << i;
-      }
-    }
-    bool touched = touches != 0, stale = false;
-    for (uint32_t i = static_cast<uint32_t>(std::countr_zero(todo)); i < p.count;) {
+    PairLanes::Wide hb = p.lanes.Load(p.hBlock);
+    for (uint32_t i = 0; i < p.count; ++i) p.lanes.MeasureLane(p.gLane + i, hb, rows[i].touch, rows[i].act, rows[i].d);
+    bool touched = false, stale = false;
+    for (uint32_t i = 0; i < p.count; ++i) {
       PairLanes::RowBlock& row = rows[i];
-      if (stale) p.lanes.MeasureLane(p.gLane + i, p.hBlock, row.touch, row.act, row.d);
-      if (row.act) stale |= Row(p, i, &row, touched);
       if (stale) {
-        ++i;
-      } else {
-        todo &= ~((2u << i) - 1);
-        i = todo ? static_cast<uint32_t>(std::countr_zero(todo)) : p.count;
+        hb = p.lanes.Load(p.hBlock);
+        p.lanes.MeasureLane(p.gLane + i, hb, row.touch, row.act, row.d);
       }
+      if (!row.act) {
+        touched |= row.touch != 0;
+        continue;
+      }
+      stale |= Row(p, i, &row, touched);
     }
     return touched;
   }
