@@ -55,7 +55,10 @@ void CircleSweep::Sweep(const std::vector<Circle>& circles) {
     reach = std::max(reach, c.r);
   }
   std::sort(byX_.begin(), byX_.end(), [](const Entry& a, const Entry& b) { return a.x < b.x; });
-  auto found = [this](uint32_t i, uint32_t j) { pairs_.insert(pairs_.end(), {i, j, j, i}); };
+  auto found = [this](uint32_t i, uint32_t j) {
+    pairs_.push_back(i);
+    pairs_.push_back(j);
+  };
   for (size_t a = 0; a < byX_.size(); ++a) {
     const Circle& g = circles[byX_[a].i];
     // Those further on x are at least as far and fail the test on x.
@@ -69,11 +72,14 @@ void CircleSweep::Sweep(const std::vector<Circle>& circles) {
         found(loose_[w], j);
   // Each circle's near ones, in index order.
   nearStart_.assign(n + 1, 0);
-  for (size_t k = 0; k < pairs_.size(); k += 2) ++nearStart_[pairs_[k] + 1];
+  for (const uint32_t i : pairs_) ++nearStart_[i + 1];
   for (uint32_t i = 0; i < n; ++i) nearStart_[i + 1] += nearStart_[i];
-  near_.resize(pairs_.size() / 2);
+  near_.resize(pairs_.size());
   at_.assign(nearStart_.begin(), nearStart_.end() - 1);
-  for (size_t k = 0; k < pairs_.size(); k += 2) near_[at_[pairs_[k]]++] = pairs_[k + 1];
+  for (size_t k = 0; k < pairs_.size(); k += 2) {
+    near_[at_[pairs_[k]]++] = pairs_[k + 1];
+    near_[at_[pairs_[k + 1]]++] = pairs_[k];
+  }
   for (uint32_t i = 0; i < n; ++i) std::sort(near_.begin() + nearStart_[i], near_.begin() + nearStart_[i + 1]);
   // Each pair once, from its lower circle: where its higher ones start, and
   // where j's list names i. Walking i upwards meets j's lower ones in order.

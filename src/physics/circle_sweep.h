@@ -55,7 +55,7 @@ class CircleSweep {
   std::vector<uint32_t> nearStart_, near_;
   std::vector<Entry> byX_;
   std::vector<uint32_t> loose_;
-  std::vector<uint32_t> pairs_;  // i, j of each near pair found, both ways
+  std::vector<uint32_t> pairs_;  // i, j of each near pair found, once
   std::vector<uint32_t> at_;
   std::vector<uint32_t> above_;   // by circle: its first near one of a higher index
   std::vector<uint32_t> mirror_;  // by near entry i -> j (j > i): where j's list names i
