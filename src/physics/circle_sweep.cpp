@@ -55,7 +55,10 @@ void CircleSweep::Sweep(const std::vector<Circle>& circles) {
     reach = std::max(reach, c.r);
   }
   std::sort(byX_.begin(), byX_.end(), [](const Entry& a, const Entry& b) { return a.x < b.x; });
-  auto found = [this](uint32_t i, uint32_t j) { pairs_.insert(pairs_.end(), {i, j, j, i}); };
+  auto found = [this](uint32_t i, uint32_t j) {
+    pairs_.push_back(i);
+    pairs_.push_back(j);
+  };
   for (size_t a = 0; a < byX_.size(); ++a) {
     const Circle& g = circles[byX_[a].i];
     // Those further on x are at least as far and fail the test on x.
@@ -69,25 +72,61 @@ void CircleSweep::Sweep(const std::vector<Circle>& circles) {
         found(loose_[w], j);
   // Each circle's near ones, in index order.
   nearStart_.assign(n + 1, 0);
-  for (size_t k = 0; k < pairs_.size(); k += 2) ++nearStart_[pairs_[k] + 1];
+  for (const uint32_t i : pairs_) ++nearStart_[i + 1];
   for (uint32_t i = 0; i < n; ++i) nearStart_[i + 1] += nearStart_[i];
-  near_.resize(pairs_.size() / 2);
+  near_.resize(pairs_.size());
   at_.assign(nearStart_.begin(), nearStart_.end() - 1);
-  for (size_t k = 0; k < pairs_.size(); k += 2) near_[at_[pairs_[k]]++] = pairs_[k + 1];
+  for (size_t k = 0; k < pairs_.size(); k += 2) {
+    near_[at_[pairs_[k]]++] = pairs_[k + 1];
+    near_[at_[pairs_[k + 1]]++] = pairs_[k];
+  }
   for (uint32_t i = 0; i < n; ++i) std::sort(near_.begin() + nearStart_[i], near_.begin() + nearStart_[i + 1]);
+  // Each pair once, from its lower circle: where its higher ones start, and
+  // where j's list names i. Walking i upwards meets j's lower ones in order.
+  above_.resize(n);
+  mirror_.resize(near_.size());
+  at_.assign(nearStart_.begin(), nearStart_.end() - 1);
+  for (uint32_t i = 0; i < n; ++i) {
+    uint32_t k = nearStart_[i];
+    while (k < nearStart_[i + 1] && near_[k] < i) ++k;
+    above_[i] = k;
+    for (; k < nearStart_[i + 1]; ++k) mirror_[k] = at_[near_[k]]++;
+  }
 }
 
+// Which near pairs overlap is anybody's guess in a crowd: each pair is
+// tested once (the test answers alike both ways) and marked in both lists,
+// then every near circle is written out and kept by advancing past it only
+// when marked, without a branch. The tests are Overlap's, all three made.
 void CircleSweep::Build(const std::vector<Circle>& circles) {
   if (Stale(circles)) Sweep(circles);
   const size_t n = circles.size();
+  marks_.resize(near_.size());
+  uint8_t* const marks = marks_.data();
+  for (size_t i = 0; i < n; ++i) {
+    const Circle g = circles[i];
+    for (uint32_t k = above_[i]; k < nearStart_[i + 1]; ++k) {
+      const Circle& h = circles[near_[k]];
+      const float cdx = h.x - g.x, cdy = h.y - g.y, rsum = g.r + h.r;
+      const float dist = std::sqrt(cdx * cdx + cdy * cdy);
+      const auto overlap = static_cast<uint8_t>(static_cast<uint32_t>(std::fabs(cdx) < rsum) &
+                                                static_cast<uint32_t>(std::fabs(cdy) < rsum) &
+                                                static_cast<uint32_t>(dist < rsum));
+      marks[k] = overlap;
+      marks[mirror_[k]] = overlap;
+    }
+  }
   start_.resize(n + 1);
-  others_.clear();
+  if (others_.size() < near_.size()) others_.resize(near_.size());
+  uint32_t* const out = others_.data();
+  uint32_t kept = 0;
   start_[0] = 0;
   for (size_t i = 0; i < n; ++i) {
-    const Circle& g = circles[i];
-    for (uint32_t k = nearStart_[i]; k < nearStart_[i + 1]; ++k)
-      if (Overlap(g, circles[near_[k]])) others_.push_back(near_[k]);
-    start_[i + 1] = static_cast<uint32_t>(others_.size());
+    for (uint32_t k = nearStart_[i]; k < nearStart_[i + 1]; ++k) {
+      out[kept] = near_[k];
+      kept += marks[k];
+    }
+    start_[i + 1] = kept;
   }
 }
 

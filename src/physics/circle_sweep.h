@@ -55,9 +55,12 @@ class CircleSweep {
   std::vector<uint32_t> nearStart_, near_;
   std::vector<Entry> byX_;
   std::vector<uint32_t> loose_;
-  std::vector<uint32_t> pairs_;  // i, j of each near pair found, both ways
+  std::vector<uint32_t> pairs_;  // i, j of each near pair found, once
   std::vector<uint32_t> at_;
-  std::vector<uint32_t> start_, others_;
+  std::vector<uint32_t> above_;   // by circle: its first near one of a higher index
+  std::vector<uint32_t> mirror_;  // by near entry i -> j (j > i): where j's list names i
+  std::vector<uint8_t> marks_;    // by near entry: the pair overlaps
+  std::vector<uint32_t> start_, others_;  // others_ past start_[n]: left over
 };
 
 }  // namespace kelp

@@ -6,7 +6,8 @@
 //
 // Calls come in the middle of a step, which works on its own copy of the
 // particles: a particle's fields read meanwhile are those the step started
-// with. A listener must not add or remove particles or constraints.
+// with. A listener must not add or remove particles or constraints, nor
+// change whether a group collides (docollisions).
 #include "framework/core/object.h"
 
 namespace kelp {

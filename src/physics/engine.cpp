@@ -1203,9 +1203,11 @@ void TPhysEngine::ParticleCollisions() {
   // The bounding circles stay as the last step left them until its end: the
   // sweep finds the overlapping pairs of groups, each group's in group order.
   circleScratch_.resize(count);
+  step_->collides.resize(count);
   for (size_t i = 0; i < count; ++i) {
     const TPhysEngine_Group& g = *groupScratch_[i];
     circleScratch_[i] = {static_cast<float>(g.centerx), static_cast<float>(g.centery), g.radius};
+    step_->collides[i] = g.docollisions == 1;
   }
   sweep_.Build(circleScratch_);
   if (lanesOrder_ != step_->orders) {

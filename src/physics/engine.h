@@ -330,6 +330,10 @@ class TPhysEngine : public Object {
   // Pushes p out of every static whose box it entered, in list order.
   void HitStatics(StepBody& p, TPhysEngine_Group* grp, int n, float sx, float sy);
   void Push(uint32_t a, uint32_t b, float dx, float dy, float d, float R);
+  static constexpr uint32_t kNoLanes = UINT32_MAX;
+  void PushAt(uint32_t a, uint32_t b, uint32_t laneA, uint32_t laneB, float dx, float dy, float d, float R);
+  // The push's moves of a by (ax, ay) and b by (bx, by), one body at a time.
+  void PushMoves(uint32_t a, uint32_t b, float ax, float ay, float bx, float by);
   void SelfCollide(size_t group);
   // The pair pass of group gi against the groups whose bounding circles
   // overlap its own (physics/pair_pass.cpp).

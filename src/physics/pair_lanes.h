@@ -50,6 +50,26 @@ class PairLanes {
     ChangedShared(b, slot);
   }
 
+  // The same for a body that only moved.
+  void Moved(const StepBody& b, uint32_t slot) {
+    if (!shared_) {
+      if (slot < laneOf_.size() && laneOf_[slot] != kNoLane) {
+        Block& h = blocks_[laneOf_[slot] / 8];
+        h.x[laneOf_[slot] % 8] = b.x;
+        h.y[laneOf_[slot] % 8] = b.y;
+      }
+      return;
+    }
+    ChangedShared(b, slot);
+  }
+
+  // The same where the body's one lane is known (no body has two).
+  void Place(uint32_t lane, const StepBody& b) {
+    Block& h = blocks_[lane / 8];
+    h.x[lane % 8] = b.x;
+    h.y[lane % 8] = b.y;
+  }
+
   // A particle as measured against every lane.
   struct Spread {
     F8 x, y, r;

@@ -19,9 +19,10 @@ struct PairPass {
   // group order, telling the listener of each pair that touched.
   KELP_LANES_INLINE static void Run(TPhysEngine& e, size_t gi) {
     const Ref<TPhysEngine_Group>& g = e.groupScratch_[gi];
+    const uint8_t* const collides = e.step_->collides.data();
     for (const uint32_t hi : e.sweep_.Overlapping(gi)) {
       const Ref<TPhysEngine_Group>& h = e.groupScratch_[hi];
-      if (h == g || h->docollisions != 1) continue;
+      if (h == g || !collides[hi]) continue;
       if (Pairs(e, gi, hi) && e.Contacts) e.Contacts->Touched(g, h);
     }
   }
@@ -55,7 +56,7 @@ struct PairPass {
           const uint32_t j = hFirst + lane - 8 * hBlock;  // ib's place in the chains
           const PairLanes::Pair p = lanes.At(a, lane);
           if (p.d < p.R) {
-            if ((g->fall || h->fall) && e.Contacts) e.Contacts->Landed(*g, *h);
+            if (e.Contacts && (g->fall || h->fall)) e.Contacts->Landed(*g, *h);
             e.Push(ia, ib, p.dx, p.dy, p.d, p.R);
             lanes.SpreadOf(a, spread);
             // The rest of the block as the two are now.
@@ -105,9 +106,10 @@ struct WidePairPass {
     Pair p{e, e.lanes_, e.step_->bodies.data(), s.groupSlots.data(), g.get(), nullptr, s.groupStart[gi],
            s.groupStart[gi + 1] - s.groupStart[gi], 8 * e.lanes_.FirstBlock(gi), 0, 0, 0};
     const bool wide = p.count <= kMostRows;
+    const uint8_t* const collides = s.collides.data();
     for (const uint32_t hi : e.sweep_.Overlapping(gi)) {
       const Ref<TPhysEngine_Group>& h = e.groupScratch_[hi];
-      if (h == g || h->docollisions != 1) continue;
+      if (h == g || !collides[hi]) continue;
       p.h = h.get();
       p.hFirst = s.groupStart[hi];
       p.hBlock = p.lanes.FirstBlock(hi);
@@ -174,7 +176,8 @@ struct WidePairPass {
   KELP_PAIR_AVX_INLINE static bool Row(const Pair& p, uint32_t i, PairLanes::RowBlock* row, bool& touched) {
     const uint32_t ia = p.slots[p.gFirst + i], gLane = p.gLane + i;
     StepBody& a = p.bodies[ia];
-    const float aox = a.ox, aoy = a.oy;
+    // Only a push moves a (and may take its velocity): kept from the first on.
+    float aox = 0, aoy = 0;
     bool moved = false;  // a was pushed: the rest of its row is measured again
     for (uint32_t k = 0; k < p.blocks; ++k) {
       PairLanes::RowBlock& r = row[k];
@@ -191,8 +194,12 @@ struct WidePairPass {
         p.lanes.Offset(gLane, lane, dx, dy, R);
         const float d = r.d[q];
         if (d < R) {
-          if ((p.g->fall || p.h->fall) && p.e.Contacts) p.e.Contacts->Landed(*p.g, *p.h);
-          p.e.Push(ia, ib, dx, dy, d, R);
+          if (p.e.Contacts && (p.g->fall || p.h->fall)) p.e.Contacts->Landed(*p.g, *p.h);
+          if (!moved) {
+            aox = a.ox;
+            aoy = a.oy;
+          }
+          p.e.PushAt(ia, ib, gLane, lane, dx, dy, d, R);
           moved = true;
           // The rest of the block as the two are now.
           p.lanes.MeasureLane(gLane, p.hBlock + k, touch, todo, r.d);
@@ -204,8 +211,10 @@ struct WidePairPass {
       }
       touched |= touch != 0;
     }
-    a.ox = aox;
-    a.oy = aoy;
+    if (moved) {
+      a.ox = aox;
+      a.oy = aoy;
+    }
     return moved;
   }
 };
@@ -221,6 +230,18 @@ void RunWide(TPhysEngine& e, size_t gi) { PairPass::Run(e, gi); }
 void RunNarrow(TPhysEngine& e, size_t gi) { PairPass::Run(e, gi); }
 
 }  // namespace
+
+void TPhysEngine::PushMoves(uint32_t ia, uint32_t ib, float ax, float ay, float bx, float by) {
+  StepBody& a = step_->bodies[ia];
+  StepBody& b = step_->bodies[ib];
+  if (!a.static_) MoveBody(ia, ax, ay);
+  if (!b.static_) MoveBody(ib, bx, by);
+  // A pinned particle never moves, also when its partner is pinned too.
+  if (a.static_ && !b.static_) MoveBody(ib, bx * 2, by * 2);
+  if (b.static_ && !a.static_) MoveBody(ia, ax * 2, ay * 2);
+  lanes_.Changed(a, ia);
+  lanes_.Changed(b, ib);
+}
 
 void TPhysEngine::GroupPairs(size_t gi) {
 #if defined(KELP_PAIR_AVX)

@@ -69,6 +69,9 @@ struct StepArrays {
   // groupStart[i + 1]), each held by the chain link in groupLinks.
   std::vector<const Ref<TPhysEngine_Group>*> groups;
   std::vector<uint32_t> groupStart, groupSlots;
+  // By group, as the collision pass starts: its docollisions is exactly 1
+  // (others' particles are not met).
+  std::vector<uint8_t> collides;
   std::vector<const Ref<TPhysEngine_Particle>*> groupLinks;
   // The engine's Constraints in list order, and each one's ends and values.
   std::vector<TPhysEngine_Constraint*> constraints;

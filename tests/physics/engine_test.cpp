@@ -674,6 +674,34 @@ TEST_F(Physics, PinnedParticleGivesItsPartnerThreeShares) {
   EXPECT_FLOAT_EQ(b->x, 10.0f);
 }
 
+// A collision push that carries a particle into a static's reach meets the
+// static, within a group and between two groups (where the pass pushes both
+// bodies at once when neither comes near a static).
+TEST_F(Physics, APushIntoAStaticMeetsIt) {
+  e.GRAVITY = 0;
+  TPhysEngine_Static::Create(0, 200, 400, 200, 1, 2, 1, &e);
+  for (const bool oneGroup : {true, false}) {
+    SCOPED_TRACE(oneGroup);
+    Ref<TPhysEngine_Particle> low, high;
+    if (oneGroup) {
+      auto g = TPhysEngine_Group::Create(&e);
+      g->selfcollision = 1;
+      low = TPhysEngine_Particle::Create(g.get(), 100, 190, &e);  // just clear of the floor
+      high = TPhysEngine_Particle::Create(g.get(), 100, 176, &e);
+    } else {
+      low = Lone(e, 100, 190);
+      high = Lone(e, 100, 176);
+      Steps(e, 1);  // finds the bounding circles that pair the groups
+    }
+    e.ParticleCollisions();
+    EXPECT_LT(high->y, 176.0f);
+    EXPECT_EQ(low->col_occured, 1);
+    EXPECT_LE(low->y, 190.0f);  // both radii from the floor
+    low->grp->Remove();
+    if (high->grp) high->grp->Remove();
+  }
+}
+
 TEST_F(Physics, SelfCollisionOnlyWhenTheGroupAsksForIt) {
   auto g = TPhysEngine_Group::Create(&e);
   auto a = TPhysEngine_Particle::Create(g.get(), 0, 0, &e);
