@@ -237,6 +237,7 @@ void Triangle(const Setup& s, Corner a, Corner b, Corner c) {
   // Pixel rows and columns whose centres fall inside: from ceil(edge - 0.5) up to but not including the far edge.
   const double y_first = std::max(std::ceil(a.y - 0.5), double(clip.y));
   const double y_end = std::min(std::ceil(c.y - 0.5), double(clip.y + clip.h));
+  if (!(y_end > y_first)) return;  // no row of the clip; far corners would overflow the row counter
   const double clip_left = double(clip.x) - 1.0, clip_right = double(clip.x) + clip.w;
   constexpr double kFar = 16777216.0;  // rows are stepped from at most this far left of the clip
   const int64_t tw = tex.width, th = tex.height;

@@ -289,6 +289,17 @@ TEST(GraphicsRaster, FanTrianglesShareEdgesExactlyAndKeepToTheClip) {
   std::vector<uint32_t> untouched = canvas;
   EXPECT_TRUE(RasterTriangles(target, RasterTexture{&texel, 1, 1, 1}, nan_corner, 3, bad, 6, SDL_BLENDMODE_ADD, white));
   EXPECT_EQ(canvas, untouched);
+  // Triangles far above, below or beside the clip, beyond what a row number holds.
+  const float far_out[][6] = {{10, -1e31f, 60, -1e30f, 20, -1e30f},
+                              {10, 1e30f, 60, 1e31f, 20, 1e31f},
+                              {-1e31f, 30, -1e30f, 60, -1e30f, 40}};
+  for (const auto& t : far_out) {
+    const SDL_Vertex far_corners[3] = {
+        {{t[0], t[1]}, white, {0, 0}}, {{t[2], t[3]}, white, {1, 0}}, {{t[4], t[5]}, white, {0, 1}}};
+    EXPECT_TRUE(RasterTriangles(target, RasterTexture{&texel, 1, 1, 1}, far_corners, 3, bad, 3, SDL_BLENDMODE_ADD,
+                                white));
+    EXPECT_EQ(canvas, untouched);
+  }
   EXPECT_FALSE(RasterTriangles(target, RasterTexture{&texel, 1, 1, 1}, v.data(), int(v.size()), indices.data(),
                                int(indices.size()), SDL_BLENDMODE_MUL, white));
 }
