@@ -89,9 +89,12 @@ size_t NumberOf(const std::string& s, const std::string& name) {
 // Names are compared by parsing, not hashing: glue is named on every contact.
 // The numbers in use are marked in a word; with k other members the first
 // free one is at most k + 2, so only a chain of more than 61 others is walked
-// again for the larger ones.
+// again for the larger ones. The first walk reads only name(2) to name(63),
+// one or two digits, in place.
 template <class T>
 std::string FreeName(const std::string& name, Ref<T>& head, const T* self, Ref<T>** end = nullptr) {
+  const size_t b = name.size();
+  const char* const base = name.data();
   size_t others = 0;
   uint64_t taken = 0;  // bit n: name(n) is in use, for n < 64
   bool plain = false;
@@ -101,12 +104,22 @@ std::string FreeName(const std::string& name, Ref<T>& head, const T* self, Ref<T
     if (o == self) continue;
     ++others;
     const std::string& s = o->name;
-    if (s.size() == name.size()) {
-      plain |= s == name;
+    const size_t len = s.size();
+    const char* const c = s.data();
+    if (len == b) {
+      plain |= std::memcmp(c, base, b) == 0;
       continue;
     }
-    const size_t n = NumberOf(s, name);
-    if (n != 0 && n < 64) taken |= uint64_t{1} << n;
+    if ((len != b + 3 && len != b + 4) || c[b] != '(' || c[len - 1] != ')') continue;
+    unsigned n = static_cast<unsigned char>(c[b + 1]) - unsigned{'0'};
+    if (len == b + 4) {
+      const unsigned ones = static_cast<unsigned char>(c[b + 2]) - unsigned{'0'};
+      if (n == 0 || n > 9 || ones > 9) continue;  // no leading zero
+      n = 10 * n + ones;
+    } else if (n > 9) {
+      continue;
+    }
+    if (n >= 2 && n < 64 && SamePrefix(c, base, b)) taken |= uint64_t{1} << n;
   }
   if (end) *end = link;
   if (!plain) return name;
@@ -857,6 +870,7 @@ bool TPhysEngine::LoadStep() {
   // The glue ending at each body, counted on the way (saturating as CountGlue).
   std::vector<uint8_t>& glue = glueScratch_;
   glue.assign(n, 0);
+  s.glueEnds.assign(n, GlueEnds{});
   float last = std::numeric_limits<float>::infinity();
   s.longestFirst = true;
   for (size_t i = 0; i < s.constraints.size(); ++i) {
@@ -888,6 +902,8 @@ bool TPhysEngine::LoadStep() {
     if (l.temporary && l.a != StepLink::kNone) {
       glue[l.a] += glue[l.a] != 255;
       glue[l.b] += glue[l.b] != 255;
+      s.glueEnds[l.a].Add(l.b);
+      s.glueEnds[l.b].Add(l.a);
     }
   }
   s.bodies.resize(n);
@@ -1140,6 +1156,8 @@ void TPhysEngine::SatisfyConstraints(float /*frameFactor*/) {
         relaxing_ = static_cast<size_t>(-1);
         CountGlue(a, -1);
         CountGlue(b, -1);
+        step_->glueEnds[c.a].Drop(c.b);
+        step_->glueEnds[c.b].Drop(c.a);
         c.a = c.b = StepLink::kNone;
       }
     }
@@ -1163,13 +1181,17 @@ bool TPhysEngine::GlueRoom(uint32_t slot) { return static_cast<size_t>(step_->bo
 
 bool TPhysEngine::GlueAt(uint32_t i, uint32_t j, uint32_t ia, uint32_t ib, float d) {
   if (!GlueRoom(ia) || !GlueRoom(ib)) return false;
-  const StepArrays& s = *step_;
+  StepArrays& s = *step_;
+  // Most contacts ask again for the glue they hold; Join would refuse it too.
+  if (s.glueEnds[ia].Has(ib)) return false;
   const Ref<TPhysEngine_Particle>& pa = *s.groupLinks[i];
   auto glue = TPhysEngine_Constraint::Join(pa->grp, pa, *s.groupLinks[j], this, d);
   if (!glue) return false;
   glue->temporary = 1;
   CountGlue(step_->bodies[ia], 1);
   CountGlue(step_->bodies[ib], 1);
+  s.glueEnds[ia].Add(ib);
+  s.glueEnds[ib].Add(ia);
   lanes_.Changed(step_->bodies[ia], ia);
   lanes_.Changed(step_->bodies[ib], ib);
   return true;

@@ -35,6 +35,31 @@ struct alignas(64) StepBody {
 };
 static_assert(sizeof(StepBody) == 64);
 
+// The other ends (slots) of the glue at a body, as far as room allows: a
+// body listed here is glued to it, one missing may still be (more glue than
+// this holds, from a file). Lets the collision pass refuse a glue that
+// already stands without reading the particles.
+struct GlueEnds {
+  uint32_t slot[3];
+  uint32_t count;
+
+  bool Has(uint32_t other) const {
+    for (uint32_t k = 0; k < count; ++k)
+      if (slot[k] == other) return true;
+    return false;
+  }
+  void Add(uint32_t other) {
+    if (count < 3) slot[count++] = other;
+  }
+  void Drop(uint32_t other) {
+    for (uint32_t k = 0; k < count; ++k)
+      if (slot[k] == other) {
+        slot[k] = slot[--count];
+        return;
+      }
+  }
+};
+
 struct StepLink {
   static constexpr uint32_t kNone = UINT32_MAX;
   uint32_t a, b;  // body slots; kNone once the constraint is gone
@@ -76,6 +101,8 @@ struct StepArrays {
   // The engine's Constraints in list order, and each one's ends and values.
   std::vector<TPhysEngine_Constraint*> constraints;
   std::vector<StepLink> links;
+  // By body slot, from the temporary links, kept as the step makes and drops glue.
+  std::vector<GlueEnds> glueEnds;
   bool longestFirst = false;  // the links' lengths never grow along the list (no NaN)
   std::vector<StepStatic> statics;
   // By body slot, kept from step to step while the statics' boxes are those
