@@ -1,6 +1,8 @@
 #include "physics/circle_sweep.h"
 
 #include <algorithm>
+#include <functional>
+#include <span>
 
 namespace kelp {
 namespace {
@@ -10,6 +12,26 @@ bool Near(const CircleSweep::Circle& g, const CircleSweep::Circle& h, double roo
   const double cdx = static_cast<double>(h.x) - g.x, cdy = static_cast<double>(h.y) - g.y;
   const double rsum = static_cast<double>(g.r) + h.r + 2 * room;
   return std::fabs(cdx) < rsum && std::fabs(cdy) < rsum && cdx * cdx + cdy * cdy < rsum * rsum;
+}
+
+// Sorts a range that is short or nearly in order (the last sweep's order,
+// or a circle's few near ones); anything else falls back to std::sort.
+template <class Range, class Less>
+void InsertionSort(Range&& r, Less less) {
+  auto* const first = r.data();
+  const size_t n = r.size();
+  size_t moves = 0;
+  for (size_t i = 1; i < n; ++i) {
+    auto v = first[i];
+    size_t j = i;
+    for (; j > 0 && less(v, first[j - 1]); --j) first[j] = first[j - 1];
+    first[j] = v;
+    moves += i - j;
+    if (moves > 8 * n + 64) {  // far from sorted: finish the rest the usual way
+      std::sort(first, first + n, less);
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -40,21 +62,36 @@ bool CircleSweep::Stale(const std::vector<Circle>& circles) const {
 
 void CircleSweep::Sweep(const std::vector<Circle>& circles) {
   const auto n = static_cast<uint32_t>(circles.size());
+  // The same circles as last time, none loose: the last order by x is
+  // nearly right still (circles moved a few pixels) and is mended in place.
+  const bool again = n == swept_.size() && loose_.empty() && byX_.size() == n;
   swept_ = circles;
-  byX_.clear();
   loose_.clear();
   pairs_.clear();
   float reach = 0;  // the largest radius of the circles in byX_
-  for (uint32_t i = 0; i < n; ++i) {
-    const Circle& c = circles[i];
-    if (Loose(c)) {
-      loose_.push_back(i);
-      continue;
+  if (again) {
+    for (Entry& e : byX_) {
+      const Circle& c = circles[e.i];
+      if (Loose(c)) loose_.push_back(e.i);
+      e.x = c.x;
+      reach = std::max(reach, c.r);
     }
-    byX_.push_back({c.x, i});
-    reach = std::max(reach, c.r);
   }
-  std::sort(byX_.begin(), byX_.end(), [](const Entry& a, const Entry& b) { return a.x < b.x; });
+  if (!again || !loose_.empty()) {
+    loose_.clear();
+    byX_.clear();
+    reach = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+      const Circle& c = circles[i];
+      if (Loose(c)) {
+        loose_.push_back(i);
+        continue;
+      }
+      byX_.push_back({c.x, i});
+      reach = std::max(reach, c.r);
+    }
+  }
+  InsertionSort(byX_, [](const Entry& a, const Entry& b) { return a.x < b.x; });
   auto found = [this](uint32_t i, uint32_t j) {
     pairs_.push_back(i);
     pairs_.push_back(j);
@@ -80,7 +117,9 @@ void CircleSweep::Sweep(const std::vector<Circle>& circles) {
     near_[at_[pairs_[k]]++] = pairs_[k + 1];
     near_[at_[pairs_[k + 1]]++] = pairs_[k];
   }
-  for (uint32_t i = 0; i < n; ++i) std::sort(near_.begin() + nearStart_[i], near_.begin() + nearStart_[i + 1]);
+  for (uint32_t i = 0; i < n; ++i)
+    InsertionSort(std::span<uint32_t>(near_.data() + nearStart_[i], near_.data() + nearStart_[i + 1]),
+                  std::less<uint32_t>());
   // Each pair once, from its lower circle: where its higher ones start, and
   // where j's list names i. Walking i upwards meets j's lower ones in order.
   above_.resize(n);

@@ -1,6 +1,7 @@
 #include "physics/constraint_order.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "physics/engine.h"
@@ -21,6 +22,7 @@ void ConstraintOrder::Arm(const std::vector<TPhysEngine_Constraint*>& list, cons
   links_ = &links;
   sorted_ = longestFirst;
   built_ = false;
+  asked_.y = kNotAsked;
   edits_ = 0;
   on_ = true;
 }
@@ -47,6 +49,7 @@ void ConstraintOrder::Build() {
 
 void ConstraintOrder::Off() {
   on_ = false;
+  asked_.y = kNotAsked;
   built_ = false;
   for (size_t r : usedRuns_) runs_[r].clear();
   usedRuns_.clear();
@@ -56,14 +59,14 @@ size_t ConstraintOrder::FirstBelow(float length) const {
   if (sorted_) {
     // Past the first shorter one every one is shorter: the first of them
     // still in the list.
-    const std::vector<StepLink>& links = *links_;
-    size_t lo = 0, hi = size_;
-    while (lo < hi) {
-      const size_t mid = lo + (hi - lo) / 2;
-      if (links[mid].length < length)
-        hi = mid;
-      else
-        lo = mid + 1;
+    // Halving without a branch to guess: glue lengths fall anywhere.
+    const StepLink* const links = links_->data();
+    size_t lo = 0, len = size_;
+    while (len > 0) {
+      const size_t half = len / 2;
+      const bool right = !(links[lo + half].length < length);
+      lo = right ? lo + half + 1 : lo;
+      len = right ? len - half - 1 : half;
     }
     while (lo < size_ && gone_[lo]) ++lo;
     return lo;
@@ -86,6 +89,7 @@ void ConstraintOrder::Set(size_t slot, float length) {
 TPhysEngine_Constraint* ConstraintOrder::Before(float length) {
   if (!built_) Build();
   const size_t y = FirstBelow(length);
+  asked_ = {length, y};
   for (const Added& a : runs_[y])
     if (a.length < length) return a.c;
   return y < size_ ? (*list_)[y] : nullptr;
@@ -93,7 +97,11 @@ TPhysEngine_Constraint* ConstraintOrder::Before(float length) {
 
 void ConstraintOrder::Inserted(TPhysEngine_Constraint* c, float length, const TPhysEngine_Constraint* before) {
   if (!built_) Build();
-  const size_t y = FirstBelow(length);
+  // Mostly the length Before was just asked about (nothing left in between).
+  const size_t y = asked_.y != kNotAsked && std::memcmp(&asked_.length, &length, sizeof length) == 0
+                       ? asked_.y
+                       : FirstBelow(length);
+  asked_.y = kNotAsked;
   auto& run = runs_[y];
   if (run.empty()) usedRuns_.push_back(y);
   size_t k = 0;
@@ -106,6 +114,7 @@ void ConstraintOrder::Left(size_t slot) {
   if (!built_) Build();
   if (slot >= size_ || gone_[slot]) return;
   if (!sorted_) Set(slot, kNone);
+  asked_.y = kNotAsked;
   gone_[slot] = 1;
   goneSlots_.push_back(slot);
   ++edits_;

@@ -73,6 +73,14 @@ class ConstraintOrder {
   std::vector<std::vector<Added>> runs_;
   std::vector<size_t> usedRuns_;
   std::vector<TPhysEngine_Constraint*> merged_;
+  // The last length Before looked for and its FirstBelow, for the Inserted
+  // that follows it.
+  static constexpr size_t kNotAsked = SIZE_MAX;
+  struct Asked {
+    float length;
+    size_t y;
+  };
+  Asked asked_{0, kNotAsked};
 };
 
 }  // namespace kelp

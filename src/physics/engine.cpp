@@ -56,17 +56,19 @@ Ref<T> Held(const ObjectList<T>& list, const T* item) {
   return list.FindFirst([item](const T& o) { return &o == item; }).Value();
 }
 
-// Whether the first n bytes agree, eight at a time (names are short).
+// Whether the first n bytes agree: eight at a time, the last eight read
+// where they end (names are short; "constraint" takes two reads).
 bool SamePrefix(const char* a, const char* b, size_t n) {
-  for (; n >= 8; n -= 8, a += 8, b += 8) {
-    uint64_t x, y;
-    std::memcpy(&x, a, 8);
-    std::memcpy(&y, b, 8);
+  if (n < 8) return std::memcmp(a, b, n) == 0;
+  uint64_t x, y;
+  for (size_t i = 0; i + 8 < n; i += 8) {
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
     if (x != y) return false;
   }
-  for (; n > 0; --n)
-    if (*a++ != *b++) return false;
-  return true;
+  std::memcpy(&x, a + n - 8, 8);
+  std::memcpy(&y, b + n - 8, 8);
+  return x == y;
 }
 
 // The number in name(n), or 0 when `s` is not of that form (digits without a
@@ -92,14 +94,16 @@ size_t NumberOf(const std::string& s, const std::string& name) {
 // again for the larger ones. The first walk reads only name(2) to name(63),
 // one or two digits, in place.
 template <class T>
-std::string FreeName(const std::string& name, Ref<T>& head, const T* self, Ref<T>** end = nullptr) {
+std::string FreeName(const std::string& name, Ref<T>& head, const T* self, Ref<T>** end = nullptr,
+                     Ref<T>** last = nullptr) {
   const size_t b = name.size();
   const char* const base = name.data();
   size_t others = 0;
   uint64_t taken = 0;  // bit n: name(n) is in use, for n < 64
   bool plain = false;
   Ref<T>* link = &head;
-  for (; *link; link = &(*link)->nxt) {
+  Ref<T>* held = nullptr;  // the link to the last member
+  for (; *link; held = link, link = &(*link)->nxt) {
     const T* o = link->get();
     if (o == self) continue;
     ++others;
@@ -122,6 +126,7 @@ std::string FreeName(const std::string& name, Ref<T>& head, const T* self, Ref<T
     if (n >= 2 && n < 64 && SamePrefix(c, base, b)) taken |= uint64_t{1} << n;
   }
   if (end) *end = link;
+  if (last) *last = held;
   if (!plain) return name;
   size_t n = static_cast<size_t>(std::countr_one(taken | 3));  // the first free from 2 on
   if (n == 64) {
@@ -422,10 +427,16 @@ Ref<TPhysEngine_Constraint> TPhysEngine_Constraint::Join(TPhysEngine_Group* grou
   engine->InsertConstraint(c);
 
   // Appended to the chain and named as Rename would name it there, in one walk.
-  Ref<TPhysEngine_Constraint>* end = nullptr;
-  c->name = FreeName(std::string("constraint"), group->frstc, c.get(), &end);
+  for (const void* at : group->chainSeen_) __builtin_prefetch(at);
+  Ref<TPhysEngine_Constraint>*end = nullptr, *last = nullptr;
+  c->name = FreeName(std::string("constraint"), group->frstc, c.get(), &end, &last);
+  group->chainSeen_.clear();
+  for (const TPhysEngine_Constraint* o = group->frstc.get(); o; o = o->nxt.get())
+    group->chainSeen_.insert(group->chainSeen_.end(), {&o->nxt, o->name.data()});
   *end = c;
   c->grp = group;
+  c->first_ = last == nullptr;
+  if (last) c->behind_ = *last;
   return c;
 }
 
@@ -440,8 +451,30 @@ void TPhysEngine_Constraint::Rename(const std::string& newName) {
   name = grp ? FreeName(newName, grp->frstc, this) : newName;
 }
 
+Ref<TPhysEngine_Constraint> TPhysEngine_Constraint::LeaveChain() {
+  if (!grp) return nullptr;
+  Ref<TPhysEngine_Constraint>* link = nullptr;
+  Ref<TPhysEngine_Constraint> before = behind_.lock();  // alive while its link is rejoined
+  if (first_ ? grp->frstc.get() == this : before && before->grp == grp && before->nxt.get() == this) {
+    link = first_ ? &grp->frstc : &before->nxt;
+  } else {
+    Ref<TPhysEngine_Constraint>* at = nullptr;  // the link to the one before
+    for (link = &grp->frstc; *link && link->get() != this; at = link, link = &(*link)->nxt) {
+    }
+    if (!*link) return nullptr;
+    before = at ? *at : nullptr;
+  }
+  Ref<TPhysEngine_Constraint> self = std::move(*link);
+  *link = nxt;
+  if (nxt) {  // what followed now stands where this stood
+    nxt->first_ = before == nullptr;
+    nxt->behind_ = before;
+  }
+  return self;
+}
+
 void TPhysEngine_Constraint::Remove() {
-  Ref<TPhysEngine_Constraint> self = grp ? UnlinkFromChain(grp->frstc, this) : nullptr;
+  Ref<TPhysEngine_Constraint> self = LeaveChain();
   if (Physics) {
     if (!self) self = Held(Physics->Constraints, this);
     Physics->ConstraintLeaves(this);
@@ -461,6 +494,7 @@ void TPhysEngine_Constraint::Del() {
   p2 = nullptr;
   nxt = nullptr;
   grp = nullptr;
+  behind_.reset();
 }
 
 // Keeps Constraints longest first: the new one goes before the first shorter

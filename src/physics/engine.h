@@ -133,6 +133,16 @@ class TPhysEngine_Constraint : public Object {
   // Create with the rest length given (the step measures it in its arrays).
   static Ref<TPhysEngine_Constraint> Join(TPhysEngine_Group* group, const Ref<TPhysEngine_Particle>& p1,
                                           const Ref<TPhysEngine_Particle>& p2, TPhysEngine* engine, float length);
+  // Takes it out of its group's chain; the chain's reference to it (null
+  // when it is not there).
+  Ref<TPhysEngine_Constraint> LeaveChain();
+  // Which constraint stands before it in its group's chain (none: it comes
+  // first), as the engine last linked it there. Glue leaves a box's chain
+  // from behind the box's own constraints, and a walk from the head costs a
+  // cache miss a link; the chain's fields are public, so LeaveChain trusts
+  // this only where the chain still shows it.
+  WeakRef<TPhysEngine_Constraint> behind_;
+  bool first_ = false;
 };
 
 // What the game keeps on a body. The engine neither reads nor writes these
@@ -188,6 +198,13 @@ class TPhysEngine_Group : public Object, public GroupGameFields {
 
   // Centre of the particles' extent (radii not counted); false when empty.
   bool ComputeCenter();
+
+ private:
+  friend class TPhysEngine_Constraint;
+  // Where the links and names of its constraints' chain stood when glue was
+  // last made here: read ahead together (never followed) before the next
+  // glue walks the chain, whose links are far from the cache by then.
+  std::vector<const void*> chainSeen_;
 };
 
 // What the game keeps on a static: where a moving platform is on its path,

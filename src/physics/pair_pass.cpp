@@ -98,13 +98,14 @@ struct WidePairPass {
     TPhysEngine_Group *g, *h;
     uint32_t gFirst, count, gLane;  // g's place in the chains, its particles, its first lane
     uint32_t hFirst, hBlock, blocks;
+    uint32_t hLast;  // h's last particle, as a lane counted from h's first
   };
 
   __attribute__((target("avx"))) static void Run(TPhysEngine& e, size_t gi) {
     const Ref<TPhysEngine_Group>& g = e.groupScratch_[gi];
     const StepArrays& s = *e.step_;
     Pair p{e, e.lanes_, e.step_->bodies.data(), s.groupSlots.data(), g.get(), nullptr, s.groupStart[gi],
-           s.groupStart[gi + 1] - s.groupStart[gi], 8 * e.lanes_.FirstBlock(gi), 0, 0, 0};
+           s.groupStart[gi + 1] - s.groupStart[gi], 8 * e.lanes_.FirstBlock(gi), 0, 0, 0, 0};
     const bool wide = p.count <= kMostRows;
     const uint8_t* const collides = s.collides.data();
     for (const uint32_t hi : e.sweep_.Overlapping(gi)) {
@@ -114,6 +115,7 @@ struct WidePairPass {
       p.hFirst = s.groupStart[hi];
       p.hBlock = p.lanes.FirstBlock(hi);
       p.blocks = p.lanes.Blocks(hi);
+      p.hLast = s.groupStart[hi + 1] - p.hFirst - 1;
       const bool touched = !wide                            ? PairPass::Pairs(e, gi, hi)
                            : p.blocks == 1 && p.count <= 8 ? OneBlock(p)
                                                            : Pairs(p);
@@ -201,7 +203,11 @@ struct WidePairPass {
           }
           p.e.PushAt(ia, ib, gLane, lane, dx, dy, d, R);
           moved = true;
-          // The rest of the block as the two are now.
+          // The rest of the block as the two are now (nothing, past h's last).
+          if (8 * k + q == p.hLast) {
+            touch = todo = 0;
+            continue;
+          }
           p.lanes.MeasureLane(gLane, p.hBlock + k, touch, todo, r.d);
           touch &= ~upTo;
           todo &= ~upTo;
