@@ -8,10 +8,12 @@ namespace kelp {
 namespace {
 
 // The overlap test in exact-enough arithmetic, with both radii grown by `room`.
+// All three tests made, without a branch.
 bool Near(const CircleSweep::Circle& g, const CircleSweep::Circle& h, double room) {
   const double cdx = static_cast<double>(h.x) - g.x, cdy = static_cast<double>(h.y) - g.y;
   const double rsum = static_cast<double>(g.r) + h.r + 2 * room;
-  return std::fabs(cdx) < rsum && std::fabs(cdy) < rsum && cdx * cdx + cdy * cdy < rsum * rsum;
+  return static_cast<bool>(static_cast<unsigned>(std::fabs(cdx) < rsum) & static_cast<unsigned>(std::fabs(cdy) < rsum) &
+                           static_cast<unsigned>(cdx * cdx + cdy * cdy < rsum * rsum));
 }
 
 // Sorts a range that is short or nearly in order (the last sweep's order,
@@ -96,12 +98,23 @@ void CircleSweep::Sweep(const std::vector<Circle>& circles) {
     pairs_.push_back(i);
     pairs_.push_back(j);
   };
+  // In a pile the candidates alternate between near and not at random:
+  // each is written out and kept by advancing past it only when near.
   for (size_t a = 0; a < byX_.size(); ++a) {
     const Circle& g = circles[byX_[a].i];
     // Those further on x are at least as far and fail the test on x.
     const double span = static_cast<double>(g.r) + reach + 2 * kRoom;
-    for (size_t b = a + 1; b < byX_.size() && static_cast<double>(byX_[b].x) - g.x < span; ++b)
-      if (Near(g, circles[byX_[b].i], kRoom)) found(byX_[a].i, byX_[b].i);
+    size_t end = a + 1;
+    while (end < byX_.size() && static_cast<double>(byX_[end].x) - g.x < span) ++end;
+    size_t kept = pairs_.size();
+    pairs_.resize(kept + 2 * (end - a - 1));
+    uint32_t* const out = pairs_.data();
+    for (size_t b = a + 1; b < end; ++b) {
+      out[kept] = byX_[a].i;
+      out[kept + 1] = byX_[b].i;
+      kept += 2 * static_cast<size_t>(Near(g, circles[byX_[b].i], kRoom));
+    }
+    pairs_.resize(kept);
   }
   for (size_t w = 0; w < loose_.size(); ++w)
     for (uint32_t j = 0; j < n; ++j)

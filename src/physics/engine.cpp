@@ -883,9 +883,20 @@ void TPhysEngine::GatherOrder() {
 
 // The values of the step along the order; false (and nothing to use) when a
 // chain or a constraint's end is no longer where the order has it.
-// The objects are read a few ahead of where the copy stands: they lie all
-// over the heap, and a full field's do not fit the nearest caches.
-constexpr size_t kReadAhead = 8;
+// The objects are read well ahead of where the copy stands: they lie all
+// over the heap, and a full field's do not fit the nearest caches (nor the
+// second level: two dozen reads under way hide the third level's wait).
+constexpr size_t kReadAhead = 24;
+
+// Every line of an object from its start to `last`, the last byte of the
+// fields read (constraints: the ends; particles: grp) or written.
+template <class T, class F>
+void ReadAhead(const T* object, const F& lastField) {
+  const char* const at = reinterpret_cast<const char*>(object);
+  const size_t last = static_cast<size_t>(reinterpret_cast<const char*>(&lastField) - at) + sizeof(F) - 1;
+  for (size_t k = 0; k < last; k += 64) __builtin_prefetch(at + k);
+  __builtin_prefetch(at + last);
+}
 
 bool TPhysEngine::LoadStep() {
   StepArrays& s = *step_;
@@ -908,7 +919,10 @@ bool TPhysEngine::LoadStep() {
   float last = std::numeric_limits<float>::infinity();
   s.longestFirst = true;
   for (size_t i = 0; i < s.constraints.size(); ++i) {
-    if (i + kReadAhead < s.constraints.size()) __builtin_prefetch(s.constraints[i + kReadAhead]);
+    if (i + kReadAhead < s.constraints.size()) {
+      const TPhysEngine_Constraint* ahead = s.constraints[i + kReadAhead];
+      ReadAhead(ahead, ahead->p2);
+    }
     const TPhysEngine_Constraint& c = *s.constraints[i];
     StepLink& l = s.links[i];
     TPhysEngine_Particle* p1 = c.p1.get();
