@@ -34,7 +34,9 @@ void ExpectExactLists(const CircleSweep& sweep, const std::vector<CircleSweep::C
 // order and once, for crowds of small circles, circles just touching, long
 // bodies and circles of no size or no number; also while the circles move
 // and grow a little from build to build (the near pairs are kept), and after
-// they jump.
+// they jump. Two rounds in three have no long, far or unnumbered circle, so
+// the sweep mends its last order instead of sorting afresh (the first build
+// of the second such round starts from another crowd's order).
 TEST(CircleSweep, ListsHoldExactlyTheOverlapsInIndexOrder) {
   const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
   std::mt19937 rng(7);
@@ -49,12 +51,14 @@ TEST(CircleSweep, ListsHoldExactlyTheOverlapsInIndexOrder) {
     c.push_back({0, 0, 10});
     c.push_back({20, 0, 10});
     c.push_back({19, 0, 10});
-    c.push_back({100, 100, 900});  // long bodies: everything's neighbours
-    c.push_back({-200, 100, 700});
-    c.push_back({-300, 50, inf});
-    c.push_back({300, 50, nan});
     c.push_back({0, 0, -5});
-    c.push_back({3e7f, 0, 10});  // far out
+    if (round % 3 == 0) {
+      c.push_back({100, 100, 900});  // long bodies: everything's neighbours
+      c.push_back({-200, 100, 700});
+      c.push_back({-300, 50, inf});
+      c.push_back({300, 50, nan});
+      c.push_back({3e7f, 0, 10});  // far out
+    }
     std::shuffle(c.begin(), c.end(), rng);
     sweep.Build(c);
     ExpectExactLists(sweep, c, "built");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -178,6 +179,103 @@ TEST_F(Physics, NamesStayUniqueWhenAHigherNumberComesFirstInTheChain) {
   ASSERT_NE(c65, nullptr);
   c65->Remove();
   EXPECT_EQ(TPhysEngine_Constraint::Create(g.get(), ps[2], ps[3], &e)->name, "constraint(65)");
+}
+
+// Only name, name(2) .. name(n) written plainly count as taken: a leading
+// zero, a number below two, anything around the brackets or another name
+// does not; a number past 63 is found all the same.
+TEST_F(Physics, NamesTakenByHandCountOnlyInTheirPlainForm) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;  // of the constraints already in the chain
+    const char* next;
+  };
+  std::vector<std::string> upTo63 = {"constraint"};
+  for (int n = 2; n <= 63; ++n) upTo63.push_back("constraint(" + std::to_string(n) + ")");
+  const Case cases[] = {
+      {"free plain name", {"constraint(2)"}, "constraint"},
+      {"first number", {"constraint"}, "constraint(2)"},
+      {"gap", {"constraint", "constraint(2)", "constraint(10)"}, "constraint(3)"},
+      {"not numbers", {"constraint", "constraint(02)", "constraint(1)", "constraint(0)", "constraint(2x)"},
+       "constraint(2)"},
+      {"not this name", {"constraint", "Constraint(2)", "constrainx(2)", "constraint(2", "constraint2)"},
+       "constraint(2)"},
+      {"longer", {"constraint", "constraint(2)(2)", "constraint(100)", "constraint(-2)"}, "constraint(2)"},
+      {"past the word", upTo63, "constraint(64)"},
+  };
+  for (const Case& c : cases) {
+    TPhysEngine w;
+    auto g = TPhysEngine_Group::Create(&w);
+    auto hub = TPhysEngine_Particle::Create(g.get(), 0, 0, &w);
+    for (const std::string& name : c.names) {
+      auto other = TPhysEngine_Particle::Create(g.get(), 1, 0, &w);
+      TPhysEngine_Constraint::Create(g.get(), hub, other, &w)->name = name;
+    }
+    auto last = TPhysEngine_Particle::Create(g.get(), 2, 0, &w);
+    EXPECT_EQ(TPhysEngine_Constraint::Create(g.get(), hub, last, &w)->name, c.next) << c.what;
+  }
+}
+
+// A constraint leaves its group's chain wherever it stands, whatever left
+// or joined the chain before it, and the chain keeps its order.
+TEST_F(Physics, ConstraintsLeaveTheirChainInAnyOrder) {
+  struct Case {
+    const char* what;
+    std::vector<int> steps;  // k: the k-th constraint made leaves; -1: one more is made
+  };
+  const Case cases[] = {
+      {"from the head", {0, 1, 2, 3}},
+      {"from the tail", {5, 4, 3}},
+      {"the middle, then those on either side", {2, 3, 1}},
+      {"between new ones", {5, -1, 4, -1, 6, 0, 7}},
+      {"all, then new ones", {0, 1, 2, 3, 4, 5, -1, -1, 7}},
+  };
+  for (const Case& c : cases) {
+    TPhysEngine w;
+    auto g = TPhysEngine_Group::Create(&w);
+    auto hub = TPhysEngine_Particle::Create(g.get(), 0, 0, &w);
+    std::vector<Ref<TPhysEngine_Constraint>> made, chain;
+    auto make = [&] {
+      auto other = TPhysEngine_Particle::Create(g.get(), 1, 0, &w);
+      made.push_back(TPhysEngine_Constraint::Create(g.get(), hub, other, &w));
+      chain.push_back(made.back());
+    };
+    for (int i = 0; i < 6; ++i) make();
+    for (const int step : c.steps) {
+      if (step < 0) {
+        make();
+      } else {
+        made[static_cast<size_t>(step)]->Remove();
+        chain.erase(std::find(chain.begin(), chain.end(), made[static_cast<size_t>(step)]));
+        EXPECT_EQ(made[static_cast<size_t>(step)]->grp, nullptr) << c.what;
+      }
+      std::vector<Ref<TPhysEngine_Constraint>> walked;
+      for (auto k = g->frstc; k; k = k->nxt) walked.push_back(k);
+      ASSERT_EQ(walked, chain) << c.what << ", after step " << step;
+      EXPECT_EQ(w.Constraints.Count(), chain.size()) << c.what;
+    }
+  }
+}
+
+// Glue stretched too far leaves in the relaxation, which has already pulled
+// the pair back to its length: the collision pass of the same step glues it
+// again with a new constraint, and the pair never holds two.
+TEST_F(Physics, GlueBrokenInTheRelaxationIsMadeAgainInTheSameStep) {
+  e.GRAVITY = 0;
+  auto a = Lone(e, 100, 100);
+  auto b = Lone(e, 118, 100);  // radii 8: two apart
+  a->sticky = b->sticky = 1;
+  Steps(e, 2);
+  ASSERT_EQ(TemporaryCount(e), 1u);
+  const auto first = e.Constraints.First();
+  b->Position(100 + first->length + 5, 100);
+  Steps(e, 1);
+  EXPECT_EQ(first->p1, nullptr);
+  ASSERT_EQ(TemporaryCount(e), 1u);
+  EXPECT_NE(e.Constraints.First(), first);
+  EXPECT_TRUE(Joined(e, a.get(), b.get()));
+  Steps(e, 5);
+  EXPECT_EQ(TemporaryCount(e), 1u);
 }
 
 TEST_F(Physics, ConstraintsStayLongestFirstWithEqualLengthsInCreationOrder) {
@@ -389,7 +487,9 @@ TEST_F(Physics, LandingsAreReportedBeforeThePushWhileAFallFlagIsSet) {
     w.ParticleCollisions();
     EXPECT_GT(b->x - a->x, 10.0f) << "pushed apart";
     EXPECT_EQ(r.Count('L', g.get(), h.get()), static_cast<size_t>(fall));
-    if (fall) EXPECT_FLOAT_EQ(r.reports.front().gap, 10.0f) << "told before the push";
+    if (fall) {
+      EXPECT_FLOAT_EQ(r.reports.front().gap, 10.0f) << "told before the push";
+    }
     EXPECT_EQ(g->fall, fall) << "the engine never clears it";
   }
 }
