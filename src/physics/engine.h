@@ -139,8 +139,10 @@ class TPhysEngine_Constraint : public Object {
   // Which constraint stands before it in its group's chain (none: it comes
   // first), as the engine last linked it there. Glue leaves a box's chain
   // from behind the box's own constraints, and a walk from the head costs a
-  // cache miss a link; the chain's fields are public, so LeaveChain trusts
-  // this only where the chain still shows it.
+  // cache miss a link. LeaveChain trusts this where that constraint still
+  // has the group and links to this one, else walks. Only the engine edits
+  // the chains: one cut out by hand while it still links here would be
+  // taken for the chain.
   WeakRef<TPhysEngine_Constraint> behind_;
   bool first_ = false;
 };
