@@ -7,8 +7,8 @@
 namespace kelp {
 namespace {
 
-// The overlap test in exact-enough arithmetic, with both radii grown by `room`.
-// All three tests made, without a branch.
+// The overlap test in exact-enough arithmetic, with both radii grown by
+// `room`; all three tests made, without a branch.
 bool Near(const CircleSweep::Circle& g, const CircleSweep::Circle& h, double room) {
   const double cdx = static_cast<double>(h.x) - g.x, cdy = static_cast<double>(h.y) - g.y;
   const double rsum = static_cast<double>(g.r) + h.r + 2 * room;

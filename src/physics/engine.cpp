@@ -428,7 +428,8 @@ Ref<TPhysEngine_Constraint> TPhysEngine_Constraint::Join(TPhysEngine_Group* grou
 
   // Appended to the chain and named as Rename would name it there, in one walk.
   for (const void* at : group->chainSeen_) __builtin_prefetch(at);
-  Ref<TPhysEngine_Constraint>*end = nullptr, *last = nullptr;
+  Ref<TPhysEngine_Constraint>* end = nullptr;   // the chain's empty last link
+  Ref<TPhysEngine_Constraint>* last = nullptr;  // the link to its last constraint
   c->name = FreeName(std::string("constraint"), group->frstc, c.get(), &end, &last);
   group->chainSeen_.clear();
   for (const TPhysEngine_Constraint* o = group->frstc.get(); o; o = o->nxt.get())
@@ -1221,6 +1222,8 @@ void TPhysEngine::SatisfyConstraints(float /*frameFactor*/) {
   }
   if (own) Scatter();
 }
+
+static_assert(GlueEnds::kRoom == TPhysEngine::kMostGlue, "a body's glue list holds all the glue it may take");
 
 // Whether the particle may take one more glue: the glue in the engine at it,
 // counted when the step copies the constraints and kept as it makes and drops

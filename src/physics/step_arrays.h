@@ -40,7 +40,8 @@ static_assert(sizeof(StepBody) == 64);
 // this holds, from a file). Lets the collision pass refuse a glue that
 // already stands without reading the particles.
 struct GlueEnds {
-  uint32_t slot[3];
+  static constexpr uint32_t kRoom = 3;  // the most glue a particle takes
+  uint32_t slot[kRoom];
   uint32_t count;
 
   bool Has(uint32_t other) const {
@@ -49,7 +50,7 @@ struct GlueEnds {
     return false;
   }
   void Add(uint32_t other) {
-    if (count < 3) slot[count++] = other;
+    if (count < kRoom) slot[count++] = other;
   }
   void Drop(uint32_t other) {
     for (uint32_t k = 0; k < count; ++k)
