@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/frame_loop.h"
+#include "app/links.h"
 #include "framework/core/color.h"
 #include "framework/core/debug_output.h"
 #include "framework/core/frame_clock.h"
@@ -89,98 +90,6 @@ constexpr int kMaxStartLevel = 99;  // the stage and island table has 100 rows
 constexpr int kLoadingFrameMs = 18;  // one frame tick
 int g_ran = 0;
 int g_loadingShown = 0;  // counter value of the last loading screen shown
-
-// The subsystems below the front end reach the running level and the screens
-// through these links.
-void LinkSubsystems() {
-  InitVillageStory();
-  VillageStory.SavedStage = [] {
-    const Ref<TGameData> data = Player && Player->Profile ? Player->Profile->data : nullptr;
-    return data ? data->Stage : 0;
-  };
-  // A continued game: the running game takes the saved level (and its
-  // stage) first, then the whole save comes back into the live village.
-  VillageStory.RestoreSaved = [] {
-    const Ref<TProfile> profile = Player ? Player->Profile : nullptr;
-    if (!profile || !profile->data) return 0;
-    if (profile->data->Level >= 1) TLevel::SetLevel(profile->data->Level);
-    if (GameScreen) GameScreen->Stage = profile->data->Stage;
-    return profile->LoadData();
-  };
-  VillageStory.SetGameCompleted = [] {
-    if (Player && Player->Profile && Player->Profile->data) Player->Profile->data->GameCompleted = 1;
-  };
-  VillageStory.SaveProfile = [] {
-    if (Player && Player->Profile && GameScreen && !GameScreen->CustomLevel) Player->Profile->Save();
-  };
-  LevelLinks.LoadVillage = [](int island) {
-    if (VillageScreen) VillageScreen->Load(island);
-  };
-  LevelLinks.ProfileProgress = [](int& completed, int& saved) {
-    const Ref<TGameData> data = Player && Player->Profile ? Player->Profile->data : nullptr;
-    completed = data ? data->GameCompleted : 0;
-    saved = data ? data->Level : 0;
-  };
-  LevelLinks.ShowVillage = ShowVillageOrMap;
-  LevelLinks.BetweenLevels = ReturnToMapBetweenLevels;
-  LevelLinks.EndLevelSelect = [] {
-    const Ref<TGameData> data = Player && Player->Profile ? Player->Profile->data : nullptr;
-    if (data && VillageScreen) VillageScreen->Load(data->Island);
-    if (GameScreen) {
-      GameScreen->SetHided(1);
-      GameScreen->CustomLevel = 0;
-    }
-    if (MainMenuScreen) MainMenuScreen->SetHided(0);
-    if (Mouse) Mouse->Show();
-  };
-  GameLinks.GetSkill = [](float& skill) {
-    const Ref<TGameData> data = Player && Player->Profile ? Player->Profile->data : nullptr;
-    if (!data) return false;
-    skill = data->Skill;
-    return true;
-  };
-  GameLinks.SetSkill = [](float skill) {
-    if (Player && Player->Profile && Player->Profile->data) Player->Profile->data->Skill = skill;
-  };
-  GameLinks.ShowMainMenu = [] {
-    if (MainMenuScreen) MainMenuScreen->SetHided(0);
-  };
-  GameLinks.ShowVillage = ShowVillageOrMap;
-  GameLinks.ReloadProfile = [] {
-    const Ref<TGameData> data = Player && Player->Profile ? Player->Profile->data : nullptr;
-    if (data && VillageScreen) VillageScreen->Load(data->Island);
-  };
-  GameLinks.AddScore = AddScore;
-  GameLinks.ShowOptions = [] { ShowOptions(1); };
-  GameLinks.RecordLevel = [](int level, int gameMode, int score) {
-    const std::string name = Player && Player->Profile ? Player->Profile->name : std::string();
-    TLevelRecord::SetRecord(level, gameMode, name, score);
-    TLevelRecord::Save();
-  };
-  GameLinks.RestartSave = [] {
-    if (!Player || !Player->Profile) return;
-    if (const Ref<TGameData> data = Player->Profile->data) {
-      const int completed = data->GameCompleted;
-      data->EraseData();
-      data->GameCompleted = completed;
-    }
-    Player->Profile->Save();
-  };
-  GameLinks.ShowCredits = [] { ShowCredits(); };
-  GameLinks.ShowHelp = [] { ShowHelp(); };
-  CurrentPlayerName = [] { return Player && Player->Profile ? Player->Profile->name : std::string(); };
-  ClickSoundHook = [](const std::string& sound, float volume, int repeat) {
-    return PlaySoundEffect(sound, volume, repeat);
-  };
-  UpdateFrameHook = UpdateFrame;
-  ExitGameHook = ExitGame;
-  InitEffectsHooks();
-  InitPlayHooks();
-  InstallProfileHooks();
-  VillageSaveLinks.Save = SaveVillageBlock;
-  VillageSaveLinks.Load = LoadVillageBlock;
-  VillageSaveLinks.Erase = EraseVillage;
-}
 
 void SelectGraphicsBackend() {
   GraphicsDriverChoice = UseOpenGL ? 0 : 2;
