@@ -16,6 +16,7 @@ namespace {
 
 std::string g_ready;
 int g_mp3SampleLoader = 0;  // the id of the MP3 sound loader once added
+int g_modSampleLoader = 0;  // the id of the tracker sound loader once added
 
 // True the first time for each name: every init runs once.
 bool MarkReady(const char* name) {
@@ -42,6 +43,7 @@ void InitTrackerModule() {
   TrkModLoader::Create(LoadModMusic, "Protracker \".mod\"", "mod");
   TrkModLoader::Create(LoadXmMusic, "Fasttracker \".xm\"", "xm");
   TrkModLoader::Create(LoadTrkModMusic, "TrkMod Module \".tkm\"", "tkm");
+  g_modSampleLoader = platform::AddSampleLoader(LoadModSample);
 }
 
 void InitOggStreamModule() {
@@ -66,7 +68,8 @@ const std::string& MusicModulesReady() { return g_ready; }
 void ResetMusicModules() {
   MusicLoaders.clear();
   if (g_mp3SampleLoader) platform::RemoveSampleLoader(g_mp3SampleLoader);
-  g_mp3SampleLoader = 0;
+  if (g_modSampleLoader) platform::RemoveSampleLoader(g_modSampleLoader);
+  g_mp3SampleLoader = g_modSampleLoader = 0;
   g_ready.clear();
 }
 

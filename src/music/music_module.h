@@ -11,7 +11,7 @@ namespace kelp {
 
 // Run once each, in this order, as the first step of start-up.
 void InitAudioStreamModule();  // stream core, the 120 Hz stream timer, the WAV loader; installs the channel maker
-void InitTrackerModule();      // the MOD, XM and module-file loaders
+void InitTrackerModule();      // the MOD, XM and module-file loaders and the tracker sound loader
 void InitOggStreamModule();    // the OGG loader
 void InitMp3StreamModule();    // the MP3 loader and the MP3 sound loader
 
@@ -21,7 +21,7 @@ platform::ChannelRef CreateAudioStream(const std::string& file, int loop, int pa
 
 // Names of the back ends initialised so far, in order (for the log and tests).
 const std::string& MusicModulesReady();
-// Undoes the inits: no loaders, the MP3 sound loader taken out, every init
+// Undoes the inits: no loaders, the MP3 and tracker sound loaders taken out, every init
 // free to run again. The stream timer keeps running.
 void ResetMusicModules();
 

@@ -213,8 +213,8 @@ TEST(TrackerModuleFile, SavedAndLoadedIsEqual) {
     EXPECT_EQ(b.VolFadeout, a.VolFadeout);
     ASSERT_EQ(b.VolEnvList.size(), a.VolEnvList.size());
     for (size_t k = 0; k < a.VolEnvList.size(); ++k) {
-      EXPECT_EQ(b.VolEnvList[k].Tick, a.VolEnvList[k].Tick);
-      EXPECT_FLOAT_EQ(b.VolEnvList[k].Value, a.VolEnvList[k].Value);
+      EXPECT_EQ(b.VolEnvList[k]->Tick, a.VolEnvList[k]->Tick);
+      EXPECT_FLOAT_EQ(b.VolEnvList[k]->Value, a.VolEnvList[k]->Value);
     }
     for (int k = 0; k < a.SampleCount; ++k) {
       const auto& sa = *a.Sample[static_cast<size_t>(k)];

@@ -166,8 +166,8 @@ TEST(TrackerXm, InstrumentsEnvelopesAndSamples) {
   EXPECT_EQ(in.SampleCount, 2);
   EXPECT_EQ(in.VolType, 7);
   ASSERT_EQ(in.VolEnvList.size(), 4u) << "only the points in use";
-  EXPECT_EQ(in.VolEnvList[2].Tick, 10);
-  EXPECT_FLOAT_EQ(in.VolEnvList[1].Value, 1.0f) << "64 is full";
+  EXPECT_EQ(in.VolEnvList[2]->Tick, 10);
+  EXPECT_FLOAT_EQ(in.VolEnvList[1]->Value, 1.0f) << "64 is full";
   EXPECT_EQ(in.VolSustain, 1);
   EXPECT_EQ(in.VolLoopStart, 0);
   EXPECT_EQ(in.VolLoopEnd, 2);
