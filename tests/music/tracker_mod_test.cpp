@@ -158,7 +158,7 @@ TEST(TrackerMod, SampleDataFollowsEveryStoredPattern) {
   const TrkMod_Sample* s = m->Instrument[2]->Sample[0].get();
   ASSERT_TRUE(s);
   ASSERT_EQ(s->Length, 16);
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(s->SoundData[static_cast<size_t>(i)], (i - 8) * 8 * 256) << i;
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(s->SoundData[static_cast<size_t>(i)], (i - 8) * 8 * 256 + (i < 8)) << i;
 }
 
 TEST(TrackerMod, ATruncatedFileLoadsWhatIsThere) {

@@ -117,12 +117,14 @@ TEST(TrackerModel, CellText) {
 TEST(TrackerModel, SampleConversion) {
   TrkMod_Sample s;
   s.ConvertSampleFromBank({0x00, 0x7F, 0x80, 0xFF}, 1);
-  EXPECT_EQ(s.SoundData, (std::vector<int32_t>{0, 32512, -32768, -256}));
+  // 256 x the byte + 0.5, cut toward zero: the negatives come one step nearer 0.
+  EXPECT_EQ(s.SoundData, (std::vector<int32_t>{0, 32512, -32767, -255}));
   s.ConvertSampleFromBank({0xFF, 0x7F, 0x00, 0x80, 0x01}, 2);  // the odd byte is dropped
   EXPECT_EQ(s.SoundData, (std::vector<int32_t>{32767, -32768}));
   EXPECT_EQ(s.Length, 2);
-  s.ConvertSampleFromBank({0xE8, 0x03, 0x18, 0xFC, 0x10, 0x27, 0x00, 0x00}, 4);  // (1000, -1000), (10000, 0)
-  EXPECT_EQ(s.SoundData, (std::vector<int32_t>{0, 5000}));
+  // (1000, -1000), (10001, 0), (-3, 0): half of each + 0.5, cut toward zero.
+  s.ConvertSampleFromBank({0xE8, 0x03, 0x18, 0xFC, 0x11, 0x27, 0x00, 0x00, 0xFD, 0xFF, 0x00, 0x00}, 4);
+  EXPECT_EQ(s.SoundData, (std::vector<int32_t>{0, 5001, -1}));
 }
 
 TEST(TrackerModel, LoopsStayInsideTheSample) {

@@ -39,7 +39,7 @@ TEST(TrackerRegistry, ModXmAndModuleFilesLoadAndPlay) {
     auto m = As<TrkMod_Mixer>(LoadMusic(stream));
     ASSERT_TRUE(m) << c.name;
     EXPECT_EQ(m->TrackerName, c.tracker) << c.name;
-    EXPECT_EQ(m->STREAM_SIZE, 64 * 6 * 882) << c.name;
+    EXPECT_EQ(m->Geti(PROP_STREAM_SIZE), 64 * 6 * 882) << c.name;
     m->STREAM_LOOP = 1;
     m->PlayStatus = 1;
     std::vector<int16_t> out(2 * 4410);
