@@ -201,6 +201,8 @@ void TrkMod_ACM::FillBuffer(uint8_t* address, int count) {
     STREAM_POS = static_cast<int>(std::min<int64_t>(passBytes_, INT_MAX));
   }
   if (count > 0) std::memset(address, 0, static_cast<size_t>(count));
+  // A source that gives no sound stays ended, however often it is resumed.
+  if (dead_) PlayStatus = 0;
 }
 
 // ---- TMP3Stream -------------------------------------------------------------

@@ -121,3 +121,26 @@ TEST_F(StreamBackEnds, OpenALPlaysWhatTheSoftwarePathPlays) {
   EXPECT_FALSE(ch->_source) << "stopped for good";
   EXPECT_EQ(music->frees, 0) << "the caller's music is not freed";
 }
+
+// Under the software mixer's driver a stream is made, never sounds, never
+// ends by itself, and goes only when stopped.
+TEST_F(StreamBackEnds, TheSoftwareMixersStreamsAreSilent) {
+  Rig rig;
+  ASSERT_TRUE(SetStreamDriver("Softmix"));
+  auto music = New<CountingMusic>(500);
+  const int hooks = StreamHookCount();
+  auto ch = As<TSoftmixAudioStream>(TAudioStream::Create(music, 0, 0));
+  ASSERT_TRUE(ch);
+  EXPECT_EQ(StreamHookCount(), hooks + 1);
+  ch->SetVolume(1);
+  ch->SetPaused(false);
+  const std::vector<int16_t> out = rig.Run(20000);
+  EXPECT_EQ(out, std::vector<int16_t>(out.size(), 0));
+  EXPECT_EQ(music->delivered, 0) << "nothing is pulled from the music";
+  EXPECT_FALSE(ch->Playing());
+  EXPECT_EQ(StreamHookCount(), hooks + 1) << "still there";
+  ch->Stop();
+  EXPECT_EQ(StreamHookCount(), hooks);
+  EXPECT_FALSE(ch->Music);
+  EXPECT_EQ(music->frees, 0) << "the caller's music";
+}
