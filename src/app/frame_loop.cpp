@@ -153,6 +153,7 @@ void UpdateFrame() {
   if (!AppPaused) {
     if (WidgetManager) {
       WidgetManager->Update(FrameSync->dt * TimeScale);
+      UpdateMusicOfFrame(FrameSync->dt * TimeScale);
       WidgetManager->Draw();
     }
     if (Mouse) Mouse->Draw();
@@ -182,7 +183,10 @@ void UpdateFrameUndrawn() {
   InitFrameClock();
   if (Mouse) Mouse->Update(FrameSync->dt * TimeScale);
   FrameSync->Update();
-  if (WidgetManager) WidgetManager->Update(FrameSync->dt * TimeScale);
+  if (WidgetManager) {
+    WidgetManager->Update(FrameSync->dt * TimeScale);
+    UpdateMusicOfFrame(FrameSync->dt * TimeScale);
+  }
   platform::PollEvents();
 }
 
