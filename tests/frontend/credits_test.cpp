@@ -67,6 +67,21 @@ TEST_F(CreditsScreen, AHeldKeyHoldsTheFadeBackUntilItIsLetGo) {
   EXPECT_EQ(MainMenuScreen->Visible, 1) << "the main menu comes back";
 }
 
+// A key pressed and let go between two frames ends them too, and its press
+// is used up; one pressed before they opened was meant for the screen before.
+TEST_F(CreditsScreen, APressBetweenFramesEndsThemAndOneFromBeforeDoesNot) {
+  platform::InjectKey(platform::VK_ESCAPE, true);
+  platform::InjectKey(platform::VK_ESCAPE, false);
+  const Ref<TCredits> c = ShowCredits();
+  c->Update(1.0f);
+  EXPECT_EQ(c->hiding, 0);
+  platform::InjectKey(platform::VK_ESCAPE, true);
+  platform::InjectKey(platform::VK_ESCAPE, false);
+  c->Update(1.0f);
+  EXPECT_EQ(c->hiding, 1);
+  EXPECT_EQ(platform::KeyHit(platform::VK_ESCAPE), 0) << "used up";
+}
+
 TEST_F(CreditsScreen, AClickEndsIt) {
   const Ref<TCredits> c = ShowCredits();
   c->Update(1.0f);
