@@ -278,6 +278,10 @@ void TDialogPrinter::Skip() {
   for (TDialogChar& c : chars) c.time = static_cast<int>(static_cast<float>(c.time) * 0.25f);
 }
 
+void TDialogPrinter::Hold(int ms) {
+  for (TDialogChar& c : chars) c.birthtime += ms;
+}
+
 void TDialogPrinter::Empty() {
   tags.Clear();
   chars.clear();

@@ -62,6 +62,8 @@ class TDialogPrinter : public TVisuals {
   void Draw() override;
   // Reveals every remaining character four times sooner.
   void Skip();
+  // Every character not yet revealed comes ms later (its dialog was held).
+  void Hold(int ms);
   // Nothing more is drawn or heard (a dialog that closes early).
   void Empty();
 };
