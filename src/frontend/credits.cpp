@@ -80,10 +80,11 @@ int TCredits::Update(float dt) {
   UpdateMusic(dt);
   // A held key keeps the fade at its start: the screen leaves once it is let
   // go. Every press is used up here, so that the menu after the credits
-  // does not take it as its own (Escape would ask to quit).
+  // does not take it as its own (Escape would ask to quit); F12's is left to
+  // the screenshot that the frame takes after the screens.
   bool pressed = false;
   for (int vk = 1; vk <= kLastKey; ++vk)
-    if (platform::KeyHit(vk) > 0 || platform::KeyDown(vk)) pressed = true;
+    if ((vk != platform::VK_F12 && platform::KeyHit(vk) > 0) || platform::KeyDown(vk)) pressed = true;
   if (pressed) StartHiding();
   if (Mouse && (Mouse->Bt1Hit || Mouse->Bt2Hit)) StartHiding();
   if (ScreenFade) ScreenFade->Update(dt);
