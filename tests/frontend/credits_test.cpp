@@ -67,6 +67,27 @@ TEST_F(CreditsScreen, AHeldKeyHoldsTheFadeBackUntilItIsLetGo) {
   EXPECT_EQ(MainMenuScreen->Visible, 1) << "the main menu comes back";
 }
 
+// A key pressed and let go between two frames ends them too, and its press
+// is used up (but for the screenshot key's); one pressed before they opened
+// was meant for the screen before.
+TEST_F(CreditsScreen, APressBetweenFramesEndsThemAndOneFromBeforeDoesNot) {
+  platform::InjectKey(platform::VK_ESCAPE, true);
+  platform::InjectKey(platform::VK_ESCAPE, false);
+  const Ref<TCredits> c = ShowCredits();
+  c->Update(1.0f);
+  EXPECT_EQ(c->hiding, 0);
+  platform::InjectKey(platform::VK_ESCAPE, true);
+  platform::InjectKey(platform::VK_ESCAPE, false);
+  c->Update(1.0f);
+  EXPECT_EQ(c->hiding, 1);
+  EXPECT_EQ(platform::KeyHit(platform::VK_ESCAPE), 0) << "used up";
+  // The screenshot key's press is the frame's, read after the screens.
+  platform::InjectKey(platform::VK_F12, true);
+  c->Update(1.0f);
+  platform::InjectKey(platform::VK_F12, false);
+  EXPECT_EQ(platform::KeyHit(platform::VK_F12), 1);
+}
+
 TEST_F(CreditsScreen, AClickEndsIt) {
   const Ref<TCredits> c = ShowCredits();
   c->Update(1.0f);

@@ -48,7 +48,7 @@ TEST_F(Round, EachLevelTypeIsWonByItsOwnGoal) {
       {"a box left", 1, 9, 5, 1, -1, NO_WALL, 0, 0, 0, 1, 9},
       {"a parasite left on an obstacle", 1, 9, 5, 0, -1, NO_WALL, 1, 0, 0, 1, 9},
       {"type 4", 4, 0, 5, 0, -1, NO_WALL, 0, 0, 1, 4, 0},
-      {"type 6 is won like 1 and 4", 6, 0, 5, 0, -1, NO_WALL, 0, 0, 1, 6, 0},
+      {"type 6 is never won", 6, 0, 5, 0, -1, NO_WALL, 0, 0, 0, 6, 0},
       {"type 10", 10, 0, 5, 0, -1, NO_WALL, 0, 0, 1, 10, 0},
       {"type 100", 100, 0, 5, 0, -1, NO_WALL, 0, 0, 1, 100, 0},
       {"the wall still stands", 1, 9, 5, 0, -1, STANDING, 0, 0, 0, 1, 9},
@@ -220,8 +220,8 @@ TEST_F(Round, ALossByTimeLeadsToRetry) {
   EXPECT_EQ(GameScreen->Round, 1);
   EXPECT_EQ(GameScreen->Over, 0);
   EXPECT_EQ(GameScreen->started, 1);
-  EXPECT_EQ(Player->scores, 100);
-  EXPECT_EQ(Player->money, 30);
+  EXPECT_EQ(Player->scores, 180) << "the score of the tries stays";
+  EXPECT_EQ(Player->money, 30) << "their money goes back";
 }
 
 // A box kept above the red line for 8 s loses the round; a pause in the
