@@ -19,6 +19,8 @@
 #include "app/frame_loop.h"
 #include "app/links.h"
 #include "framework/core/debug_output.h"
+#include "framework/core/startup_settings.h"
+#include "framework/files/log.h"
 #include "framework/media/resources.h"
 #include "framework/media/sound.h"
 #include "framework/media/visuals.h"
@@ -34,6 +36,7 @@
 #include "play/game.h"
 #include "play/tutorial.h"
 #include "reset_rooms.h"
+#include "test_env.h"
 #include "village/story_links.h"
 #include "world/level.h"
 
@@ -261,6 +264,28 @@ TEST_F(StartUpCheck, EveryHookInTheSourcesIsListed) {
     EXPECT_TRUE(listed.count(name)) << name << " is declared in src/ but listed neither as filled nor as idle";
   for (const std::string& name : listed)
     EXPECT_TRUE(declared.count(name)) << name << " is listed but no longer declared in src/";
+}
+
+// A loader's complaint goes into the log, as a warning when it says so and
+// as an error otherwise; a debug start also shows it on the standard error.
+TEST_F(StartUpCheck, TheDebugOutputGoesToTheLog) {
+  testenv::TempDir dir;
+  ASSERT_TRUE(OpenLog(dir.path() + "/"));
+  LinkSubsystems();
+  for (const int debug : {0, 1}) {
+    DebugMode = debug;
+    testing::internal::CaptureStderr();
+    DebugOutput("[TBlock ERROR : LoadBlocks] The file does not begin with a blocks tag!");
+    DebugOutput("[TLevel WARNING : Load] a value out of range " + std::to_string(debug));
+    const std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shown.find("LoadBlocks") != std::string::npos, debug == 1) << shown;
+  }
+  CloseLog();
+  const std::string log = testenv::ReadFile(dir.path() + "/log.xml");
+  EXPECT_NE(log.find("<error>[TBlock ERROR : LoadBlocks] The file does not begin with a blocks tag!</error>"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("<warning>[TLevel WARNING : Load] a value out of range 1</warning>"), std::string::npos);
 }
 
 }  // namespace
