@@ -67,9 +67,7 @@ void LinkSubsystems() {
   LoopStartHook = OnFocusChange;
   CloseHook = ExitGame;
   SetDebugOutputHook(ReceiveDebugOutput);
-  AudioStreamFactory = [](const std::string& file, int loop, int paused) {
-    return CreateAudioStream(file, loop, paused);
-  };
+  AudioStreamFactory = CreateAudioStream;
   InitVillageStory();
   VillageStory.SavedStage = [] {
     const Ref<TGameData> data = CurrentSave();
