@@ -1,6 +1,5 @@
 #include "music/music_module.h"
 
-#include "framework/media/sound.h"
 #include "music/audio_stream.h"
 #include "music/loader_registry.h"
 #include "music/mp3_stream.h"
@@ -33,9 +32,6 @@ void InitAudioStreamModule() {
   MusicLoaders.clear();
   StartStreamTimer();
   TrkModLoader::Create(LoadWavMusic, "Microsoft Wave \".wav\"", "wav");
-  AudioStreamFactory = [](const std::string& file, int loop, int paused) {
-    return CreateAudioStream(file, loop, paused);
-  };
 }
 
 void InitTrackerModule() {

@@ -15,6 +15,7 @@
 #include "framework/ui/mouse.h"
 #include "frontend/main_menu.h"
 #include "platform/input.h"
+#include "linked_game.h"
 #include "reset_rooms.h"
 
 namespace kelp {
@@ -23,7 +24,7 @@ namespace {
 class CreditsScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    testsupport::ResetFrontendRooms();
+    testsupport::ResetAndLinkTheGame();
     platform::ResetInput();
     InitWidgetManager();
     Mouse = New<TMouse>();
@@ -35,7 +36,7 @@ class CreditsScreen : public ::testing::Test {
   }
   void TearDown() override {
     platform::ResetInput();
-    testsupport::ResetFrontendRooms();
+    testsupport::ResetAppRooms();
   }
   bool Listed(const TWidget* w) const { return WidgetManager->Contains(w); }
 };

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/links.h"
 #include "framework/core/frame_clock.h"
 #include "framework/media/bmfont.h"
 #include "platform/graphics_state.h"
@@ -34,11 +35,12 @@ Ref<TBMFont> MeasuredFont() {
 class Printer : public ::testing::Test {
  protected:
   void SetUp() override {
-    testsupport::ResetPlayRooms();
+    testsupport::ResetAppRooms();
+    LinkSubsystems();
     GameTime = 10000;
     font = MeasuredFont();
   }
-  void TearDown() override { testsupport::ResetPlayRooms(); }
+  void TearDown() override { testsupport::ResetAppRooms(); }
 
   Ref<TDialogPrinter> Print(const std::string& content, int width = 220, int centred = 0, int delay = 0) {
     phrase = TDialogPhrase::Create(content, "Ello");

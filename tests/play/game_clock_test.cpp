@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/media/sound.h"
+#include "frontend/profile.h"
 #include "play_scene.h"
 #include "world/light.h"
 
@@ -202,12 +203,8 @@ TEST(Skill, ARoundMovesTheSkillWithinItsRange) {
 // The skill is measured at the win (not after the results and the fade), in
 // the relaxed game too, and a level without a limit never writes NaN.
 TEST_F(Clock, TheSkillIsMeasuredAtTheWin) {
-  float skill = 0.6f;
-  GameLinks.GetSkill = [&skill](float& s) {
-    s = skill;
-    return true;
-  };
-  GameLinks.SetSkill = [&skill](float s) { skill = s; };
+  Player->Profile = TProfile::Create("Tester", 0);  // the skill lives in the save
+  float& skill = Player->Profile->data->Skill;
   struct Case {
     const char* what;
     int limit, mode;
