@@ -149,8 +149,9 @@ std::string FreeName(const std::string& name, Ref<T>& head, const T* self, Ref<T
   return out;
 }
 
-// A box's particles hold four joints and up to kMostGlue glues: room for
-// eight at the first, so that a particle's joints take one allocation.
+// A box's particles hold four joints and, in a settled field, mostly four
+// glues or fewer: room for eight at the first, so that most particles'
+// joints take one allocation.
 void AddJoint(TPhysEngine_Particle& p, TPhysEngine_Constraint* c, TPhysEngine_Particle* partner) {
   if (p.joints.capacity() == 0) p.joints.reserve(8);
   p.joints.push_back({c, partner});
@@ -189,7 +190,7 @@ void PlainSnapshot(const ObjectList<T>& list, std::vector<T*>& out) {
 
 bool Finite(float a, float b) { return std::isfinite(a) && std::isfinite(b); }
 
-// Keeps a body's glue count, which saturates (any count from the cap on
+// Keeps a body's glue count, which saturates (any count from the bound on
 // answers alike).
 void CountGlue(StepBody& b, int change) {
   const int n = b.glue + change;
@@ -1223,7 +1224,7 @@ void TPhysEngine::SatisfyConstraints(float /*frameFactor*/) {
   if (own) Scatter();
 }
 
-static_assert(GlueEnds::kRoom == TPhysEngine::kMostGlue, "a body's glue list holds all the glue it may take");
+static_assert(TPhysEngine::kMostGlue < 255, "a body's glue count saturates at 255");
 
 // Whether the particle may take one more glue: the glue in the engine at it,
 // counted when the step copies the constraints and kept as it makes and drops
@@ -1233,7 +1234,8 @@ bool TPhysEngine::GlueRoom(uint32_t slot) { return static_cast<size_t>(step_->bo
 bool TPhysEngine::GlueAt(uint32_t i, uint32_t j, uint32_t ia, uint32_t ib, float d) {
   if (!GlueRoom(ia) || !GlueRoom(ib)) return false;
   StepArrays& s = *step_;
-  // Most contacts ask again for the glue they hold; Join would refuse it too.
+  // Most contacts ask again for the glue they hold; Join would refuse it too
+  // (and does, for glue its list had no room for).
   if (s.glueEnds[ia].Has(ib)) return false;
   const Ref<TPhysEngine_Particle>& pa = *s.groupLinks[i];
   auto glue = TPhysEngine_Constraint::Join(pa->grp, pa, *s.groupLinks[j], this, d);

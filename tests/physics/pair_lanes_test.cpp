@@ -8,11 +8,14 @@
 #include <limits>
 #include <vector>
 
+#include "physics/engine.h"
+
 using namespace kelp;
 
 namespace {
 
-constexpr uint32_t kMostGlue = 3;
+// The engine's safety bound on a particle's glue, as the pass gives it to the lanes.
+constexpr uint32_t kMostGlue = TPhysEngine::kMostGlue;
 
 StepBody Body(float x, float y, float radius, int inactive = 0, int sticky = 1, int glue = 0) {
   StepBody b{};
@@ -87,6 +90,7 @@ std::vector<Measure> Widths() {
 // own tests give: at the edges of touching (1.7 R), overlapping (R) and glue
 // (R + 3), for resting and full-of-glue particles, and for positions and
 // sizes that are no numbers, infinite, negative or beyond float precision.
+// Glue stops only at the engine's bound.
 TEST(PairLanes, MeasureAgreesWithThePairTestsAtEveryEdge) {
   const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
   // Lanes measured against a particle of radius 10 at (100, 100): two
@@ -100,7 +104,8 @@ TEST(PairLanes, MeasureAgreesWithThePairTestsAtEveryEdge) {
       Body(150.9f, 100, 20),              // just touching
       Body(100, 100, 5),                  // same centre: d = 0
       Body(110, 100, 5, 1),               // resting (a rests too in one round)
-      Body(125, 100, 20, 0, 1, 3),        // full of glue
+      Body(131, 100, 20, 0, 1, kMostGlue),      // at a gap that glues, at the bound of glue
+      Body(131, 100, 20, 0, 1, kMostGlue - 1),  // the same, one glue short of it
       Body(125, 100, 20, 0, 0),           // not sticky
       Body(nan, 100, 20),                 // no position
       Body(inf, 100, 20),                 // infinitely far
@@ -110,7 +115,8 @@ TEST(PairLanes, MeasureAgreesWithThePairTestsAtEveryEdge) {
       Body(60, 60, 50),                   // overlapping on the diagonal
       Body(100, 140.5f, 30),              // at 1.01 R, straight below: touching and glue
   };
-  const StepBody particles[] = {Body(100, 100, 10), Body(100, 100, 10, 1), Body(100, 100, 10, 0, 1, 3)};
+  const StepBody particles[] = {Body(100, 100, 10), Body(100, 100, 10, 1), Body(100, 100, 10, 0, 1, kMostGlue),
+                               Body(100, 100, 10, 0, 1, kMostGlue - 1)};
   std::vector<uint32_t> slots;
   for (uint32_t k = 0; k < others.size(); ++k) slots.push_back(k);
   const std::vector<uint32_t> start = {0, static_cast<uint32_t>(slots.size())};
@@ -197,7 +203,7 @@ TEST(PairLanes, ChangedBodiesAreMeasuredAsTheyAreNow) {
         measure(lanes, bodies[0], lanes.FirstBlock(g), touch, act);
         EXPECT_EQ(act & 1, 1u) << "group " << g << (shared ? " shared" : "");
       }
-      // Body 2 sits at a gap that glues until it holds the most glue.
+      // Body 2 sits at a gap that glues until it holds the bound of glue.
       bodies[2].x = 22;
       lanes.Changed(bodies[2], 2);
       measure(lanes, bodies[0], lanes.FirstBlock(1), touch, act);
