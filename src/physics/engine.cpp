@@ -93,9 +93,11 @@ size_t NumberOf(const std::string& s, const std::string& name) {
 // free one is at most k + 2, so only a chain of more than 61 others is walked
 // again for the larger ones. The first walk reads only name(2) to name(63),
 // one or two digits, in place.
+// `seen`, when given, gets the place of each member's link and name (what a
+// later walk of the chain will read).
 template <class T>
 std::string FreeName(const std::string& name, Ref<T>& head, const T* self, Ref<T>** end = nullptr,
-                     Ref<T>** last = nullptr) {
+                     Ref<T>** last = nullptr, std::vector<const void*>* seen = nullptr) {
   const size_t b = name.size();
   const char* const base = name.data();
   size_t others = 0;
@@ -105,6 +107,7 @@ std::string FreeName(const std::string& name, Ref<T>& head, const T* self, Ref<T
   Ref<T>* held = nullptr;  // the link to the last member
   for (; *link; held = link, link = &(*link)->nxt) {
     const T* o = link->get();
+    if (seen) seen->insert(seen->end(), {&o->nxt, o->name.data()});
     if (o == self) continue;
     ++others;
     const std::string& s = o->name;
@@ -431,10 +434,8 @@ Ref<TPhysEngine_Constraint> TPhysEngine_Constraint::Join(TPhysEngine_Group* grou
   for (const void* at : group->chainSeen_) __builtin_prefetch(at);
   Ref<TPhysEngine_Constraint>* end = nullptr;   // the chain's empty last link
   Ref<TPhysEngine_Constraint>* last = nullptr;  // the link to its last constraint
-  c->name = FreeName(std::string("constraint"), group->frstc, c.get(), &end, &last);
   group->chainSeen_.clear();
-  for (const TPhysEngine_Constraint* o = group->frstc.get(); o; o = o->nxt.get())
-    group->chainSeen_.insert(group->chainSeen_.end(), {&o->nxt, o->name.data()});
+  c->name = FreeName(std::string("constraint"), group->frstc, c.get(), &end, &last, &group->chainSeen_);
   *end = c;
   c->grp = group;
   c->first_ = last == nullptr;

@@ -39,10 +39,10 @@ static_assert(sizeof(StepBody) == 64);
 // body listed here is glued to it; one missing may still be (a body holding
 // more glue than the list has room for). Lets the collision pass refuse most
 // glue that already stands without reading the particles. The room covers
-// what the particles of a settled field hold (most hold four or fewer); the
-// few that hold more are asked of their joints.
+// what nearly every particle of a level holds (most hold four or fewer, the
+// fullest a dozen or so); one that holds more is asked of its joints.
 struct GlueEnds {
-  static constexpr uint32_t kRoom = 7;
+  static constexpr uint32_t kRoom = 15;
   uint32_t slot[kRoom];
   uint32_t count;
 
@@ -62,7 +62,7 @@ struct GlueEnds {
       }
   }
 };
-static_assert(sizeof(GlueEnds) == 32, "two to a cache line");
+static_assert(sizeof(GlueEnds) == 64, "one to a cache line");
 
 struct StepLink {
   static constexpr uint32_t kNone = UINT32_MAX;

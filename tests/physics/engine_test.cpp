@@ -455,7 +455,7 @@ TEST_F(Physics, ACrushedHeapGluesUpToTheBoundAndNoFurther) {
 // enough to be crushed together glue up to the bound; none holds more.
 TEST_F(Physics, BoxesOfAnySizeOnOneSpotGlueNoFurtherThanTheBound) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  for (const auto [scale, crushed] : {std::pair{0.0f, true}, {0.01f, true}, {0.55f, true}, {3.0f, false},
+  for (const auto& [scale, crushed] : {std::pair{0.0f, true}, {0.01f, true}, {0.55f, true}, {3.0f, false},
                                       {-0.55f, false}, {nan, false}}) {
     auto field = BoxField(0, kPlayColumns);
     for (int i = 0; i < 60; ++i) Box(*field, 400, 300, scale);
@@ -465,7 +465,9 @@ TEST_F(Physics, BoxesOfAnySizeOnOneSpotGlueNoFurtherThanTheBound) {
       most = std::max(most, MostGlue(*field));
       ASSERT_LE(most, TPhysEngine::kMostGlue) << "scale " << scale;
     }
-    if (crushed) EXPECT_EQ(most, TPhysEngine::kMostGlue) << "scale " << scale;
+    if (crushed) {
+      EXPECT_EQ(most, TPhysEngine::kMostGlue) << "scale " << scale;
+    }
   }
 }
 

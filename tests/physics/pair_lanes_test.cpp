@@ -29,9 +29,10 @@ StepBody Body(float x, float y, float radius, int inactive = 0, int sticky = 1, 
   return b;
 }
 
-// The collision pass's tests of one pair, as it makes them one pair at a time.
-void OnePair(const StepBody& a, const StepBody& b, bool& touch, bool& act) {
-  touch = act = false;
+// The collision pass's tests of one pair, as it makes them one pair at a
+// time: touching, needing attention, and pushing (overlapping).
+void OnePair(const StepBody& a, const StepBody& b, bool& touch, bool& act, bool& push) {
+  touch = act = push = false;
   if (a.inactive && b.inactive) return;
   const float dx = b.x - a.x, dy = b.y - a.y;
   const float R = a.radius + b.radius;
@@ -40,7 +41,13 @@ void OnePair(const StepBody& a, const StepBody& b, bool& touch, bool& act) {
   const float d = std::sqrt(dx * dx + dy * dy);
   touch = 0 < d && d < 1.7f * R;
   const bool glue = a.sticky && b.sticky && a.glue < kMostGlue && b.glue < kMostGlue;
-  act = (0 < d && d < R) || (0 < d && std::fabs(d - R) <= 3 && glue);
+  push = 0 < d && d < R;
+  act = push || (0 < d && std::fabs(d - R) <= 3 && glue);
+}
+
+void OnePair(const StepBody& a, const StepBody& b, bool& touch, bool& act) {
+  bool push;
+  OnePair(a, b, touch, act, push);
 }
 
 bool SameBits(float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; }
@@ -67,8 +74,8 @@ void MeasureWide(PairLanes& lanes, const StepBody& a, uint32_t block, uint32_t& 
 
 #if defined(KELP_PAIR_AVX)
 __attribute__((target("avx"))) void MeasureLaneWide(const PairLanes& lanes, uint32_t row, uint32_t block,
-                                                     uint32_t& touch, uint32_t& act, float* d) {
-  lanes.MeasureLane(row, block, touch, act, d);
+                                                     uint32_t& touch, uint32_t& act, uint32_t& push, float* d) {
+  lanes.MeasureLane(row, block, touch, act, push, d);
 }
 __attribute__((target("avx"))) void OffsetWide(const PairLanes& lanes, uint32_t row, uint32_t lane, float& dx,
                                                 float& dy, float& R) {
@@ -158,15 +165,16 @@ TEST(PairLanes, MeasureAgreesWithThePairTestsAtEveryEdge) {
     PairLanes lanes;
     lanes.Load(bodies.data(), both, {0, 1, static_cast<uint32_t>(both.size())}, kMostGlue);
     for (uint32_t k = 0; k < lanes.Blocks(1); ++k) {
-      uint32_t touch = 0, act = 0;
+      uint32_t touch = 0, act = 0, push = 0;
       alignas(32) float d[8];
-      MeasureLaneWide(lanes, 8 * lanes.FirstBlock(0), lanes.FirstBlock(1) + k, touch, act, d);
+      MeasureLaneWide(lanes, 8 * lanes.FirstBlock(0), lanes.FirstBlock(1) + k, touch, act, push, d);
       for (uint32_t q = 0; q < 8; ++q) {
         const uint32_t at = 8 * k + q;
-        bool wantTouch = false, wantAct = false;
-        if (at < others.size()) OnePair(a, others[at], wantTouch, wantAct);
+        bool wantTouch = false, wantAct = false, wantPush = false;
+        if (at < others.size()) OnePair(a, others[at], wantTouch, wantAct, wantPush);
         EXPECT_EQ(((touch >> q) & 1) != 0, wantTouch) << "lane " << at << " branch-free";
         EXPECT_EQ(((act >> q) & 1) != 0, wantAct) << "lane " << at << " branch-free";
+        EXPECT_EQ(((push >> q) & 1) != 0, wantPush) << "lane " << at << " branch-free";
         if (!wantAct) continue;
         const float dx = others[at].x - a.x, dy = others[at].y - a.y;
         EXPECT_TRUE(SameBits(d[q], std::sqrt(dx * dx + dy * dy))) << at;
