@@ -90,11 +90,13 @@ TEST_F(FrameTimerTest, StreamTickRunsInsideFrameWaits) {
   int ticks = 0;
   SetStreamTick(120, [&] { ++ticks; });
   const Clock::time_point before = Clock::now();
-  FrameTimer timer(55);
-  for (int i = 0; i < 10; ++i) timer.Wait();
+  // Long frames, so that each wait sleeps: a wait that returns at once,
+  // its frame already past after a stall, rightly answers no tick.
+  FrameTimer timer(10);
+  for (int i = 0; i < 5; ++i) timer.Wait();
   const double wall_ms = MsSince(before);
-  // About 120 x 0.18 s; at least one per frame even on a loaded machine.
-  EXPECT_GE(ticks, 10);
+  // About 120 x 0.5 s come due; each sleeping wait answers at least one.
+  EXPECT_GE(ticks, 5);
   EXPECT_LE(ticks, int(wall_ms * 0.12) + 1);
 }
 
