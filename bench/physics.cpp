@@ -84,16 +84,6 @@ int Crushed(const kelp::TPhysEngine& e) {
   return n;
 }
 
-size_t MostGlue(const kelp::TPhysEngine& e) {
-  size_t most = 0;
-  for (const auto& p : e.Particles) {
-    size_t n = 0;
-    for (const auto& k : p->joints) n += k.constraint->temporary;
-    most = std::max(most, n);
-  }
-  return most;
-}
-
 struct Run {
   double kelp = 0, box2d = 0;  // seconds over all steps
   double late = 0;             // seconds over the last `lateSteps` steps of the game's engine
@@ -128,7 +118,7 @@ void RunScene(Run& run, int boxes, int columns, int steps, int lateSteps) {
   benchmark::DoNotOptimize(engine->Particles.First()->y);
   run.constraints = engine->Constraints.Count();
   run.glue = scenes::TemporaryCount(*engine);
-  run.mostGlue = MostGlue(*engine);
+  run.mostGlue = engine->MostGlueHeld();
   run.kelpRest = RestOf(Moves(*engine, before));
   run.kelpRest.crushed = Crushed(*engine);
   engine.reset();

@@ -1230,6 +1230,16 @@ static_assert(TPhysEngine::kMostGlue < 255, "a body's glue count saturates at 25
 // Whether the particle may take one more glue: the glue in the engine at it,
 // counted when the step copies the constraints and kept as it makes and drops
 // glue (a resting pile asks at every contact).
+size_t TPhysEngine::MostGlueHeld() const {
+  size_t most = 0;
+  for (const auto& p : Particles) {
+    size_t n = 0;
+    for (const auto& k : p->joints) n += k.constraint->temporary;
+    most = std::max(most, n);
+  }
+  return most;
+}
+
 bool TPhysEngine::GlueRoom(uint32_t slot) { return static_cast<size_t>(step_->bodies[slot].glue) < kMostGlue; }
 
 bool TPhysEngine::GlueAt(uint32_t i, uint32_t j, uint32_t ia, uint32_t ib, float d) {

@@ -271,6 +271,10 @@ class TPhysEngine : public Object {
   // particle touches dozens, cannot glue without end. At most 254: a
   // body's glue count is a byte.
   static constexpr size_t kMostGlue = 32;
+  // The most glue that ends at any one particle now: what the soak, the
+  // campaign bot and the benchmarks read to show how far below the bound
+  // the game's scenes stay.
+  size_t MostGlueHeld() const;
 
   float GRAVITY = 100.0f;
   float GRAVITYX = 0;

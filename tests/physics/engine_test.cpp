@@ -432,6 +432,7 @@ TEST_F(Physics, GlueIsRefusedOnlyToAPairAlreadyJoinedUpToTheBound) {
       EXPECT_EQ(pairs, i < held ? 1u : 0u) << count << " ring particle " << i;
     }
     EXPECT_LE(MostGlue(w), TPhysEngine::kMostGlue);
+    EXPECT_EQ(w.MostGlueHeld(), held) << count;  // what the soak and the bot report
   }
 }
 

@@ -75,6 +75,10 @@ TEST(Golden, StandardScenesGiveTheStoredPositionHash) {
     ASSERT_TRUE(AllFinite(*e)) << c.scene;
     // The bound on a particle's glue is a safety net these scenes stay far below.
     EXPECT_LE(most, TPhysEngine::kMostGlue / 2) << c.scene;
+    // The figure itself, for --gtest_output=xml (docs/deviations.md quotes it).
+    std::string key = std::string("most_glue_") + c.scene;
+    std::replace(key.begin(), key.end(), ' ', '_');
+    RecordProperty(key, static_cast<int>(most));
     EXPECT_EQ(Hex(PositionHash(*e)), Hex(c.hash)) << c.scene;
   }
   ResetCoreGlobals();

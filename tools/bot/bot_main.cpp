@@ -4,6 +4,9 @@
 //
 //   kelp_bot [--levels A-B,C,...] [--seeds N] [--jobs J] [--report FILE]
 //
+// With KELP_BOT_GLUE set each run also says, on the standard error, the most
+// glue any one particle held in it (a figure for the physics' safety bound).
+//
 // Run from the build folder (it holds the game's data). A level is tried
 // with seeds 1..N until one wins. Exit status 0 when every level was won.
 #include <sys/wait.h>

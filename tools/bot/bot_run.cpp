@@ -1,5 +1,6 @@
 #include "bot_run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "world/block.h"
 #include "world/handle.h"
 #include "world/level.h"
+#include "world/world.h"
 
 namespace bot {
 
@@ -40,6 +42,8 @@ struct State {
   bool started = false;
   bool trace = false;  // KELP_BOT_TRACE set: a line on the claw every second
   std::string shots;   // KELP_BOT_SHOTS=folder: a picture of the field every 5 s
+  bool glue = false;   // KELP_BOT_GLUE set: the most glue a particle held, at the end
+  size_t mostGlue = 0;
 };
 
 State* g_state = nullptr;
@@ -58,6 +62,9 @@ State* g_state = nullptr;
     for (const auto& b : BlockList)
       if (b->Released && !b->Deleted())
         std::fprintf(stderr, "box %d armour %d at %.0f,%.0f\n", b->class_, b->armor, b->RenderX, b->RenderY);
+  if (s.glue)
+    std::fprintf(stderr, "level %d seed %u: most glue a particle held %zu\n", s.options.level, s.options.seed,
+                 s.mostGlue);
   out << outcome << " " << played << " " << score << " " << limit << "\n";
   out.flush();
   std::fflush(nullptr);
@@ -80,6 +87,12 @@ void CheckOutcome(State& s) {
   }
 }
 
+// The glue after the frame's physics step, the most it holds within a step.
+void CountGlue(State& s) {
+  if (s.glue && kelp::World && kelp::World->Physics)
+    s.mostGlue = std::max(s.mostGlue, kelp::World->Physics->MostGlueHeld());
+}
+
 void Trace(const State& s) {
   using namespace kelp;
   if (s.trace && s.frame % 60 == 0 && GameScreen && Player && Player->Handle && Player->Handle->Connector)
@@ -97,6 +110,7 @@ void UndrawnFrame(State& s) {
   GameTime = platform::Millisecs() - PausedTotal;
   s.player->Act();
   UpdateFrameUndrawn();
+  CountGlue(s);
   Trace(s);
   CheckOutcome(s);
 }
@@ -104,6 +118,7 @@ void UndrawnFrame(State& s) {
 int OnFrameWait() {
   using namespace kelp;
   State& s = *g_state;
+  CountGlue(s);  // after the drawn frame's step
   if (!s.started) {
     if (s.options.level > 1) {
       s.started = true;
@@ -144,6 +159,7 @@ void RunLevel(const RunOptions& options) {
   state.clock = 1000000 + static_cast<int>(options.seed) * 7919;
   state.trace = std::getenv("KELP_BOT_TRACE") != nullptr;
   if (const char* shots = std::getenv("KELP_BOT_SHOTS")) state.shots = shots;
+  state.glue = std::getenv("KELP_BOT_GLUE") != nullptr;
   g_state = &state;
 
   setenv("SDL_VIDEODRIVER", "dummy", 1);

@@ -45,6 +45,7 @@ void WriteStats(const ChildState& s, int quit, int exit_code, const std::string&
   out << "exit_code " << exit_code << "\n";
   out << "bad_particles " << s.watch.bad_particles << "\n";
   if (!s.watch.first_bad.empty()) out << "first_bad " << s.watch.first_bad << "\n";
+  out << "most_glue " << s.watch.most_glue << "\n";
   out << "rss_early " << s.rss_early << " " << s.rss_early_frame << "\n";
   out << "rss_late " << (s.rss_late ? s.rss_late : ResidentKiB()) << "\n";
   out << "live " << s.heap_early.live_kib << " " << (s.rss_late ? s.heap_late : ReadHeap()).live_kib << "\n";

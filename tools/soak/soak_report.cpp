@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "physics/engine.h"
+
 namespace soak {
 
 RunResult ReadRun(const std::string& stats_path, int status, bool refusal_ok) {
@@ -26,6 +28,7 @@ RunResult ReadRun(const std::string& stats_path, int status, bool refusal_ok) {
     else if (key == "exit_code") words >> exit_code;
     else if (key == "bad_particles") words >> r.bad_particles;
     else if (key == "first_bad") std::getline(words >> std::ws, r.first_bad);
+    else if (key == "most_glue") words >> r.most_glue;
     else if (key == "rss_early") words >> r.rss_early >> r.rss_early_frame;
     else if (key == "tour") {
       words >> r.tour_frames;
@@ -158,7 +161,7 @@ bool Report::Passed(const Demands& demands) const {
 }
 
 void Report::Print(std::FILE* out, const std::string& work, const Demands& demands) const {
-  long frames = 0, quits = 0, bad = 0, peak = 0;
+  long frames = 0, quits = 0, bad = 0, peak = 0, glue = 0;
   RunResult total;
   const std::map<std::string, long> screens = Screens();
   for (const auto& r : runs_) {
@@ -166,6 +169,7 @@ void Report::Print(std::FILE* out, const std::string& work, const Demands& deman
     quits += r.quit && r.ok;
     bad += r.bad_particles;
     peak = std::max(peak, r.peak);
+    glue = std::max(glue, r.most_glue);
     total.moves += r.moves;
     total.clicks += r.clicks;
     total.button_clicks += r.button_clicks;
@@ -189,6 +193,7 @@ void Report::Print(std::FILE* out, const std::string& work, const Demands& deman
   std::fprintf(out, "bad particles: %ld\n", bad);
   for (const auto& r : runs_)
     if (!r.first_bad.empty()) std::fprintf(out, "  first: %s\n", r.first_bad.c_str());
+  std::fprintf(out, "most glue a particle held: %ld (the physics' bound is %zu)\n", glue, kelp::TPhysEngine::kMostGlue);
   std::fprintf(out, "peak memory: %ld KiB\n", peak);
   for (size_t i = 0; i < runs_.size(); ++i) {
     const auto& r = runs_[i];

@@ -14,6 +14,7 @@ struct RunResult {
   int quit = 0;
   long bad_particles = 0;
   std::string first_bad;
+  long most_glue = 0;  // the most glue one particle of the level held
   long rss_early = 0, rss_late = 0, peak = 0;
   long rss_early_frame = 0;  // the frame of the early reading
   long live_early = 0, live_late = 0;  // the program's live heap then, KiB

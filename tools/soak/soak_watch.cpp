@@ -62,6 +62,7 @@ void SoakWatch::Frame(long frame) {
   }
   // The field is the canvas; a particle far beyond it has escaped.
   if (kelp::World && kelp::World->Physics) {
+    most_glue = std::max(most_glue, kelp::World->Physics->MostGlueHeld());
     const float limit = 4.0f * static_cast<float>(std::max(platform::VirtualResolutionWidth(), 800));
     for (const auto& p : kelp::World->Physics->Particles) {
       const bool finite = std::isfinite(p->x) && std::isfinite(p->y);

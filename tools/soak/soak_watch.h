@@ -1,8 +1,10 @@
 #pragma once
 // What the soak watches while it plays: the screens on show (by the class of
 // each large or modal widget, and of every widget of a screen's class), particles that are not finite or have left
-// the level's field, and the process's resident memory. The running level is
+// the level's field, the most glue one particle holds, and the process's
+// resident memory. The running level is
 // named by its kind ("TGame type 2").
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -16,6 +18,7 @@ class SoakWatch {
   std::map<std::string, long> screens;  // class name -> frames on show
   long bad_particles = 0;               // seen not finite or far outside the field
   std::string first_bad;                // where the first one was seen
+  size_t most_glue = 0;                 // the most glue one of the level's particles held
 };
 
 // The process's resident set (VmRSS) in KiB; 0 when unknown.
