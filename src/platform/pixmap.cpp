@@ -27,15 +27,10 @@ bool SizeOk(int64_t w, int64_t h) {
   return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
 }
 
-// The pictures the game reads: its largest is 2300x600 and its widest 2400
-// wide. A picture file is refused past these, whatever its compression could
-// hold, so that decoding one never needs more than a few tens of megabytes
-// (16 MiB of pixels, and as much again for a progressive JPEG's coefficients).
-constexpr int kMaxPictureSide = 8192;
-constexpr int64_t kMaxPicturePixels = int64_t(1) << 22;
-
+// 16 MiB of pixels at most, and as much again for a progressive JPEG's
+// coefficients (image.h).
 bool PictureSizeOk(int64_t w, int64_t h) {
-  return w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide && w * h <= kMaxPicturePixels;
+  return w > 0 && h > 0 && w <= MaxPictureSide && h <= MaxPictureSide && w * h <= MaxPicturePixels;
 }
 
 std::string TooLarge(int64_t w, int64_t h) {

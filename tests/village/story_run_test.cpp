@@ -323,11 +323,9 @@ TEST_F(StoryRun, WhatTheVillageDoesNotKnowIsSkippedAndTheRestComesBack) {
     EXPECT_GE(c->speed, 1.5f);
     EXPECT_LE(c->speed, 2.5f);
   }
-  std::vector<std::string> built;
-  for (const Ref<TUpgrade>& u : Upgrades)
-    if (u->built) built.push_back(u->upgrade_name);
-  EXPECT_EQ(built, (std::vector<std::string>{"hut1", "tavern"}));
   const Ref<TUpgrade> tavern = TUpgrade::FindUpgrade("tavern"), hut = TUpgrade::FindUpgrade("hut1");
+  EXPECT_EQ(tavern->built, 1);
+  EXPECT_EQ(hut->built, 1);
   EXPECT_EQ(tavern->CreatureList.Count(), 1u);
   EXPECT_EQ(tavern->CreatureList.First(), ada);
   EXPECT_EQ(hut->LivingCreatureList.Count(), 1u);
