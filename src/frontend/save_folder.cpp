@@ -16,7 +16,7 @@ namespace {
 
 constexpr size_t kMaxNameBytes = 64;
 constexpr int kMaxAsideCopies = 1000;
-constexpr size_t kMaxLogText = 80;
+constexpr size_t kMaxLogText = 160;
 
 // The files this run read whole or wrote, by path.
 std::set<std::string> g_ours;
@@ -119,8 +119,6 @@ std::string RefuseUserFile(const std::string& path, const std::string& why, Save
 }
 
 void NoteReadWhole(const std::string& path) { g_ours.insert(path); }
-
-void ForgetUserFile(const std::string& path) { g_ours.erase(path); }
 
 void ForgetUserFiles() { g_ours.clear(); }
 

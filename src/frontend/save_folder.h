@@ -38,7 +38,7 @@ bool IsFileSafeName(const std::string& name);
 
 // Text from outside (a file name from a listing, a name stored in a file) as
 // it may go into the log: printable characters kept, anything else as '?',
-// at most 80 characters.
+// at most 160 characters.
 std::string ForLog(const std::string& text);
 
 // Renames `path` to `path` + "." + `tag` (or + "." + tag + "-2", "-3", ...
@@ -66,9 +66,6 @@ std::string RefuseUserFile(const std::string& path, const std::string& why, Save
 
 // The file at `path` was read whole and accepted: a save may replace it.
 void NoteReadWhole(const std::string& path);
-// The file at `path` is gone (deleted by the game): a file found there later
-// is not this run's.
-void ForgetUserFile(const std::string& path);
 // Forgets every file (a new run, tests).
 void ForgetUserFiles();
 
