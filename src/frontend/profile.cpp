@@ -312,7 +312,7 @@ int TProfile::LoadData() {
   if (data->LoadData()) return 1;
   // The village could not take its block: the file is kept as it was, and
   // the next save (a fresh village) does not replace it.
-  if (ownsFile) RefuseDamaged(path, "the village part holds what no village can be");
+  if (ownsFile) RefuseUserFile(path, "its village holds what no village can be", NOTICE_DAMAGED_VILLAGE);
   ownsFile = false;
   return 0;
 }

@@ -17,6 +17,7 @@ enum SaveNoticeText : int {
   NOTICE_DAMAGED_OPTIONS = 74,  // "options.dat" was put aside; the default options are used
   NOTICE_DAMAGED_SCORES = 75,   // "scores.dat" was put aside; a new table starts
   NOTICE_DAMAGED_RECORDS = 76,  // "records.dat" was put aside; the level records start over
+  NOTICE_DAMAGED_VILLAGE = 77,  // a save's village was refused: kept aside, the stage starts afresh
 };
 
 // Shows the entry's text with `detail` (a file name, a folder) below it, once
