@@ -14,6 +14,10 @@
 
 using fuzz::Check;
 
+// Holds the lying pictures of the corpus: a progressive JPEG claiming
+// 16384x4096 needs 128 KiB to carry a coded bit for each of its blocks.
+KELP_FUZZ_MAX_LEN(256 << 10);
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   // The first two bytes choose the strip's cells: 1..16 pixels a side, 1..4 frames.
@@ -23,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto stream = platform::OpenMemory(bytes);
   const platform::PixmapRef pic = platform::LoadPixmap(*stream);
   if (!pic) return 0;
-  Check(pic->Width() > 0 && pic->Height() > 0 && pic->Width() <= 16384 && pic->Height() <= 16384);
+  Check(pic->Width() > 0 && pic->Height() > 0 && pic->Width() <= platform::MaxPictureSide &&
+        pic->Height() <= platform::MaxPictureSide &&
+        int64_t{pic->Width()} * pic->Height() <= platform::MaxPicturePixels);
   pic->ReadPixel(pic->Width() - 1, pic->Height() - 1);
 
   auto again = platform::OpenMemory(bytes);

@@ -12,6 +12,8 @@
 
 using fuzz::Check;
 
+KELP_FUZZ_MAX_LEN(kelp::MaxProfileFileSize + 1);
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string tail(reinterpret_cast<const char*>(data), size);
   kelp::TGameData record;

@@ -1,5 +1,6 @@
 // "records.dat": any bytes are either whole records, which write and read
-// back the same, or refused without adding a record.
+// back the same, or refused without adding a record; nothing larger than the
+// largest file the game writes is taken.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -8,6 +9,8 @@
 #include "frontend/level_record.h"
 #include "fuzz_check.h"
 #include "platform/stream.h"
+
+KELP_FUZZ_MAX_LEN(kelp::MaxRecordsFileSize + 1);
 
 namespace {
 
@@ -34,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(kelp::LevelRecords.IsEmpty());
     return 0;
   }
+  Check(size <= kelp::MaxRecordsFileSize);
   Check(kelp::LevelRecords.Count() <= 512);  // one per level byte and mode byte
   const std::vector<std::string> before = Dump();
   platform::MemoryStream out;

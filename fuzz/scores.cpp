@@ -1,5 +1,6 @@
 // "scores.dat": any bytes are either a whole table of eight rows per mode
-// with decimal scores, which writes and reads back the same, or refused.
+// with decimal scores, no larger than the largest file the game writes,
+// which writes and reads back the same, or refused.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -11,11 +12,14 @@
 
 using fuzz::Check;
 
+KELP_FUZZ_MAX_LEN(kelp::MaxScoresFileSize + 1);
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::MemoryStream in;
   in.WriteBytes(std::string(reinterpret_cast<const char*>(data), size));
   in.Seek(0);
   if (!kelp::TScores::ReadScores(in)) return 0;
+  Check(size <= kelp::MaxScoresFileSize);
   std::vector<std::string> before;
   for (auto& row : kelp::HighScores)
     for (auto& mode : row) {
@@ -24,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   platform::MemoryStream out;
   Check(kelp::TScores::WriteScores(out));
+  Check(out.Size() <= static_cast<int64_t>(kelp::MaxScoresFileSize));
   out.Seek(0);
   Check(kelp::TScores::ReadScores(out));
   std::vector<std::string> after;

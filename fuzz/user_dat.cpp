@@ -10,6 +10,8 @@
 
 using fuzz::Check;
 
+KELP_FUZZ_MAX_LEN(257);  // one byte past the longest short string
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   std::string name = "unchanged";

@@ -6,6 +6,7 @@
 #include "frontend/menu_links.h"
 #include "frontend/options_dialog.h"
 #include "frontend/profile.h"
+#include "frontend/save_folder.h"
 #include "frontend/save_notice.h"
 #include "frontend/scores.h"
 
@@ -20,6 +21,7 @@ void ResetFrontendGlobals() {
   VillageSaveLinks = {};
   MenuLinks = {};
   ResetSaveNotices();
+  ForgetUserFiles();
   FullScreenChangePending = 0;
   WideScreenChangePending = 0;
   LevelRecords.Clear();

@@ -1,5 +1,6 @@
 #include "frontend/level_record.h"
 
+#include <bitset>
 #include <vector>
 
 #include "framework/core/random.h"
@@ -23,8 +24,10 @@ struct Entry {
   int scores[3] = {0, 0, 0};
 };
 
-// Every record of the file, or false when the bytes do not divide into whole records.
+// Every record of the file (the first of each level and mode: a later one
+// would never be read), or false when the bytes do not divide into whole records.
 bool ReadRecords(platform::Stream& s, std::vector<Entry>& out) {
+  std::bitset<256 * 256> seen;
   while (s.Remaining() > 0) {
     if (s.Remaining() < 2) return false;
     Entry e;
@@ -37,7 +40,9 @@ bool ReadRecords(platform::Stream& s, std::vector<Entry>& out) {
       e.name[i] = utf8::FromLatin1(s.ReadBytes(n));
       e.scores[i] = s.ReadInt();
     }
-    out.push_back(std::move(e));
+    const size_t key = static_cast<size_t>(e.id) * 256 + static_cast<size_t>(e.gameType);
+    if (!seen.test(key)) out.push_back(std::move(e));
+    seen.set(key);
   }
   return true;
 }
@@ -62,11 +67,7 @@ Ref<TLevelRecord> TLevelRecord::Create(int id, int gameType) {
 
 bool TLevelRecord::Load(platform::Stream& s) {
   std::vector<Entry> entries;
-  if (!ReadRecords(s, entries)) {
-    WriteLog("records.dat is damaged (it does not divide into whole records); the level records start over",
-             LOG_WARNING);
-    return false;
-  }
+  if (s.Remaining() > static_cast<int64_t>(MaxRecordsFileSize) || !ReadRecords(s, entries)) return false;
   for (const Entry& e : entries) {
     // A key the list already holds would never be read: the first one stands.
     const bool known = LevelRecords.FindFirst([&](const TLevelRecord& r) {
@@ -83,10 +84,26 @@ bool TLevelRecord::Load(platform::Stream& s) {
 }
 
 bool TLevelRecord::Load() {
-  const platform::StreamRef s = platform::OpenFileRead(RecordsPath());
-  if (!s || s->Size() == 0) return true;
-  if (Load(*s)) return true;
-  Save();  // the damaged file goes; the tables are invented anew as they are asked for
+  const std::string path = RecordsPath();
+  std::string bytes, why;
+  switch (ReadUserFile(path, MaxRecordsFileSize, bytes, why)) {
+    case UserFileRead::Missing:
+      return true;
+    case UserFileRead::Unreadable:
+      break;
+    case UserFileRead::Read: {
+      if (bytes.empty()) return true;
+      const auto in = platform::OpenMemory(bytes);
+      if (Load(*in)) {
+        NoteReadWhole(path);
+        return true;
+      }
+      why = "it does not divide into whole records";
+      break;
+    }
+  }
+  // Kept for the player; the tables are invented anew as they are asked for.
+  RefuseUserFile(path, why, NOTICE_DAMAGED_RECORDS);
   return false;
 }
 
@@ -106,7 +123,7 @@ bool TLevelRecord::Write(platform::Stream& s) {
 }
 
 bool TLevelRecord::Save() {
-  if (platform::SaveFileAtomic(RecordsPath(), Write)) return true;
+  if (SaveUserFile(RecordsPath(), Write)) return true;
   WriteLog("records.dat could not be written; the old file is kept", LOG_ERROR);
   return false;
 }

@@ -6,10 +6,12 @@
 // no count.
 //
 // A table asked for the first time is made with three invented results, so
-// there is always something to beat. A file that does not divide into whole
-// records is refused whole with a log line (the tables start over with
-// invented results); the file is always written whole through a temporary
-// file, so an interrupted write keeps the old one.
+// there is always something to beat. A file that cannot be read whole (it
+// does not divide into whole records, it is larger than every level's tables
+// can be, a folder stands in its place) is moved aside with a notice and the
+// tables start over with invented results (save_folder.h); the file is
+// always written whole through a temporary file, so an interrupted write
+// keeps the old one.
 #include <string>
 
 #include "framework/core/object.h"
@@ -30,7 +32,7 @@ class TLevelRecord : public Object {
   // LevelRecords. Other modes keep empty names and zero scores.
   static Ref<TLevelRecord> Create(int id, int gameType);
   // Reads "records.dat" into LevelRecords; a missing or empty file changes
-  // nothing. False when the file was refused.
+  // nothing. False when the file was refused (and moved aside).
   static bool Load();
   static bool Load(platform::Stream& stream);
   // Writes LevelRecords to "records.dat"; false when it could not be written.
@@ -45,6 +47,10 @@ class TLevelRecord : public Object {
 };
 
 extern ObjectList<TLevelRecord> LevelRecords;
+
+// The largest "records.dat" the game writes: a table for every level number
+// (a byte) in both modes, each entry with a 255-character name.
+constexpr size_t MaxRecordsFileSize = 256 * 2 * (2 + 3 * (1 + 255 + 4));
 
 // The path of "records.dat" in the save folder.
 std::string RecordsPath();

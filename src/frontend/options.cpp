@@ -1,6 +1,5 @@
 #include "frontend/options.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -34,11 +33,7 @@ float GetFloat(const std::string& in, size_t at) {
   return v;
 }
 
-// A damaged file must not reach the mixer or the pointer with a NaN or 1e30.
-float Sane(float v, float def) {
-  if (std::isnan(v)) return def;
-  return std::fmin(1.0f, std::fmax(0.0f, v));
-}
+bool InUnit(float v) { return v >= 0.0f && v <= 1.0f; }  // false for NaN too
 
 void SetDefaults() {
   SoundVolume = TOptions::DefSoundVol;
@@ -49,10 +44,28 @@ void SetDefaults() {
   CustomCursor = TOptions::DefCustomCursor;
 }
 
-bool ReadOptionsFile() {
-  std::string bytes;
-  // Only the 15 bytes the format holds: whatever follows is never read.
-  return platform::ReadFileBytes(OptionsPath(), bytes, kOptionsSize) && ParseOptions(bytes);
+enum class OptionsFile { Missing, Read, Refused };
+
+// The file into the options when it is whole and every value within its range.
+OptionsFile ReadOptionsFile() {
+  const std::string path = OptionsPath();
+  std::string bytes, why;
+  switch (ReadUserFile(path, kOptionsSize, bytes, why)) {
+    case UserFileRead::Missing:
+      return OptionsFile::Missing;
+    case UserFileRead::Read:
+      if (ParseOptions(bytes)) {
+        NoteReadWhole(path);
+        return OptionsFile::Read;
+      }
+      why = bytes.size() < kOptionsSize ? "it is " + std::to_string(bytes.size()) + " bytes, not 15"
+                                        : "a value is out of its range";
+      break;
+    case UserFileRead::Unreadable:
+      break;
+  }
+  RefuseUserFile(path, why, NOTICE_DAMAGED_OPTIONS);
+  return OptionsFile::Refused;
 }
 
 // Opens the mode, again when that fails, then once more on the fallback renderer.
@@ -83,35 +96,39 @@ std::string OptionsBytes(float sound, float music, float sens, int full, int wid
 }
 
 bool ParseOptions(const std::string& bytes) {
-  if (bytes.size() < kOptionsSize) return false;
-  SoundVolume = Sane(GetFloat(bytes, 0), TOptions::DefSoundVol);
-  MusicVolume = Sane(GetFloat(bytes, 4), TOptions::DefMusicVol);
-  MouseSensitivity = Sane(GetFloat(bytes, 8), TOptions::DefSens);
-  FullScreen = bytes[12] != 0;
-  WideScreen = bytes[13] != 0;
-  CustomCursor = bytes[14] != 0;
+  if (bytes.size() != kOptionsSize) return false;
+  const float sound = GetFloat(bytes, 0), music = GetFloat(bytes, 4), sens = GetFloat(bytes, 8);
+  if (!InUnit(sound) || !InUnit(music) || !InUnit(sens)) return false;
+  for (size_t at = 12; at < kOptionsSize; ++at)
+    if (bytes[at] != 0 && bytes[at] != 1) return false;
+  SoundVolume = sound;
+  MusicVolume = music;
+  MouseSensitivity = sens;
+  FullScreen = bytes[12];
+  WideScreen = bytes[13];
+  CustomCursor = bytes[14];
   return true;
 }
 
 int TOptions::LoadOptions() {
-  if (ReadOptionsFile()) return 1;
-  // Missing or cut short: the defaults replace it, once. A folder that cannot
-  // take them must not keep start-up rewriting and re-reading for ever.
-  if (CreateDefaultConfig() && ReadOptionsFile()) return 1;
+  if (ReadOptionsFile() == OptionsFile::Read) return 1;
+  // Missing, or put aside: the defaults take its place, once. A folder that
+  // cannot take them must not keep start-up rewriting and re-reading for ever.
+  if (CreateDefaultConfig() && ReadOptionsFile() == OptionsFile::Read) return 1;
   SetDefaults();
   WriteLog("options.dat cannot be read or written; the default options are used", LOG_WARNING);
   return 0;
 }
 
 int TOptions::SaveOptions() {
-  const int ok = platform::SaveFileAtomic(
+  const int ok = SaveUserFile(
       OptionsPath(), OptionsBytes(SoundVolume, MusicVolume, MouseSensitivity, FullScreen, WideScreen, CustomCursor));
   if (!ok) WriteLog("options.dat cannot be written", LOG_WARNING);
   return ok;
 }
 
 int TOptions::CreateDefaultConfig() {
-  return platform::SaveFileAtomic(OptionsPath(), OptionsBytes(DefSoundVol, DefMusicVol, DefSens, DefFullScreen,
+  return SaveUserFile(OptionsPath(), OptionsBytes(DefSoundVol, DefMusicVol, DefSens, DefFullScreen,
                                                               DefWideScreen, DefCustomCursor));
 }
 

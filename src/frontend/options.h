@@ -63,10 +63,11 @@ class TOptions : public TDialogStatic {
   int OldFullScreen = 0, OldWideScreen = 0;
   int OldFullScreenChangePending = 0, OldWideScreenChangePending = 0;
 
-  // Reads the file into the options. A missing or short file is replaced by
-  // the defaults and read again; when that cannot be written either, the
-  // defaults stay in memory (logged) and 0 is returned. Volumes and the
-  // sensitivity are kept within 0..1 (a NaN becomes the default).
+  // Reads the file into the options. A missing file is written with the
+  // defaults and read again; one that cannot be read whole (not 15 bytes, a
+  // value out of its range, a folder in its place) is moved aside with a
+  // notice first (save_folder.h). When the defaults cannot be written either,
+  // they stay in memory (logged) and 0 is returned.
   static int LoadOptions();
   // Writes the six current values; 0 when the file could not be written (the
   // old one is then untouched).
@@ -81,7 +82,9 @@ class TOptions : public TDialogStatic {
 
 // The options file's path.
 std::string OptionsPath();
-// The options as the 15 bytes of the file, and back (false for fewer bytes).
+// The options as the 15 bytes of the file, and back: false, and the options
+// untouched, unless there are exactly 15 bytes, the three values lie within
+// 0..1 and the three flags are 0 or 1.
 std::string OptionsBytes(float sound, float music, float sens, int full, int wide, int cursor);
 bool ParseOptions(const std::string& bytes);
 

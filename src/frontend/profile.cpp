@@ -21,22 +21,7 @@ TVillageSaveLinks VillageSaveLinks;
 
 namespace {
 
-constexpr long long kMaxUserDatSize = 256;
-
-// The whole file when it opens and is no larger than `max`; why says otherwise.
-bool ReadBounded(const std::string& path, long long max, std::string& out, std::string& why) {
-  const platform::StreamRef s = platform::OpenFileRead(path);
-  if (!s) {
-    why = "it cannot be opened";
-    return false;
-  }
-  if (s->Size() > max) {
-    why = "it is larger than any such file (" + std::to_string(s->Size()) + " bytes)";
-    return false;
-  }
-  out = s->ReadBytes(static_cast<size_t>(s->Size()));
-  return true;
-}
+constexpr size_t kMaxUserDatSize = 256;  // one short string
 
 void LoadVillageOf(int island) {
   if (VillageScreen) VillageScreen->Load(island);
@@ -62,25 +47,39 @@ std::string VersionLogLine(const ProfileFileContent& content) {
   return "Save file version(" + content.version + ") <> game version (" + GameVersion + ")";
 }
 
-// A damaged file goes aside and the player hears of it; false when it could not be moved.
+// A damaged file goes aside and the player hears of it.
 void RefuseDamaged(const std::string& path, const std::string& why) {
-  WriteLog("Save " + path + " is refused: " + why, LOG_ERROR);
-  const std::string aside = PutAside(path, "damaged");
-  if (!aside.empty()) WriteLog("It is kept as " + aside, LOG_MESSAGE);
-  TellPlayer(NOTICE_DAMAGED_SAVE, FileName(aside.empty() ? path : aside));
+  RefuseUserFile(path, why, NOTICE_DAMAGED_SAVE);
 }
 
 bool KeepOtherVersionAside(const std::string& path, const ProfileFileContent& content) {
   WriteLog(VersionLogLine(content), LOG_MESSAGE);
   const std::string aside = PutAside(path, "other-version");
   if (aside.empty()) return false;
-  WriteLog("It is kept as " + aside + "; the player starts a new game", LOG_MESSAGE);
+  WriteLog("It is kept as " + ForLog(aside) + "; the player starts a new game", LOG_MESSAGE);
   TellPlayer(NOTICE_OTHER_VERSION, FileName(aside));
   return true;
 }
 
+// The whole profile file, or false: a file that cannot be read whole is refused
+// (moved aside), a missing one only logged.
+bool ReadProfileBytes(const std::string& path, std::string& bytes) {
+  std::string why;
+  switch (ReadUserFile(path, MaxProfileFileSize, bytes, why)) {
+    case UserFileRead::Read:
+      return true;
+    case UserFileRead::Missing:
+      WriteLog("Save " + ForLog(path) + " is not there to read", LOG_WARNING);
+      return false;
+    case UserFileRead::Unreadable:
+      break;
+  }
+  RefuseDamaged(path, why);
+  return false;
+}
+
 void CannotSave(const std::string& what) {
-  WriteLog(what + " could not be written; the old file is kept and the game goes on unsaved", LOG_ERROR);
+  WriteLog(ForLog(what) + " could not be written; the old file is kept and the game goes on unsaved", LOG_ERROR);
   TellPlayer(NOTICE_NOT_SAVED, FolderOf(what));
 }
 
@@ -140,7 +139,7 @@ void TGameData::EraseData() {
 
 Ref<TProfile> TProfile::Create(const std::string& name, int save) {
   if (!IsFileSafeName(name)) {
-    WriteLog("\"" + name + "\" cannot be a player's name (it cannot be a file name)", LOG_WARNING);
+    WriteLog("\"" + ForLog(name) + "\" cannot be a player's name (it cannot be a file name)", LOG_WARNING);
     return nullptr;
   }
   auto p = New<TProfile>();
@@ -165,28 +164,21 @@ int TProfile::LoadProfiles() {
   if (Player) Player->Profile = nullptr;
   const std::string folder = GetProfileFolder();
   if (!platform::IsFolder(folder)) {
-    WriteLog("The profile folder " + folder + " cannot be opened; no players are listed", LOG_ERROR);
+    WriteLog("The profile folder " + ForLog(folder) + " cannot be opened; no players are listed", LOG_ERROR);
     TellPlayer(NOTICE_NOT_SAVED, folder);
+    ShowHeldSaveNotices();
     return 0;
   }
   for (const std::string& file : platform::ListFolder(folder)) {
     if (Extension(file) != "dat") continue;
     const std::string path = folder + file;
-    if (!platform::IsFile(path)) continue;
     const std::string stem = file.substr(0, file.size() - 4);
     if (!IsFileSafeName(stem)) {
-      WriteLog("Save " + path + " is skipped: its name cannot be a player's name", LOG_WARNING);
+      WriteLog("Save " + ForLog(path) + " is skipped: its name cannot be a player's name", LOG_WARNING);
       continue;
     }
     std::string bytes, why;
-    if (!ReadBounded(path, MaxProfileFileSize, bytes, why)) {
-      if (platform::IsFile(path) && platform::FileSize(path) > MaxProfileFileSize) {
-        RefuseDamaged(path, why);
-      } else {
-        WriteLog("Save " + path + " is skipped: " + why, LOG_ERROR);
-      }
-      continue;
-    }
+    if (!ReadProfileBytes(path, bytes)) continue;
     ProfileFileContent content;
     auto data = New<TGameData>();
     data->EraseRecord();
@@ -201,10 +193,11 @@ int TProfile::LoadProfiles() {
     // (other than in letter case) would make the player and the file disagree.
     p->name = read == ProfileRead::Ok && Lower(content.name) == Lower(stem) ? content.name : stem;
     if (read == ProfileRead::Ok && p->name != content.name)
-      WriteLog("Save " + path + " names another player (\"" + content.name + "\"); it is listed as " + stem,
+      WriteLog("Save " + ForLog(path) + " names another player (\"" + ForLog(content.name) + "\"); it is listed as " +
+                   stem,
                LOG_WARNING);
     if (SearchByName(p->name)) {
-      WriteLog("Save " + path + " is skipped: a player of that name is listed already", LOG_WARNING);
+      WriteLog("Save " + ForLog(path) + " is skipped: a player of that name is listed already", LOG_WARNING);
       continue;
     }
     p->path = path;
@@ -216,16 +209,24 @@ int TProfile::LoadProfiles() {
   Ref<TProfile> current;
   std::string bytes, why, stored;
   const std::string userDat = UserDatPath();
-  if (platform::IsFile(userDat)) {
-    if (ReadBounded(userDat, kMaxUserDatSize, bytes, why) && ReadUserDat(bytes, stored)) {
-      current = SearchByName(stored);
-    } else {
-      WriteLog("user.dat is refused: " + (why.empty() ? "it is not one player's name" : why), LOG_ERROR);
-      const std::string aside = PutAside(userDat, "damaged");
-      TellPlayer(NOTICE_DAMAGED_USER, FileName(aside.empty() ? userDat : aside));
-    }
+  switch (ReadUserFile(userDat, kMaxUserDatSize, bytes, why)) {
+    case UserFileRead::Missing:
+      break;
+    case UserFileRead::Read:
+      if (ReadUserDat(bytes, stored)) {
+        NoteReadWhole(userDat);
+        current = SearchByName(stored);
+        break;
+      }
+      why = "it is not one player's name";
+      [[fallthrough]];
+    case UserFileRead::Unreadable:
+      RefuseUserFile(userDat, why, NOTICE_DAMAGED_USER);
+      break;
   }
   if (!current) current = Profiles.Last();
+  // The screens stand now: what start-up could not tell before is told.
+  ShowHeldSaveNotices();
   if (!current) return 1;
   if (Player) Player->Profile = current;
   // A new start: the live game is fresh until the village loads the save.
@@ -240,7 +241,7 @@ int TProfile::Remove() {
   Profiles.Remove(this);
   // Only this profile's own file: a stored name never chooses what is deleted.
   if (ownsFile && platform::IsFile(path) && !platform::DeleteFile(path))
-    WriteLog("Save " + path + " could not be deleted", LOG_ERROR);
+    WriteLog("Save " + ForLog(path) + " could not be deleted", LOG_ERROR);
   ownsFile = false;
   if (!wasCurrent) return 1;
   if (Player) Player->Profile = nullptr;
@@ -256,13 +257,13 @@ int TProfile::Save() {
   if (!data) data = New<TGameData>();
   data->SaveData();
   // A file of this name that this run did not read is someone's save: keep it.
-  if (!ownsFile && platform::IsFile(path)) {
+  if (!ownsFile && platform::WhatStands(path) != platform::Standing::Nothing) {
     const std::string aside = PutAside(path, "old");
     if (aside.empty()) {
       CannotSave(path);
       return 0;
     }
-    WriteLog("An earlier save " + path + " is kept as " + aside, LOG_MESSAGE);
+    WriteLog("An earlier save " + ForLog(path) + " is kept as " + ForLog(aside), LOG_MESSAGE);
   }
   if (!platform::SaveFileAtomic(path, ProfileFileBytes(GameVersion, name, data.get()))) {
     CannotSave(path);
@@ -273,10 +274,10 @@ int TProfile::Save() {
 }
 
 int TProfile::SetUser() {
-  if (!platform::SaveFileAtomic(UserDatPath(), UserDatBytes(name))) CannotSave(UserDatPath());
+  if (!SaveUserFile(UserDatPath(), UserDatBytes(name))) CannotSave(UserDatPath());
   if (!data) data = New<TGameData>();
   data->EraseData();
-  if (platform::IsFile(path)) LoadHeader();
+  if (platform::WhatStands(path) != platform::Standing::Nothing) LoadHeader();
   if (data->Island == 0) data->Island = 1;
   LoadVillageOf(data->Island);
   return 1;
@@ -284,8 +285,8 @@ int TProfile::SetUser() {
 
 int TProfile::LoadHeader() {
   std::string bytes, why;
-  if (!ReadBounded(path, MaxProfileFileSize, bytes, why)) {
-    WriteLog("Save " + path + " is not read: " + why, LOG_WARNING);
+  if (!ReadProfileBytes(path, bytes)) {
+    ownsFile = false;
     return 0;
   }
   ProfileFileContent content;
@@ -308,7 +309,12 @@ int TProfile::LoadHeader() {
 
 int TProfile::LoadData() {
   if (!LoadHeader()) return 0;
-  return data->LoadData() ? 1 : 0;
+  if (data->LoadData()) return 1;
+  // The village could not take its block: the file is kept as it was, and
+  // the next save (a fresh village) does not replace it.
+  if (ownsFile) RefuseUserFile(path, "its village holds what no village can be", NOTICE_DAMAGED_VILLAGE);
+  ownsFile = false;
+  return 0;
 }
 
 }  // namespace kelp

@@ -9,11 +9,12 @@
 // objects, EraseData resets both to a new game.
 //
 // Every file is written through the atomic save helper, so an interrupted
-// save leaves the previous one. A file that cannot be used is never
-// overwritten: a damaged one, or one of another version, is renamed aside
-// ("<name>.dat.damaged", "<name>.dat.other-version"), logged and the player
-// told; the other players carry on. A save folder that cannot be written is
-// told once and the game goes on unsaved.
+// save leaves the previous one. The files follow the rule of every per-user
+// file (save_folder.h): one that cannot be read whole (damaged, a folder or a
+// link to nothing in its place, too large) is moved aside as
+// "<name>.dat.damaged", one of another version as "<name>.dat.other-version",
+// logged and the player told; the other players carry on. A save folder that
+// cannot be written is told once and the game goes on unsaved.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -94,7 +95,8 @@ class TProfile : public Object {
   int LoadHeader();
   // Reads the whole save from the file and puts it into the live game
   // (TGameData::LoadData). 0 when the file cannot be opened or is refused
-  // (nothing applied), or the village refused its block.
+  // (nothing applied), or the village refused its block (the file is then
+  // moved aside, so the fresh village's save does not replace it).
   int LoadData();
 
   // The file was read or written by this run, so a save may replace it; a

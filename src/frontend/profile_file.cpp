@@ -181,6 +181,15 @@ bool SameSaveVersion(const std::string& a, const std::string& b) {
   return base(a) == base(b);
 }
 
+bool LooksLikeVersion(const std::string& text) {
+  constexpr std::string_view kPrefix = "ver. ";
+  if (text.size() <= kPrefix.size() || text.size() > kPrefix.size() + 40 || text.compare(0, kPrefix.size(), kPrefix) != 0)
+    return false;
+  for (const char c : text)
+    if (c < 0x20 || c > 0x7E) return false;
+  return true;
+}
+
 ProfileRead ReadProfileFile(const std::string& bytes, const std::string& gameVersion, ProfileFileContent& content,
                             TGameData& data, std::string& why) {
   if (bytes.size() > static_cast<size_t>(MaxProfileFileSize)) {
@@ -195,6 +204,10 @@ ProfileRead ReadProfileFile(const std::string& bytes, const std::string& gameVer
     return ProfileRead::Damaged;
   }
   if (!SameSaveVersion(content.version, gameVersion)) {
+    if (!LooksLikeVersion(content.version)) {
+      why = "it does not begin with a version of the game";
+      return ProfileRead::Damaged;
+    }
     why = "version (" + content.version + ") <> game version (" + gameVersion + ")";
     return ProfileRead::OtherVersion;
   }

@@ -42,14 +42,24 @@ std::string EmptyVillageBlock();
 // True when the bytes have the block's shape and nothing after it.
 bool CheckVillageBlock(const std::string& block);
 
-// The largest profile file read; anything longer is refused unread.
-constexpr long long MaxProfileFileSize = 1 << 20;
+// The largest profile file the block's limits allow (each string at its
+// longest, each list at its fullest); anything longer is refused unread.
+namespace VillageBlockLayout {
+constexpr long long MaxVillagerBytes = 4 * 4 + (4 + 2 * MaxStringLength) + 8 * 4 + 2 * (4 + MaxStringLength);
+constexpr long long MaxBuildingBytes = (4 + MaxStringLength) + 4 + 2 * (4 + 4 * MaxIdsPerBuilding);
+constexpr long long MaxTrophyBytes = (4 + MaxStringLength) + 2 * 4;
+constexpr long long MaxBlockBytes = 4 + 4 + MaxVillagers * MaxVillagerBytes + 4 + MaxBuildings * MaxBuildingBytes +
+                                    4 + MaxTrophies * MaxTrophyBytes + 4 + 4;
+}  // namespace VillageBlockLayout
+// Version and name (short strings), has-data, the header (eight int32, a
+// float, the skips byte), the block.
+constexpr long long MaxProfileFileSize = 2 * 256 + 1 + (8 * 4 + 4 + 1) + VillageBlockLayout::MaxBlockBytes;
 constexpr int MaxStage = 1000;
 constexpr int MaxLevel = 1000;
 
 enum class ProfileRead {
   Ok,
-  OtherVersion,  // well formed up to its version text, which is not ours
+  OtherVersion,  // a version text ("ver. " and printable characters) that is not ours
   Damaged,       // cut short, too long, a value out of range, a bad name
 };
 
@@ -72,6 +82,9 @@ std::string ProfileFileBytes(const std::string& version, const std::string& name
 // Two version texts name the same save format: equal once a trailing
 // " DEBUG" (a debug run of the same build) is dropped from each.
 bool SameSaveVersion(const std::string& a, const std::string& b);
+// Text a version of the game could have written: "ver. " and up to 40
+// printable ASCII characters. Anything else is damage, not another version.
+bool LooksLikeVersion(const std::string& text);
 
 // "user.dat": one short string, the current player's name. False (and name
 // untouched) when the bytes are not exactly that, or the name is not a file-safe name.

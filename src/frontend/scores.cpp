@@ -58,7 +58,9 @@ std::string FitName(const std::string& name, int width) {
 
 std::string ScoresPath() { return GetSaveFolder() + "scores.dat"; }
 
-void TScores::WriteString3(platform::Stream& s, const std::string& text) {
+void TScores::WriteString3(platform::Stream& s, const std::string& whole) {
+  // Never more than the reader takes back.
+  const std::string text = utf8::Left(whole, kMaxChars);
   s.WriteInt(static_cast<int32_t>(utf8::Length(text)));
   for (size_t i = 0; i < text.size();) {
     const int code = static_cast<int>(utf8::Next(text, i));
@@ -91,7 +93,7 @@ bool TScores::WriteScores(platform::Stream& s) {
 }
 
 bool TScores::WriteScores() {
-  if (platform::SaveFileAtomic(ScoresPath(), [](platform::Stream& s) { return WriteScores(s); })) return true;
+  if (SaveUserFile(ScoresPath(), [](platform::Stream& s) { return WriteScores(s); })) return true;
   WriteLog("scores.dat could not be written; the old file is kept", LOG_ERROR);
   return false;
 }
@@ -132,9 +134,27 @@ void TScores::DefaultScores() {
 
 void TScores::ReadScores() {
   const std::string path = ScoresPath();
-  const platform::StreamRef s = platform::OpenFileRead(path);
-  if (s && ReadScores(*s)) return;
-  if (s) WriteLog("scores.dat is damaged; it is replaced by the default table", LOG_WARNING);
+  std::string bytes, why;
+  switch (ReadUserFile(path, MaxScoresFileSize, bytes, why)) {
+    case UserFileRead::Missing:
+      break;
+    case UserFileRead::Read: {
+      const auto in = platform::OpenMemory(bytes);
+      if (ReadScores(*in)) {
+        NoteReadWhole(path);
+        return;
+      }
+      why = "it is not a whole table of names and scores";
+      [[fallthrough]];
+    }
+    case UserFileRead::Unreadable:
+      // Kept for the player; a new table takes its place.
+      if (RefuseUserFile(path, why, NOTICE_DAMAGED_SCORES).empty()) {
+        DefaultScores();  // in memory only: the file stays as it is
+        return;
+      }
+      break;
+  }
   // Without a file the defaults still stand in memory.
   DefaultScores();
   WriteScores();

@@ -5,9 +5,10 @@
 // is an int32 character count, then per character a random byte r (1..10)
 // and an int32 of twice the character code minus r.
 //
-// A missing file is written with a default table first; a damaged or
-// truncated one is replaced by the defaults with a log line. Writes go
-// through a temporary file, so an interrupted write keeps the old table.
+// A missing file is written with a default table first; one that cannot be
+// read whole (damaged, cut short, too large, a folder in its place) is moved
+// aside with a notice and the defaults take its place (save_folder.h).
+// Writes go through a temporary file, so an interrupted write keeps the old table.
 #include <string>
 
 #include "framework/ui/widget.h"
@@ -21,6 +22,9 @@ class TWidgetUpdater;
 
 // [row 0..7, best first][0 normal, 1 relaxed][0 name, 1 score as decimal text]
 extern std::string HighScores[8][2][2];
+
+// The largest "scores.dat" the game writes: 32 strings of 255 characters.
+constexpr size_t MaxScoresFileSize = 32 * (4 + 5 * 255);
 
 class TScores : public TWidget {
  public:

@@ -152,6 +152,25 @@ int64_t FileSize(const std::string& path) {
   return ec ? -1 : static_cast<int64_t>(n);
 }
 
+Standing WhatStands(const std::string& path) {
+  struct stat st{};
+  if (lstat(NativePath(path).c_str(), &st) != 0) return Standing::Nothing;
+  if (S_ISLNK(st.st_mode)) return Standing::Link;
+  if (S_ISREG(st.st_mode)) return Standing::File;
+  if (S_ISDIR(st.st_mode)) return Standing::Folder;
+  return Standing::Other;
+}
+
+namespace {
+std::function<void(const std::string&)> g_removalHook;
+
+void ReachRemoval(const std::string& path) {
+  if (g_removalHook) g_removalHook(path);
+}
+}  // namespace
+
+void SetFileRemovalHook(std::function<void(const std::string& path)> hook) { g_removalHook = std::move(hook); }
+
 bool CreateFolder(const std::string& path) {
   std::error_code ec;
   const std::string p = NativePath(path);
@@ -162,7 +181,9 @@ bool CreateFolder(const std::string& path) {
 bool DeleteFile(const std::string& path) {
   const std::string r = ResolvePath(path);
   std::error_code ec;
-  return !r.empty() && fs::is_regular_file(r, ec) && fs::remove(r, ec);
+  if (r.empty() || !fs::is_regular_file(r, ec)) return false;
+  ReachRemoval(r);
+  return fs::remove(r, ec);
 }
 
 bool DeleteFolder(const std::string& path, bool recursive) {
@@ -181,8 +202,12 @@ bool CopyFile(const std::string& from, const std::string& to) {
 }
 
 bool RenameFile(const std::string& from, const std::string& to) {
+  const std::string source = NativePath(from), target = NativePath(to);
+  // rename() would replace a file standing at the target.
+  if (WhatStands(target) != Standing::Nothing || WhatStands(source) == Standing::Nothing) return false;
+  ReachRemoval(source);
   std::error_code ec;
-  fs::rename(NativePath(from), NativePath(to), ec);
+  fs::rename(source, target, ec);
   return !ec;
 }
 

@@ -22,11 +22,19 @@ bool IsFile(const std::string& path);    // a regular file (after resolving)
 bool IsFolder(const std::string& path);
 int64_t FileSize(const std::string& path);  // -1 when missing
 
+// What stands at a path as written (no case-insensitive lookup), the last
+// name not followed when it is a symbolic link. Link: a symbolic link,
+// whatever it leads to (IsFile and IsFolder follow it).
+enum class Standing { Nothing, File, Folder, Link, Other };
+Standing WhatStands(const std::string& path);
+
 // Creates the folder with its parents; true when it exists afterwards.
 bool CreateFolder(const std::string& path);
 bool DeleteFile(const std::string& path);
 bool DeleteFolder(const std::string& path, bool recursive = false);
 bool CopyFile(const std::string& from, const std::string& to);
+// Moves whatever stands at `from` (a file, a folder, or a symbolic link
+// itself, never what it points to) to `to`, which must be free.
 bool RenameFile(const std::string& from, const std::string& to);
 // Names (not paths) of the entries of a folder, sorted; empty when it does not exist.
 std::vector<std::string> ListFolder(const std::string& path);
@@ -70,6 +78,11 @@ enum class SaveStage {
 // called on the saving thread at each stage of every SaveFileAtomic. Null, the
 // default, does nothing; a null hook removes the one installed.
 void SetSaveStageHook(std::function<void(SaveStage)> hook);
+
+// Checks by tools (the soak tool keeps a list): called with the path before
+// DeleteFile or RenameFile takes a file away from it, on the calling thread.
+// Null, the default, does nothing.
+void SetFileRemovalHook(std::function<void(const std::string& path)> hook);
 
 // Creates a new, empty file at `path` for reading and writing, replacing in one
 // rename whatever file or symbolic link stood there; never writes through a

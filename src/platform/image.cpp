@@ -76,9 +76,6 @@ ImageRef PadPow2(const PixmapRef& pixmap, int flags) {
   return ImageFromPixmap(w == pixmap->Width() && h == pixmap->Height() ? pixmap : pixmap->Window(0, 0, w, h), flags);
 }
 
-// Our own art is a few megabytes at most.
-constexpr size_t kMaxPictureFile = size_t(64) << 20;
-
 }  // namespace
 
 // How a loaded picture becomes the image's frames once decoded.
@@ -207,7 +204,7 @@ std::shared_ptr<Image> Image::MirrorX() const {
 namespace {
 
 bool ReadPicture(Stream& stream, std::vector<uint8_t>& bytes, const std::string& what) {
-  if (ReadStreamBytes(stream, bytes, kMaxPictureFile)) return true;
+  if (ReadStreamBytes(stream, bytes, internal::kMaxPictureFile)) return true;
   std::fprintf(stderr, "LoadPixmap: %s: file too large for a picture\n", what.c_str());
   return false;
 }

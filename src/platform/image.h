@@ -76,9 +76,16 @@ class Pixmap {
 };
 using PixmapRef = std::shared_ptr<Pixmap>;
 
+// The largest picture a file may hold: the game's own are at most 2400 wide
+// and 1.4 million pixels. A file claiming more is refused before anything of
+// that size is allocated, whatever its compression could hold, so decoding
+// one never needs more than a few tens of megabytes.
+inline constexpr int MaxPictureSide = 8192;
+inline constexpr int64_t MaxPicturePixels = int64_t(1) << 22;
+
 // PNG or JPEG (told apart by content), read from the stream's position to its
-// end. A corrupt or truncated file gives null and a line on standard error; it
-// never ends the process.
+// end. A corrupt or truncated file, or one past the sizes above, gives null
+// and a line on standard error; it never ends the process.
 PixmapRef LoadPixmap(Stream& stream);
 PixmapRef LoadPixmap(const std::string& path);
 bool SavePixmapPNG(const Pixmap& pixmap, const std::string& path);

@@ -9,6 +9,11 @@
 
 namespace platform::internal {
 
+// The largest picture file read: a stored (uncompressed) PNG of the largest
+// picture the decoder takes (2048x2048), with room to spare. Larger files are
+// refused before they are read.
+constexpr size_t kMaxPictureFile = size_t(24) << 20;
+
 // PNG or JPEG bytes decoded; null and a line on standard error when corrupt.
 PixmapRef DecodePicture(const std::vector<uint8_t>& bytes, const std::string& what);
 // True, with the picture's size, when the bytes are a PNG whose header passes

@@ -27,8 +27,18 @@ bool SizeOk(int64_t w, int64_t h) {
   return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
 }
 
-// Our own art is a few megabytes at most.
-constexpr size_t kMaxImageFile = size_t(64) << 20;
+// 16 MiB of pixels at most, and as much again for a progressive JPEG's
+// coefficients (image.h).
+bool PictureSizeOk(int64_t w, int64_t h) {
+  return w > 0 && h > 0 && w <= MaxPictureSide && h <= MaxPictureSide && w * h <= MaxPicturePixels;
+}
+
+std::string TooLarge(int64_t w, int64_t h) {
+  return "a " + std::to_string(w) + "x" + std::to_string(h) + " picture is larger than any picture of the game";
+}
+
+// What libjpeg may allocate for one picture, its whole-image buffers included.
+constexpr long kMaxJpegMemory = 48L << 20;
 
 // Deflate expands at most 1032-fold, and a PNG row holds its pixels at the
 // header's bit depth and a filter byte: a small file cannot hold a large picture.
@@ -80,9 +90,9 @@ PixmapRef DecodePNG(const std::vector<uint8_t>& bytes, const std::string& what) 
     Fail(what, image.message);
     return nullptr;
   }
-  if (!SizeOk(image.width, image.height)) {
+  if (!PictureSizeOk(image.width, image.height)) {
     png_image_free(&image);
-    Fail(what, "picture too large");
+    Fail(what, TooLarge(image.width, image.height));
     return nullptr;
   }
   if (bytes.size() < 26 || !PngFileHolds(image.width, image.height, bytes)) {
@@ -148,11 +158,13 @@ bool RunJpeg(const std::vector<uint8_t>& bytes, jpeg_decompress_struct& cinfo, J
   if (setjmp(err.jump)) return false;
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  // Whatever the file asks for, libjpeg fails rather than go past this.
+  cinfo.mem->max_memory_to_use = kMaxJpegMemory;
   jpeg_read_header(&cinfo, TRUE);
   // Checked before jpeg_start_decompress, which allocates by the claimed size
   // (a progressive file's whole coefficient array).
-  if (!SizeOk(cinfo.image_width, cinfo.image_height)) {
-    std::snprintf(err.message, sizeof err.message, "picture too large");
+  if (!PictureSizeOk(cinfo.image_width, cinfo.image_height)) {
+    std::snprintf(err.message, sizeof err.message, "%s", TooLarge(cinfo.image_width, cinfo.image_height).c_str());
     return false;
   }
   if (!JpegFileHolds(cinfo.image_width, cinfo.image_height, bytes.size())) {
@@ -163,8 +175,8 @@ bool RunJpeg(const std::vector<uint8_t>& bytes, jpeg_decompress_struct& cinfo, J
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
   jpeg_start_decompress(&cinfo);
-  if (!SizeOk(cinfo.output_width, cinfo.output_height)) {
-    std::snprintf(err.message, sizeof err.message, "picture too large");
+  if (!PictureSizeOk(cinfo.output_width, cinfo.output_height)) {
+    std::snprintf(err.message, sizeof err.message, "%s", TooLarge(cinfo.output_width, cinfo.output_height).c_str());
     return false;
   }
   job.row.resize(size_t(cinfo.output_width) * 4);
@@ -252,7 +264,7 @@ bool internal::PngSoundForLater(const std::vector<uint8_t>& bytes, int& width, i
   if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
   png_image_free(&image);
   const int64_t w = BigEndian32(&bytes[16]), h = BigEndian32(&bytes[20]);
-  if (!SizeOk(w, h) || !PngFileHolds(w, h, bytes)) return false;
+  if (!PictureSizeOk(w, h) || !PngFileHolds(w, h, bytes)) return false;
   width = int(w);
   height = int(h);
   return true;
@@ -313,7 +325,7 @@ void Pixmap::ApplyMask(int r, int g, int b) {
 
 PixmapRef LoadPixmap(Stream& stream) {
   std::vector<uint8_t> bytes;
-  if (!ReadStreamBytes(stream, bytes, kMaxImageFile)) {
+  if (!ReadStreamBytes(stream, bytes, internal::kMaxPictureFile)) {
     Fail("stream", "file too large for a picture");
     return nullptr;
   }
@@ -327,7 +339,7 @@ PixmapRef LoadPixmap(const std::string& path) {
     return nullptr;
   }
   std::vector<uint8_t> bytes;
-  if (!ReadStreamBytes(*stream, bytes, kMaxImageFile)) {
+  if (!ReadStreamBytes(*stream, bytes, internal::kMaxPictureFile)) {
     Fail(path, "file too large for a picture");
     return nullptr;
   }

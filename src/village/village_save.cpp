@@ -1,9 +1,10 @@
 #include "village/village_save.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <map>
+#include <utility>
 #include <vector>
 
 #include "framework/core/frame_clock.h"
@@ -152,7 +153,8 @@ std::string SaveVillageBlock() {
     w.Int(c->Brainless);
     w.Int(c->hided);
     w.Int(c->unhide_flag);
-    w.Int(std::max(0, c->unhide_time - GameTime));
+    // Time left, negative once passed.
+    w.Int(static_cast<int32_t>(std::clamp<int64_t>(int64_t{c->unhide_time} - GameTime, INT32_MIN, INT32_MAX)));
     w.Int(c->settled);
     w.Int(c->in_da_house);
     w.Bytes(BuildingName(c->House()));
@@ -190,29 +192,24 @@ bool LoadVillageBlock(const std::string& block) {
   int32_t damage = 0, count = 0;
   if (!r.Int(damage, 0, kMaxVillagers) || !r.Int(count, 0, kMaxVillagers)) return Refuse("header");
   std::vector<SavedVillager> villagers(static_cast<size_t>(count));
-  std::map<int32_t, int> ids;
   for (SavedVillager& s : villagers) {
     if (!r.Int(s.id, 0, 1000000) || !r.Int(s.x, -kCoordLimit, kCoordLimit) || !r.Int(s.y, -kCoordLimit, kCoordLimit) ||
         !r.Float(s.speed) || !r.Wide(s.name) || !r.Int(s.colour, 0, 15) || !r.Int(s.sex, 0, 2) ||
-        !r.Int(s.brainless, 0, 1) || !r.Int(s.hided, 0, 1) || !r.Int(s.unhideFlag, 0, 1) ||
-        !r.Int(s.unhideLeft, 0, 600000) || !r.Int(s.settled, 0, 1) || !r.Int(s.inHouse, 0, 1) || !r.Bytes(s.house) ||
-        !r.Bytes(s.home))
+        !r.Int(s.brainless, 0, 1) || !r.Int(s.hided, 0, 1) || !r.Int(s.unhideFlag, 0, 1) || !r.Int(s.unhideLeft) ||
+        !r.Int(s.settled, 0, 1) || !r.Int(s.inHouse, 0, 1) || !r.Bytes(s.house) || !r.Bytes(s.home))
       return Refuse("a villager");
-    if (ids.count(s.id)) return Refuse("two villagers with id " + std::to_string(s.id));
-    ids[s.id] = 1;
   }
   int32_t b = 0;
   if (!r.Int(b, 0, kMaxBuildings)) return Refuse("building count");
   std::vector<SavedBuilding> buildings(static_cast<size_t>(b));
   for (SavedBuilding& s : buildings) {
     if (!r.Bytes(s.name) || !r.Int(s.hide, 0, 1)) return Refuse("a building");
-    if (!TUpgrade::FindUpgrade(s.name)) return Refuse("no building " + s.name + " in this village");
     for (std::vector<int32_t>* list : {&s.inside, &s.living}) {
       int32_t k = 0;
       if (!r.Int(k, 0, kMaxIds)) return Refuse("a building's villagers");
       list->resize(static_cast<size_t>(k));
       for (int32_t& id : *list)
-        if (!r.Int(id) || !ids.count(id)) return Refuse("a building's villager");
+        if (!r.Int(id)) return Refuse("a building's villager");
     }
   }
   int32_t t = 0;
@@ -221,45 +218,62 @@ bool LoadVillageBlock(const std::string& block) {
   for (SavedTrophy& s : trophies)
     if (!r.Bytes(s.name) || !r.Int(s.enabled, 0, 1) || !r.Int(s.hide, 0, 1)) return Refuse("a trophy");
   int32_t portal = 0, gate = 0;
-  if (!r.Int(portal, 0, 4) || !r.Int(gate, 0, 3)) return Refuse("portal or gate");
+  if (!r.Int(portal, 0, 4) || !r.Int(gate)) return Refuse("portal or gate");
   if (!r.AtEnd()) return Refuse("bytes after the end");
-  for (const SavedVillager& s : villagers) {
-    for (const std::string* name : {&s.house, &s.home})
-      if (!name->empty() && !TUpgrade::FindUpgrade(*name)) return Refuse("no building " + *name + " in this village");
-  }
 
+  // What the village no longer knows is skipped, the rest applied.
+  int skipped = 0;
   EraseVillage();
   TVillageMode* v = VillageScreen.get();
-  std::map<int32_t, Ref<TVillageCreature>> made;
   for (const SavedVillager& s : villagers) {
-    const Ref<TVillageCreature> c = TVillageCreature::CreateRandom(s.colour, s.name);
-    if (!c) continue;
+    // Ids name villagers to their buildings: a second one of an id is not made.
+    if (TVillageCreature::SearchByID(s.id)) {
+      ++skipped;
+      continue;
+    }
+    // A fresh speed within a quarter of the stored one, as every villager made gets.
+    const Ref<TVillageCreature> c = TVillageCreature::Create(static_cast<float>(s.x), static_cast<float>(s.y), s.speed,
+                                                             s.colour);
     c->ID = s.id;
-    c->x = static_cast<float>(s.x);
-    c->y = static_cast<float>(s.y);
-    c->speed = s.speed;
     c->name = s.name;
     c->Sex = s.sex;
     c->Brainless = s.brainless;
     c->hided = s.hided;
     c->unhide_flag = s.unhideFlag;
-    c->unhide_time = GameTime + s.unhideLeft;
+    c->unhide_time = static_cast<int>(std::clamp<int64_t>(int64_t{GameTime} + s.unhideLeft,
+                                                          std::numeric_limits<int>::min(),
+                                                          std::numeric_limits<int>::max()));
     c->settled = s.settled;
     c->in_da_house = s.inHouse;
-    if (!s.house.empty()) c->house = TUpgrade::FindUpgrade(s.house);
-    if (!s.home.empty()) c->sweet_home = TUpgrade::FindUpgrade(s.home);
+    c->homeless_time = GameTime;
+    if (!s.house.empty()) {
+      c->house = TUpgrade::FindUpgrade(s.house);
+      if (!c->House()) c->in_da_house = 0, ++skipped;
+    }
+    if (!s.home.empty()) {
+      c->sweet_home = TUpgrade::FindUpgrade(s.home);
+      if (!c->Home()) c->settled = 0, ++skipped;
+    }
     c->CurrentNode = TNode::Find(s.x, s.y);
-    made[s.id] = c;
   }
+  if (v)
+    for (int& kind : v->Buildings) kind = 0;
   for (const SavedBuilding& s : buildings) {
     const Ref<TUpgrade> u = TUpgrade::FindUpgrade(s.name);
+    if (!u) {
+      ++skipped;
+      continue;
+    }
     u->built = 1;
     u->building = 0;
     u->Hide = s.hide;
-    for (int32_t id : s.inside)
-      if (made.count(id)) u->CreatureList.AddLast(made[id]);
-    for (int32_t id : s.living)
-      if (made.count(id)) u->LivingCreatureList.AddLast(made[id]);
+    for (const auto& [ids, list] : {std::pair{&s.inside, &u->CreatureList}, std::pair{&s.living, &u->LivingCreatureList}})
+      for (int32_t id : *ids) {
+        if (const Ref<TVillageCreature> c = TVillageCreature::SearchByID(id))
+          list->AddLast(c);
+        else
+          ++skipped;
+      }
     const int kind = KindOf(u->class_);
     if (v && kind >= 0) v->Buildings[kind] = 1;
   }
@@ -267,6 +281,8 @@ bool LoadVillageBlock(const std::string& block) {
     if (const Ref<TTrophy> tr = TTrophy::Get(s.name)) {
       tr->enabled = s.enabled;
       tr->hide = s.hide;
+    } else {
+      ++skipped;
     }
   if (v) {
     v->ParaziteDamage = damage;
@@ -275,10 +291,14 @@ bool LoadVillageBlock(const std::string& block) {
       v->Gate = TGate::Create();
       if (gate == TGate::BROKEN)
         v->Gate->Broken();
-      else
+      else if (gate == 1 || gate == 2)
         v->Gate->Open();
     }
   }
+  if (skipped)
+    WriteLog("[Village : Load] " + std::to_string(skipped) +
+                 " name(s) or id(s) of the saved village are not in this village and were skipped",
+             LOG_WARNING);
   TVillageCreature::RestoreIdCounter();
   TUpgrade::FindParents();
   TNode::UpdateGraph();

@@ -10,10 +10,15 @@
 //     C villager ids inside, L int32 + L villager ids living there
 //   T int32, then T trophies: name (int32 n, n bytes), enabled, hide (int32)
 //   Portal_state int32, gate state int32
-// Reading is all or nothing: a block that is cut short, too long, holds a
-// value out of range or names what the village does not know is refused
-// whole with a log line, and the village is left empty for its stage to start
-// afresh.
+// A block that is cut short, too long or holds a value out of its range is
+// refused whole with a log line, and the village is left empty for its stage
+// to start afresh. Within a sound block, what the village does not know is
+// skipped (logged): a building or trophy name not in this village, a
+// villager id no villager has (and a second villager of an id); a house or a
+// home that is not in the village leaves its villager out of it
+// (`in_da_house` or `settled` cleared). Each villager gets a fresh speed
+// within a quarter of the stored one, and its time left to unhide (negative
+// once passed) counts from the game clock of the loading.
 #include <string>
 
 namespace kelp {

@@ -189,6 +189,7 @@ const Idle kIdle[] = {
     {"SetFrameWaitHook", "tests and the headless run (--frames) skip the frame timer's wait with it"},
     {"SetExitFunction", "tests keep the process through it; the game ends it"},
     {"SetSaveStageHook", "the save-kill soak stops a save half way through it; the game saves straight through"},
+    {"SetFileRemovalHook", "the save-kill soak lists through it the files the game deletes or puts aside; the game tells no one"},
     {"SetStreamTick", "the music module's stream timer, started with the module, not a link"},
 };
 

@@ -141,17 +141,19 @@ TEST_F(VillageRestore, AVillageSavedMidStageComesBackTheSameAndADamagedOneStarts
       << why;
   const size_t colour = 24 + 4 + 2 * static_cast<unsigned char>(data.VillageBlock[24]);
   data.VillageBlock[colour] = 99;
-  testenv::WriteFile(ProfilePath(), ProfileFileBytes(GameVersion, content.name, &data));
+  const std::string damaged = ProfileFileBytes(GameVersion, content.name, &data);
+  testenv::WriteFile(ProfilePath(), damaged);
 
   const std::string afresh = Continue();
   EXPECT_NE(testenv::ReadFile(GetSaveFolder() + "log.xml").find("the saved village is refused"), std::string::npos);
+  EXPECT_EQ(testenv::ReadFile(ProfilePath() + ".damaged"), damaged) << "the save the village refused is kept";
   EXPECT_EQ(afresh.substr(0, afresh.find(" island")), saved.substr(0, saved.find(" island")))
       << "the stage and level of the save still hold";
   EXPECT_EQ(afresh.find("built "), std::string::npos) << afresh;
   EXPECT_EQ(afresh.find("trophy stone_01"), std::string::npos) << afresh;
   EXPECT_NE(afresh.find("villager 1000 "), std::string::npos) << "Red is back for the stage: " << afresh;
   EXPECT_NE(afresh.find("villager 2000 "), std::string::npos) << "Ell is back for the stage: " << afresh;
-  // The fresh village was saved over the damaged block, which comes back whole next time.
+  // The fresh village was saved in its place, and comes back whole next time.
   EXPECT_EQ(Continue(), afresh);
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "frontend/level_record.h"
 #include "platform/files.h"
 #include "platform/stream.h"
+#include "alloc_limit.h"
 #include "reset_rooms.h"
 #include "test_env.h"
 
@@ -136,12 +138,42 @@ TEST_F(LevelRecordFile, AFileOfBrokenRecordsIsRefusedWhole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     LevelRecords.Clear();
+    std::filesystem::remove(RecordsPath() + ".damaged");
     testenv::WriteFile(RecordsPath(), c.bytes);
     EXPECT_EQ(TLevelRecord::Load(), c.records > 0);
     EXPECT_EQ(LevelRecords.Count(), c.records);
-    if (c.records == 0) EXPECT_EQ(testenv::ReadFile(RecordsPath()), "") << "the damaged file is replaced";
+    if (c.records > 0) continue;
+    // Kept aside byte for byte, never emptied in place.
+    EXPECT_FALSE(std::filesystem::exists(RecordsPath()));
+    EXPECT_EQ(testenv::ReadFile(RecordsPath() + ".damaged"), c.bytes);
   }
   EXPECT_EQ(TLevelRecord::GetRecord(3, 0)->scores[0] > 0, true) << "tables are invented again on demand";
+  ASSERT_TRUE(TLevelRecord::Save());
+  EXPECT_EQ(testenv::ReadFile(RecordsPath() + ".damaged"), std::end(cases)[-1].bytes) << "a save leaves it aside";
+}
+
+// A file larger than every level's tables can be is refused by its size,
+// before it is read: a 2 GB sparse file costs no memory.
+TEST_F(LevelRecordFile, AFileLargerThanAllTablesIsRefusedUnread) {
+  std::string all;
+  for (int id = 0; id < 256; ++id)
+    for (int mode = 0; mode < 2; ++mode)
+      all += Record(id, mode, {std::string(255, 'a'), std::string(255, 'b'), std::string(255, 'c')}, {3, 2, 1});
+  ASSERT_EQ(all.size(), MaxRecordsFileSize) << "the largest file the game writes";
+  testenv::WriteFile(RecordsPath(), all);
+  EXPECT_TRUE(TLevelRecord::Load());
+  EXPECT_EQ(LevelRecords.Count(), 512u);
+
+  LevelRecords.Clear();
+  std::filesystem::resize_file(RecordsPath(), uint64_t{2} << 30);
+  {
+    const bool limited = testenv::AllocationLimit::Available();
+    testenv::AllocationLimit limit(1 << 20);
+    EXPECT_FALSE(TLevelRecord::Load());
+    if (limited) EXPECT_EQ(limit.Refused(), 0) << limit.Largest();
+  }
+  EXPECT_TRUE(LevelRecords.IsEmpty());
+  EXPECT_EQ(std::filesystem::file_size(RecordsPath() + ".damaged"), uint64_t{2} << 30);
 }
 
 TEST_F(LevelRecordFile, MissingFileChangesNothing) {

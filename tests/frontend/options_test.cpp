@@ -39,35 +39,52 @@ class OptionsFileTest : public ::testing::Test {
 
 const std::string kDefaults = OptionsBytes(0.8f, 0.5f, 0.5f, 1, 1, 0);
 
+// A file is read whole or moved aside ("options.dat.damaged", byte for byte)
+// and replaced by the defaults: only the 15 bytes the game writes, each value
+// within its range, are taken.
 TEST_F(OptionsFileTest, FileContentsAndWhatIsRead) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::string mine = OptionsBytes(0.25f, 0.75f, 1.0f, 0, 0, 1);
   const struct {
     const char* name;
     bool present;
     std::string bytes;
-    float sound, music, sens;
-    int full, wide, cursor;
-    std::string file_after;
+    bool taken;  // read as it is; else put aside and the defaults used
   } cases[] = {
-      {"missing: the defaults are written", false, "", 0.8f, 0.5f, 0.5f, 1, 1, 0, kDefaults},
-      {"15 bytes", true, OptionsBytes(0.25f, 0.75f, 1.0f, 0, 0, 1), 0.25f, 0.75f, 1.0f, 0, 0, 1,
-       OptionsBytes(0.25f, 0.75f, 1.0f, 0, 0, 1)},
-      {"14 bytes: replaced by the defaults", true, OptionsBytes(0.1f, 0.1f, 0.1f, 0, 0, 0).substr(0, 14), 0.8f, 0.5f,
-       0.5f, 1, 1, 0, kDefaults},
-      {"16 bytes: the extra is ignored", true, OptionsBytes(0.3f, 0.4f, 0.6f, 1, 0, 0) + "x", 0.3f, 0.4f, 0.6f, 1, 0,
-       0, OptionsBytes(0.3f, 0.4f, 0.6f, 1, 0, 0) + "x"},
-      {"any non-zero byte is on", true, OptionsBytes(0.5f, 0.5f, 0.5f, 7, 255, 2), 0.5f, 0.5f, 0.5f, 1, 1, 1,
-       OptionsBytes(0.5f, 0.5f, 0.5f, 7, 255, 2)},
-      {"out of range and NaN values are kept within 0..1", true, OptionsBytes(5.0f, -1.0f, nan, 1, 1, 0), 1.0f, 0.0f,
-       0.5f, 1, 1, 0, OptionsBytes(5.0f, -1.0f, nan, 1, 1, 0)},
+      {"missing: the defaults are written", false, "", false},
+      {"15 bytes", true, mine, true},
+      {"the edges of the ranges", true, OptionsBytes(0.0f, 1.0f, 0.0f, 1, 1, 0), true},
+      {"empty", true, "", false},
+      {"14 bytes", true, mine.substr(0, 14), false},
+      {"16 bytes", true, mine + "x", false},
+      {"a flag of 7", true, OptionsBytes(0.5f, 0.5f, 0.5f, 7, 1, 0), false},
+      {"a flag of 255", true, OptionsBytes(0.5f, 0.5f, 0.5f, 1, 255, 0), false},
+      {"a volume of 5", true, OptionsBytes(5.0f, 0.5f, 0.5f, 1, 1, 0), false},
+      {"a volume below 0", true, OptionsBytes(0.5f, -1.0f, 0.5f, 1, 1, 0), false},
+      {"a sensitivity of NaN", true, OptionsBytes(0.5f, 0.5f, nan, 1, 1, 0), false},
+      {"15 random bytes", true, std::string("\x8e\x13\xf2\x5c\x71\xa0\x09\xd4\x3b\xee\x60\x27\x95\x4a\xc1", 15),
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove(path);
+    testenv::TempDir root;
+    setenv("APPDATA", root.path().c_str(), 1);
+    path = root / "Kelp/data/options.dat";
     if (c.present) testenv::WriteFile(path, c.bytes);
+    SoundVolume = MusicVolume = MouseSensitivity = 0.3f;
     EXPECT_EQ(TOptions::LoadOptions(), 1);
-    ExpectOptions(c.sound, c.music, c.sens, c.full, c.wide, c.cursor);
-    EXPECT_EQ(testenv::ReadFile(path), c.file_after);
+    if (c.taken) {
+      EXPECT_EQ(OptionsBytes(SoundVolume, MusicVolume, MouseSensitivity, FullScreen, WideScreen, CustomCursor), c.bytes);
+      EXPECT_EQ(testenv::ReadFile(path), c.bytes) << "untouched";
+      EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+      continue;
+    }
+    ExpectOptions(0.8f, 0.5f, 0.5f, 1, 1, 0);
+    EXPECT_EQ(testenv::ReadFile(path), kDefaults);
+    if (c.present)
+      EXPECT_EQ(testenv::ReadFile(path + ".damaged"), c.bytes) << "kept aside, byte for byte";
+    else
+      EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
   }
 }
 
@@ -95,27 +112,38 @@ TEST_F(OptionsFileTest, SavedOptionsReadBack) {
   ExpectOptions(0.125f, 0.0f, 0.75f, 0, 1, 1);
 }
 
-// A file that can be neither read nor replaced must not keep start-up
-// rewriting and re-reading it: the defaults are used and start-up goes on.
-TEST_F(OptionsFileTest, AnUnwritableFileGivesTheDefaultsInMemory) {
-  std::filesystem::create_directories(path);  // a folder where the file should be
+// A folder where the file should be is moved aside like a damaged file.
+// Where nothing can be read or written (the save folder's place is taken by
+// a file), start-up must not keep rewriting and re-reading: the defaults are
+// used in memory and start-up goes on.
+TEST_F(OptionsFileTest, AFolderInTheWayGoesAsideAndAnUnwritableFolderGivesTheDefaultsInMemory) {
+  std::filesystem::create_directories(path + "/inside");
+  EXPECT_EQ(TOptions::LoadOptions(), 1);
+  EXPECT_TRUE(std::filesystem::is_directory(path + ".damaged/inside"));
+  EXPECT_EQ(testenv::ReadFile(path), kDefaults);
+
+  testenv::TempDir root;
+  setenv("APPDATA", root.path().c_str(), 1);
+  testenv::WriteFile(root / "Kelp/data", "not a folder");
   SoundVolume = 0.1f;
   FullScreen = 0;
   EXPECT_EQ(TOptions::LoadOptions(), 0);
   ExpectOptions(0.8f, 0.5f, 0.5f, 1, 1, 0);
   EXPECT_EQ(TOptions::SaveOptions(), 0);
-  EXPECT_TRUE(std::filesystem::is_directory(path));
+  EXPECT_EQ(testenv::ReadFile(root / "Kelp/data"), "not a folder");
 }
 
-// Only the 15 bytes of the format are read: an 8 GiB sparse file costs no memory.
-TEST_F(OptionsFileTest, AHugeFileIsReadInBoundedMemory) {
+// The size is looked at before anything is read: an 8 GiB sparse file costs
+// no memory, and it is put aside like any file the game never wrote.
+TEST_F(OptionsFileTest, AHugeFileIsRefusedInBoundedMemory) {
   if (!testenv::AllocationLimit::Available()) GTEST_SKIP() << "no allocation limit under AddressSanitizer";
   testenv::WriteFile(path, OptionsBytes(0.25f, 0.75f, 1.0f, 0, 0, 1));
   std::filesystem::resize_file(path, uint64_t{8} << 30);
   testenv::AllocationLimit limit(1 << 20);
   EXPECT_EQ(TOptions::LoadOptions(), 1);
   EXPECT_EQ(limit.Refused(), 0);
-  ExpectOptions(0.25f, 0.75f, 1.0f, 0, 0, 1);
+  ExpectOptions(0.8f, 0.5f, 0.5f, 1, 1, 0);
+  EXPECT_EQ(std::filesystem::file_size(path + ".damaged"), uint64_t{8} << 30);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "framework/core/startup_settings.h"
+#include "framework/files/log.h"
 #include "frontend/profile_file.h"
 #include "frontend/save_folder.h"
 #include "platform/files.h"
@@ -132,6 +133,10 @@ TEST_F(ProfileFiles, EachFileIsLoadedOrPutAsideWhole) {
       {"bytes after a save without data", File("ver. 1.35", "Ann", "\0zz"), false, "damaged"},
       {"has-data neither 0 nor 1", File("ver. 1.35", "Ann", Bytes().Byte(7).s), false, "damaged"},
       {"another version", File("ver. 1.20", "Ann", Bytes().Byte(0).s), true, "other-version"},
+      {"random bytes: damage, not another version",
+       std::string("\xb7\x3e\x91\x0c\xfa\x55\x12\xe8\x47\x9d\x2a\xc6\x70\x08\xbb\x39\xd4\x61\x1f\xae", 20), false,
+       "damaged"},
+      {"a version text of control characters", File("\x01\x02\x03\x04", "Ann", Bytes().Byte(0).s), false, "damaged"},
       {"stored name with a path", File("ver. 1.35", "../../x", Bytes().Byte(0).s), false, "damaged"},
       {"stored name with a control character", File("ver. 1.35", "An\x01n", Bytes().Byte(0).s), false, "damaged"},
       {"island 7", File("ver. 1.35", "Ann", Bytes().Byte(1).Raw(Header(1, 7).s).Raw(EmptyVillageBlock()).s), false,
@@ -176,6 +181,50 @@ TEST_F(ProfileFiles, EachFileIsLoadedOrPutAsideWhole) {
       EXPECT_EQ(ann->data->Skips, 3);
     }
   }
+}
+
+// What stands where a save or "user.dat" should be and is no file that can be
+// read whole (a folder, a link to nothing, a link to someone else's file) is
+// moved aside and logged; what a link points to is never touched, and no byte
+// of a damaged file reaches the log.
+TEST_F(ProfileFiles, FoldersAndLinksInTheWayGoAsideAndTheLogGetsNoGarbage) {
+  testenv::TempDir outside;
+  const std::string victim = outside / "passwd";
+  const std::string precious = "root:x:0:0:root:/root:/bin/bash\n";
+  testenv::WriteFile(victim, precious);
+  Put("Bob.dat", GoodFile("Bob"));
+  ASSERT_TRUE(platform::CreateFolder(Folder() + "Dir.dat/inside"));
+  ASSERT_EQ(symlink(victim.c_str(), (Folder() + "Lnk.dat").c_str()), 0);
+  ASSERT_EQ(symlink((outside / "nothing").c_str(), (Folder() + "Gone.dat").c_str()), 0);
+  std::string garbage(600, '\0');
+  for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 89 + 7) % 256);
+  garbage[0] = static_cast<char>(199);  // a version text of 199 bytes
+  Put("Junk.dat", garbage);
+  ASSERT_TRUE(platform::CreateFolder(UserDatPath()));
+  OpenLog(appdata / "Kelp/data/");
+  EXPECT_EQ(TProfile::LoadProfiles(), 1);
+  CloseLog();
+  EXPECT_EQ(Names(), std::vector<std::string>{"Bob"});
+  EXPECT_EQ(Current(), "Bob");
+  EXPECT_TRUE(platform::IsFolder(Folder() + "Dir.dat.damaged/inside"));
+  for (const char* link : {"Lnk.dat.damaged", "Gone.dat.damaged"})
+    EXPECT_EQ(platform::WhatStands(Folder() + link), platform::Standing::Link) << link;
+  EXPECT_EQ(testenv::ReadFile(victim), precious) << "what a link points to is untouched";
+  EXPECT_EQ(testenv::ReadFile(Folder() + "Junk.dat.damaged"), garbage);
+  EXPECT_TRUE(platform::IsFolder(UserDatPath() + ".damaged"));
+  const std::string log = testenv::ReadFile(appdata / "Kelp/data/log.xml");
+  for (const char* said : {"Dir.dat cannot be read whole (a folder stands in its place)",
+                           "Gone.dat cannot be read whole (it is a link that leads to no file)",
+                           "Junk.dat cannot be read whole (it does not begin with a version of the game)",
+                           "user.dat cannot be read whole (a folder stands in its place)"})
+    EXPECT_NE(log.find(said), std::string::npos) << said << "\n" << log;
+  EXPECT_EQ(log.find("Save file version"), std::string::npos) << "random bytes are not another version";
+  for (const char c : log) EXPECT_TRUE(c == '\t' || c == '\r' || c == '\n' || (c >= 0x20 && c < 0x7F)) << int(c);
+
+  // Saving a player whose file went aside writes a new file and leaves the aside one.
+  Player->Profile->SetUser();
+  EXPECT_EQ(testenv::ReadFile(UserDatPath()), Bytes().Short("Bob").s);
+  EXPECT_TRUE(platform::IsFolder(UserDatPath() + ".damaged/"));
 }
 
 TEST_F(ProfileFiles, ASaveReadsBackFieldForField) {
@@ -231,7 +280,12 @@ TEST_F(ProfileFiles, TheVillageBlockGoesThroughTheVillagesLinks) {
   ASSERT_EQ(p->LoadData(), 1);
   EXPECT_EQ(given, SmallVillage());
   VillageSaveLinks.Load = [](const std::string&) { return false; };
+  const std::string file = testenv::ReadFile(p->path);
   EXPECT_EQ(p->LoadData(), 0) << "a refused block is reported";
+  // The file the village could not take is kept; the fresh village's save does not replace it.
+  EXPECT_EQ(testenv::ReadFile(p->path + ".damaged"), file);
+  ASSERT_EQ(p->Save(), 1);
+  EXPECT_EQ(testenv::ReadFile(p->path + ".damaged"), file);
 }
 
 TEST_F(ProfileFiles, ASaveKilledBeforeItsRenameKeepsTheOldSave) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -100,23 +101,37 @@ TEST_F(HighScoreTable, DamagedStringsAreRefused) {
   }
 }
 
-TEST_F(HighScoreTable, ADamagedFileIsReplacedByTheDefaults) {
+// A file that is not a whole table goes aside byte for byte, and a default
+// table is written in its place; one larger than any table is refused unread.
+TEST_F(HighScoreTable, ADamagedFileIsKeptAsideAndTheDefaultsTakeItsPlace) {
   TScores::ReadScores();
   InsertScore(0, "Keeper", 5000);
   ASSERT_TRUE(TScores::WriteScores());
   const std::string good = testenv::ReadFile(ScoresPath());
-  std::string badScore;
+  std::string badScore, longest;
   {
     platform::MemoryStream s;
     for (int i = 0; i < 32; ++i) TScores::WriteString3(s, i == 1 ? "12x" : "7");
     badScore.assign(s.Data().begin(), s.Data().end());
+    platform::MemoryStream l;
+    for (int i = 0; i < 32; ++i) TScores::WriteString3(l, i % 2 ? "123456789" : std::string(300, 'n'));
+    longest.assign(l.Data().begin(), l.Data().end());
   }
-  for (const std::string& bytes : {good.substr(0, good.size() / 2), good + "x", badScore, std::string("\x01")}) {
+  ASSERT_EQ(longest.size(), 16 * (4 + 5 * 255) + 16 * (4 + 5 * 9)) << "a name is written at most 255 long";
+  for (const std::string& bytes : {good.substr(0, good.size() / 2), good + "x", badScore, std::string("\x01"),
+                                   std::string(), std::string(MaxScoresFileSize + 1, '\0')}) {
+    SCOPED_TRACE(bytes.size());
+    std::filesystem::remove(ScoresPath() + ".damaged");
     testenv::WriteFile(ScoresPath(), bytes);
     TScores::ReadScores();
     EXPECT_EQ(Column(0)[0], 1000) << "the defaults";
-    EXPECT_NE(testenv::ReadFile(ScoresPath()), bytes) << "and the file is rewritten";
+    EXPECT_EQ(testenv::ReadFile(ScoresPath() + ".damaged"), bytes) << "kept aside";
+    TScores::ReadScores();
+    EXPECT_EQ(Column(0)[0], 1000) << "a whole default table was written";
   }
+  testenv::WriteFile(ScoresPath(), longest);
+  TScores::ReadScores();
+  EXPECT_EQ(HighScores[0][0][0], std::string(255, 'n')) << "the longest table the game writes reads back";
 }
 
 TEST_F(HighScoreTable, APlayerGoesAboveTheFirstLowerScore) {

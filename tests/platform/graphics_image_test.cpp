@@ -1,8 +1,13 @@
 // Pixmaps and image loading: no window needed.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -211,6 +216,111 @@ TEST(GraphicsImage, ClaimedSizesTheFileCannotHoldAreRefusedBeforeAllocating) {
     EXPECT_EQ(err.empty(), c.loads) << err;
   }
   EXPECT_LT(solid_png.size(), size_t(16) << 10);  // the bound is not tripped by packing alone
+}
+
+// A PNG chunk with its length and checksum.
+std::string PngChunk(const char* type, const std::string& data) {
+  std::string chunk(4, '\0');
+  PutBE32(chunk, 0, uint32_t(data.size()));
+  chunk += type;
+  chunk += data;
+  std::string crc(4, '\0');
+  PutBE32(crc, 0, Crc32(std::string_view(chunk).substr(4)));
+  return chunk + crc;
+}
+
+// A 1-bit grey PNG claiming 16384x4096 over 8 KB of junk picture data, every
+// checksum sound: the file is large enough for what deflate could pack.
+std::string LyingPng() {
+  std::string header(13, '\0');
+  PutBE32(header, 0, 16384);
+  PutBE32(header, 4, 4096);
+  header[8] = 1;  // bit depth; colour type 0, grey
+  std::string junk = "\x78\x9c";
+  for (uint32_t i = 0, x = 12345; i < 8280; ++i) junk += char((x = x * 1103515245u + 12345u) >> 24);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", junk) + PngChunk("IEND", "");
+}
+
+// A progressive JPEG of noise, large enough (about 150 KB) for a coded bit
+// per 8x8 block of 16384x4096, with that size in its frame header.
+std::string LyingProgressiveJpeg() {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr jerr;
+  cinfo.err = jpeg_std_error(&jerr);
+  jpeg_create_compress(&cinfo);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &out, &size);
+  cinfo.image_width = 416;
+  cinfo.image_height = 416;
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 90, TRUE);
+  jpeg_simple_progression(&cinfo);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<uint8_t> row(416 * 3);
+  for (uint32_t x = 7; cinfo.next_scanline < cinfo.image_height;) {
+    for (uint8_t& b : row) b = uint8_t((x = x * 1103515245u + 12345u) >> 24);
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::string bytes(reinterpret_cast<char*>(out), size);
+  free(out);
+  return JpegClaiming(bytes, 16384, 4096);
+}
+
+long StatusKiB(const char* field) {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  char line[256];
+  long kib = -1;
+  while (f && std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, field, std::strlen(field)) == 0) kib = std::atol(line + std::strlen(field));
+  if (f) std::fclose(f);
+  return kib;
+}
+
+// The two lying pictures a player's data could hold, read in a child process
+// whose address space may grow by 64 MiB at most: each is refused for its
+// size, before libpng or libjpeg is asked for the memory it claims, and the
+// process's peak size stays within the limit.
+TEST(GraphicsImage, LyingPicturesAreRefusedUnderA64MiBLimit) {
+  if (!testenv::AllocationLimit::Available()) GTEST_SKIP() << "the sanitizers reserve address space of their own";
+  testenv::TempDir dir;
+  const std::string png = LyingPng(), jpeg = LyingProgressiveJpeg();
+  EXPECT_NEAR(double(png.size()), 8359.0, 100.0);
+  EXPECT_GT(jpeg.size(), size_t(131072));  // a coded bit for each 8x8 block of the claimed size
+  EXPECT_LT(jpeg.size(), size_t(200000));
+  const std::string said = dir / "stderr.txt";
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!std::freopen(said.c_str(), "w", stderr)) _exit(10);
+    const long start = StatusKiB("VmPeak:");
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = rlim_t(StatusKiB("VmSize:") + (64 << 10)) * 1024;
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(11);
+    for (const std::string* bytes : {&png, &jpeg}) {
+      if (LoadPixmap(*OpenMemory(*bytes))) _exit(12);
+      if (LoadImage(*OpenMemory(*bytes))) _exit(13);
+    }
+    std::fflush(stderr);
+    _exit(StatusKiB("VmPeak:") - start < (64 << 10) ? 0 : 14);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  const std::string err = testenv::ReadFile(said);
+  ASSERT_TRUE(WIFEXITED(status)) << "died by signal " << WTERMSIG(status) << "\n" << err;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+  size_t refused = 0;
+  for (size_t at = 0; (at = err.find("a 16384x4096 picture is larger than any picture of the game", at)) !=
+                      std::string::npos;
+       ++at)
+    ++refused;
+  EXPECT_EQ(refused, 4u) << err;
 }
 
 // libpng allocates a chunk's claimed length before reading it (with malloc,

@@ -5,7 +5,9 @@
 // in the middle of a stage and restored the same; a damaged block refused.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
+#include <vector>
 #include <string>
 
 #include "../../tools/village_view/village_view.h"
@@ -24,6 +26,7 @@
 #include "test_resources.h"
 #include "village/panel.h"
 #include "village/snapshot.h"
+#include "village/story_effects.h"
 #include "village/story_links.h"
 #include "village/trophy.h"
 #include "village/trophy_room.h"
@@ -220,6 +223,8 @@ TEST_F(StoryRun, AVillageSavedMidStageComesBackTheSame) {
   const std::string block = SaveVillageBlock();
   const int villagers = VillageCreatures.Count();
   ASSERT_GT(villagers, 2);
+  std::map<int, float> speeds;
+  for (const Ref<TVillageCreature>& c : VillageCreatures) speeds[c->ID] = c->speed;
   int built = 0;
   for (const Ref<TUpgrade>& u : Upgrades) built += u->built;
 
@@ -233,8 +238,105 @@ TEST_F(StoryRun, AVillageSavedMidStageComesBackTheSame) {
   EXPECT_EQ(VillageScreen->Portal_state, 1);
   EXPECT_EQ(TTrophy::Get("stone_01")->enabled, 1);
   EXPECT_TRUE(TVillageCreature::SearchByID(TVillageCreature::Ell_id));
-  // Saved again, the block is the same: nothing was lost or made up.
+  // Each villager walks at a fresh speed within a quarter of the saved one.
+  int changed = 0;
+  for (const Ref<TVillageCreature>& c : VillageCreatures) {
+    ASSERT_TRUE(speeds.count(c->ID)) << c->ID;
+    const float saved = speeds[c->ID];
+    EXPECT_GE(c->speed, saved * 0.75f - 1e-4f) << c->ID;
+    EXPECT_LE(c->speed, saved * 1.25f + 1e-4f) << c->ID;
+    changed += c->speed != saved;
+    c->speed = saved;
+  }
+  EXPECT_GT(changed, 0) << "the speeds are drawn anew";
+  // With the speeds put back the block saves the same: nothing else was lost or made up.
   EXPECT_EQ(SaveVillageBlock(), block);
+}
+
+// Little-endian bytes of a village block made by hand.
+struct Block {
+  std::string s;
+  Block& Int(int32_t v) {
+    for (int i = 0; i < 4; ++i) s += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+    return *this;
+  }
+  Block& Float(float v) {
+    int32_t bits;
+    std::memcpy(&bits, &v, 4);
+    return Int(bits);
+  }
+  Block& Bytes(const std::string& text) {
+    Int(static_cast<int32_t>(text.size()));
+    s += text;
+    return *this;
+  }
+  Block& Wide(const std::string& ascii) {
+    Int(static_cast<int32_t>(ascii.size()));
+    for (char c : ascii) s += std::string{c, '\0'};
+    return *this;
+  }
+  Block& Villager(int id, int x, int y, const std::string& name, int unhideLeft, const std::string& house,
+                  const std::string& home) {
+    Int(id).Int(x).Int(y).Float(2.0f).Wide(name).Int(1).Int(1).Int(0).Int(1).Int(1).Int(unhideLeft);
+    return Int(home.empty() ? 0 : 1).Int(house.empty() ? 0 : 1).Bytes(house).Bytes(home);
+  }
+  Block& Building(const std::string& name, std::vector<int> inside, std::vector<int> living) {
+    Bytes(name).Int(0).Int(static_cast<int32_t>(inside.size()));
+    for (int id : inside) Int(id);
+    Int(static_cast<int32_t>(living.size()));
+    for (int id : living) Int(id);
+    return *this;
+  }
+};
+
+// A saved village is read as the save game reads it: what this village does
+// not know (a building, a trophy, a villager id) is skipped, not the whole
+// block; a villager whose house or home is gone is out of it; the time left
+// to unhide is taken as stored, passed or far off.
+TEST_F(StoryRun, WhatTheVillageDoesNotKnowIsSkippedAndTheRestComesBack) {
+  level_->Stage = 9;
+  VillageScreen->Load(TVillageMode::DESERT);
+  GameTime = 5'000'000;
+  Block b;
+  b.Int(0).Int(3);
+  b.Villager(7, 300, 400, "Ada", -5000, "tavern", "hut1");
+  b.Villager(8, 320, 410, "Bo", 900000, "castle", "igloo");  // neither is in this village
+  b.Villager(7, 340, 420, "Twin", 0, "", "");                // a second villager of id 7
+  b.Int(3);
+  b.Building("tavern", {7, 99}, {});  // 99: no such villager
+  b.Building("castle", {8}, {8});     // no such building
+  b.Building("hut1", {}, {7, 42});
+  b.Int(1).Bytes("no_such_trophy").Int(1).Int(0);
+  b.Int(0).Int(2);  // portal, a closed gate
+  ASSERT_TRUE(LoadVillageBlock(b.s));
+
+  ASSERT_EQ(VillageCreatures.Count(), 2u);
+  const Ref<TVillageCreature> ada = TVillageCreature::SearchByID(7), bo = TVillageCreature::SearchByID(8);
+  ASSERT_TRUE(ada && bo);
+  EXPECT_EQ(ada->name, "Ada");
+  EXPECT_EQ(ada->in_da_house, 1);
+  ASSERT_TRUE(ada->House());
+  EXPECT_EQ(ada->House()->upgrade_name, "tavern");
+  EXPECT_EQ(ada->settled, 1);
+  ASSERT_TRUE(ada->Home());
+  EXPECT_EQ(ada->Home()->upgrade_name, "hut1");
+  EXPECT_EQ(ada->unhide_time, GameTime - 5000) << "a time already passed";
+  EXPECT_EQ(bo->in_da_house, 0) << "its house is not in this village";
+  EXPECT_EQ(bo->settled, 0) << "its home is not in this village";
+  EXPECT_EQ(bo->unhide_time, GameTime + 900000) << "fifteen minutes ahead";
+  for (const Ref<TVillageCreature>& c : VillageCreatures) {
+    EXPECT_GE(c->speed, 1.5f);
+    EXPECT_LE(c->speed, 2.5f);
+  }
+  const Ref<TUpgrade> tavern = TUpgrade::FindUpgrade("tavern"), hut = TUpgrade::FindUpgrade("hut1");
+  EXPECT_EQ(tavern->built, 1);
+  EXPECT_EQ(hut->built, 1);
+  EXPECT_EQ(tavern->CreatureList.Count(), 1u);
+  EXPECT_EQ(tavern->CreatureList.First(), ada);
+  EXPECT_EQ(hut->LivingCreatureList.Count(), 1u);
+  EXPECT_EQ(VillageScreen->Buildings[TVillageMode::TAVERN], 1);
+  ASSERT_TRUE(VillageScreen->Gate);
+  EXPECT_EQ(VillageScreen->Gate->state, TGate::OPEN);
 }
 
 TEST_F(StoryRun, ADamagedBlockIsRefusedWholeAndTheVillageStartsAfresh) {

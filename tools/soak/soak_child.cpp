@@ -147,7 +147,7 @@ void RunChild(const ChildOptions& options) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   kelp::SplashWaits = 0;
   kelp::FrameLimit = -1;
-  if (options.kill_at > 0) InstallSaveKiller(options.seed, options.kill_at);
+  if (options.kill_at > 0) InstallSaveKiller(options.seed, options.kill_at, options.stats_path + ".removed");
   platform::SetFrameWaitHook(OnFrameWait);
   g_virtual_ms = 10'000'000 + static_cast<int>(options.seed % 1'000'000);
   platform::SetMillisecsSource([] { return g_virtual_ms; });

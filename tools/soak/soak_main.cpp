@@ -135,6 +135,7 @@ pid_t StartChild(const std::string& exe, long frames, uint32_t seed, const std::
 int KillSaves(int kills, uint32_t seed, const std::string& work, const fs::path& appdata) {
   std::mt19937 rng(seed);
   int killed = 0, ended = 0;
+  size_t removedByGame = 0;
   std::vector<std::string> broken;
   for (int run = 0; killed < kills && run < 2 * kills && broken.empty(); ++run) {
     const auto before = soak::Snapshot(appdata);
@@ -150,15 +151,19 @@ int KillSaves(int kills, uint32_t seed, const std::string& work, const fs::path&
     } else {
       broken.push_back("run " + std::to_string(run) + " ended with wait status " + std::to_string(status));
     }
-    for (const auto& why : soak::BrokenSaves(appdata, before)) broken.push_back("run " + std::to_string(run) + ": " + why);
+    const auto removed = soak::ReadRemoved(stats + ".removed");
+    for (const auto& why : soak::BrokenSaves(appdata, before, removed))
+      broken.push_back("run " + std::to_string(run) + ": " + why);
+    removedByGame += removed.size();
   }
   // The game starts and plays on the files the kills left.
   const std::string stats = work + "/after-kills.txt";
   int status = 0;
   waitpid(StartChild("/proc/self/exe", 300, seed, stats, "", 0), &status, 0);
   const soak::RunResult after = soak::ReadRun(stats, status);
-  std::printf("soak: %d runs killed during a save, %d ended first; a start afterwards %s\n", killed, ended,
-              after.ok ? "played 300 frames" : ("failed: " + after.why).c_str());
+  std::printf("soak: %d runs killed during a save, %d ended first, %zu file(s) deleted or moved aside by the game; "
+              "a start afterwards %s\n",
+              killed, ended, removedByGame, after.ok ? "played 300 frames" : ("failed: " + after.why).c_str());
   for (const auto& why : broken) std::printf("soak: broken save: %s\n", why.c_str());
   const bool passed = broken.empty() && after.ok && killed == kills;
   std::printf("soak %s\n", passed ? "PASSED" : "FAILED");

@@ -1,5 +1,6 @@
 #include "soak_saves.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -112,13 +113,33 @@ std::string Refusal(const fs::path& path, const std::string& bytes) {
 
 }  // namespace
 
-void InstallSaveKiller(uint32_t seed, long kill_at) {
+void InstallSaveKiller(uint32_t seed, long kill_at, const std::string& removed_list) {
   g_rng.seed(seed ^ 0x5a7e5u);
   g_kill_at = kill_at;
   g_stages = 0;
   platform::SetSaveStageHook([](platform::SaveStage) {
     if (g_kill_at > 0 && ++g_stages >= g_kill_at) raise(SIGKILL);
   });
+  std::error_code ec;
+  fs::remove(removed_list, ec);
+  // Written before the file goes, and unbuffered: a kill right after the
+  // removal must not lose the line.
+  platform::SetFileRemovalHook([removed_list](const std::string& path) {
+    const std::string line = fs::absolute(path).lexically_normal().string() + "\n";
+    if (const int fd = open(removed_list.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644); fd >= 0) {
+      const ssize_t written = write(fd, line.data(), line.size());
+      (void)written;
+      close(fd);
+    }
+  });
+}
+
+std::set<fs::path> ReadRemoved(const fs::path& removed_list) {
+  std::set<fs::path> out;
+  std::ifstream in(removed_list);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) out.insert(fs::path(line).lexically_normal());
+  return out;
 }
 
 void StepSaves() {
@@ -136,17 +157,19 @@ std::map<fs::path, uint64_t> Snapshot(const fs::path& dir) {
   return out;
 }
 
-std::vector<std::string> BrokenSaves(const fs::path& dir, const std::map<fs::path, uint64_t>& before) {
+std::vector<std::string> BrokenSaves(const fs::path& dir, const std::map<fs::path, uint64_t>& before,
+                                     const std::set<fs::path>& removed) {
   std::vector<std::string> broken;
   for (const auto& [path, digest] : Snapshot(dir)) {
     const auto old = before.find(path);
     if (old != before.end() && old->second == digest) continue;
     if (const std::string why = Refusal(path, ReadAll(path)); !why.empty()) broken.push_back(path.string() + ": " + why);
   }
-  // A file that was there must still be there: a save replaces, never removes.
+  // A file that was there must still be there: a save replaces, never
+  // removes. Only the game itself takes a file away (a player deleted).
   for (const auto& [path, digest] : before) {
     std::error_code ec;
-    if (IsKnownSave(path) && !fs::exists(path, ec))
+    if (IsKnownSave(path) && !fs::exists(path, ec) && !removed.count(fs::absolute(path).lexically_normal()))
       broken.push_back(path.string() + ": gone");
   }
   return broken;

@@ -5,6 +5,8 @@
 #include "framework/core/numbers.h"
 #include "framework/core/utf8.h"
 #include "framework/files/log.h"
+#include "framework/files/pak.h"
+#include "framework/files/text_file.h"
 
 namespace kelp {
 
@@ -59,7 +61,13 @@ void FillLanguageTable(TextTable& table, TextStream& text, const std::string& na
 bool LoadLanguageTable(TextTable& table, const std::string& path) {
   const Ref<TextStream> text = TextFileReader::CreateStream(path, 1);
   if (!text) {
-    WriteLog("missing language file " + path, LOG_WARNING, "language");
+    const platform::StreamRef there = OpenPakStream(path);
+    if (there && there->Size() > static_cast<int64_t>(TextFileReader::MaxTextFile))
+      WriteLog("language file " + path + " is too large (" + std::to_string(there->Size()) + " bytes, at most " +
+                   std::to_string(TextFileReader::MaxTextFile) + "); it is not read",
+               LOG_WARNING, "language");
+    else
+      WriteLog("missing language file " + path, LOG_WARNING, "language");
     return false;
   }
   FillLanguageTable(table, *text, path);

@@ -65,8 +65,6 @@ std::string TextStream::ReadLine() {
   return text_.substr(start, end - start);
 }
 
-// The largest language table is a few hundred kilobytes.
-constexpr size_t kMaxTextFile = 16u << 20;
 
 int TextFileReader::DetectEncoding(std::string_view head) {
   if (StartsWith(head, "\xFE\xFF")) return UTF16BE;
@@ -82,7 +80,7 @@ int TextFileReader::EncodingDetector(const std::string& path) {
 
 Ref<TextStream> TextFileReader::CreateStream(platform::Stream& stream, int detect, int encoding) {
   std::vector<uint8_t> raw;
-  if (!platform::ReadStreamBytes(stream, raw, kMaxTextFile)) return nullptr;
+  if (!platform::ReadStreamBytes(stream, raw, MaxTextFile)) return nullptr;
   const std::string_view bytes(reinterpret_cast<const char*>(raw.data()), raw.size());
   return New<TextStream>(bytes, detect ? DetectEncoding(bytes) : encoding);
 }
@@ -90,7 +88,7 @@ Ref<TextStream> TextFileReader::CreateStream(platform::Stream& stream, int detec
 Ref<TextStream> TextFileReader::CreateStream(const std::string& path, int detect, int encoding) {
   const platform::StreamRef stream = OpenPakStream(path);
   if (!stream) return nullptr;
-  if (stream->Remaining() > static_cast<int64_t>(kMaxTextFile)) {
+  if (stream->Remaining() > static_cast<int64_t>(MaxTextFile)) {
     DebugOutput("[TextFile ERROR : CreateStream] " + path + " is larger than a text file can be");
     return nullptr;
   }

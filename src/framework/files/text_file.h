@@ -37,13 +37,18 @@ struct TextFileReader {
   static constexpr int UTF16BE = 3;
   static constexpr int UTF16LE = 4;
 
+  // The largest text file read (the largest language table is a few hundred
+  // kilobytes); a longer one gives no stream.
+  static constexpr size_t MaxTextFile = 16u << 20;
+
   // The encoding by byte-order mark: FE FF 3, FF FE 4, EF BB BF 2, else 1
   // (also for a missing or shorter file).
   static int EncodingDetector(const std::string& path);
   static int DetectEncoding(std::string_view head);
 
   // The named data file (disk or archive, see pak.h) as text, in the detected
-  // encoding when `detect` is set, else in `encoding`. Null when it cannot be opened.
+  // encoding when `detect` is set, else in `encoding`. Null when it cannot be
+  // opened or is larger than MaxTextFile.
   static Ref<TextStream> CreateStream(const std::string& path, int detect = 1, int encoding = LATIN1);
   // The rest of an open stream as text.
   static Ref<TextStream> CreateStream(platform::Stream& stream, int detect = 1, int encoding = LATIN1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "framework/files/log.h"
@@ -128,6 +129,25 @@ TEST_F(LanguageTest, AMissingFileLeavesItsTableAsItWas) {
   EXPECT_EQ(TrophyTexts.Count(), 1);
   EXPECT_EQ(GameTexts[53], "");  // read past the end: empty, not a crash
   EXPECT_NE(err.find("data/lang/Upgrades.dat"), std::string::npos);
+}
+
+// A table over the largest text the reader takes is not read, and the log
+// says it is too large, not missing.
+TEST_F(LanguageTest, AnOversizedTableIsLoggedAsTooLarge) {
+  ASSERT_TRUE(OpenLog(work.path()));
+  work.Write("data/lang/String.dat", "001 one\n");
+  std::filesystem::resize_file(work.path() + "/data/lang/String.dat", TextFileReader::MaxTextFile + 1);
+  GameTexts.Resize(3);
+  GameTexts.Set(2, "kept");
+  LoadLanguageTables();
+  CloseLog();
+  EXPECT_EQ(GameTexts.Count(), 3);
+  EXPECT_EQ(GameTexts[2], "kept");
+  const std::string log = testenv::ReadFile(work.path() + "/log.xml");
+  EXPECT_NE(log.find("language file data/lang/String.dat is too large (16777217 bytes, at most 16777216)"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("missing language file data/lang/String.dat"), std::string::npos) << log;
 }
 
 TEST_F(LanguageTest, ResizingKeepsTheEntriesATableAlreadyHad) {
