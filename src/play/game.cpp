@@ -125,6 +125,10 @@ int TGame::Start() {
     return 0;
   }
   LevelLengthTime = CurrentLevel->time;
+  if (Player) {
+    RoundScores_ = Player->scores;
+    RoundMoney_ = Player->money;
+  }
   float skill = 0.0f;
   if (GameLinks.GetSkill && GameLinks.GetSkill(skill)) LevelLengthTime = SkillAdjustedTime(LevelLengthTime, skill);
 
@@ -306,6 +310,15 @@ void TGame::DebugKeys() {
 
 // ------------------------------------------------------ the pause menu
 
+// The question before leaving says the level's progress is lost: the points
+// and coins of the round go with it, so neither the village nor the high
+// scores keep them. Rounds already won stay won, and so do theirs.
+void TGame::DropLevelGains() {
+  if (!Player) return;
+  Player->scores = RoundScores_;
+  Player->money = RoundMoney_;
+}
+
 int TGame::DePress(int id) {
   const Ref<TWidget> self = Self();
   switch (id) {
@@ -327,6 +340,7 @@ int TGame::DePress(int id) {
       ShowMessageBox(1, self, GameTexts[55], 2, "IMAGE_GUI_BT_YES", "IMAGE_GUI_BT_NO", 0);
       break;
     case 15001:  // yes: to the main menu
+      DropLevelGains();
       if (CustomLevel) {
         if (GameLinks.ReloadProfile) GameLinks.ReloadProfile();
         CustomLevel = 0;
@@ -340,6 +354,7 @@ int TGame::DePress(int id) {
       if (Mouse) Mouse->Show();
       break;
     case 30002:  // yes: to the island
+      DropLevelGains();
       HideCursorFlushInput();
       SetHided(1);
       Pause(0);

@@ -56,6 +56,9 @@ class TGame : public TGameState {
   void DebugKeys();
   void StartMusicWhenDue();
   void SetComplete();
+  // Leaving through the pause menu: the score and money the round began with.
+  void DropLevelGains();
+  int RoundScores_ = 0, RoundMoney_ = 0;
   // The share of the time limit used when the round was won or skipped.
   float WinShare_ = 0.0f;
   WeakRef<TWidget> GameOverForm_;  // the game-over screen while it is up

@@ -279,6 +279,7 @@ void TPlayer::FeedBox() {
   b->Move(0.0f, static_cast<float>(Rand(1, 2)));
   b->Group->Scale(kBoxScale);
   b->Released = 1;
+  b->InChute = 1;
   b->ReleaseTime = GameTime;
 
   // The pusher shoves the new box into the field.

@@ -55,6 +55,10 @@ class TBlock : public Object, public std::enable_shared_from_this<TBlock> {
   int Active = 0;
   Ref<TLight> Light;
   int Released = 0;  // 1 once in play (loaded, or let go by the claw)
+  // 1 while a box the side feed brought still waits in its chute: it is not
+  // yet in play for the red line. It comes into play once it has been below
+  // the line or touches a box in play.
+  int InChute = 0;
   int ReleaseTime = 0;
   int RemoveTime = 0;
   int ToRemove = 0;
@@ -121,6 +125,8 @@ class TBlock : public Object, public std::enable_shared_from_this<TBlock> {
   virtual void BonusApply();
   virtual void UpdateParaziteEffects(float dt);
   virtual void UpdateCollisions(float dt);
+  // A box in play (released, out of the chute) touched it in the last step.
+  bool TouchesBoxInPlay() const;
   virtual void Update(float dt);
   static void UpdateBlocks(float dt);
   static void MoveBlocks(float x, float y);

@@ -294,19 +294,22 @@ void TBlock::Update(float dt) {
 
   if (!GameState || !GameState->Paused) UpdateParaziteEffects(dt);
   if (!Group) return;  // a parasite step may have taken the box
+  // Read before the chain step empties this frame's contacts.
+  if (InChute && TouchesBoxInPlay()) InChute = 0;
   UpdateCollisions(dt);
 
   // The red line. Its times are kept on the level clock, so pauses before or
   // during the stay above it never count.
   const float line = (World ? World->CriticalLine : 0) + 20.0f;
   const Ref<TAnimImage> pimpo = LevelLinks.RedLineMarker ? LevelLinks.RedLineMarker() : nullptr;
+  if (RenderY >= line) InChute = 0;
   if (RenderY >= line && CriticalTime != 0) {
     CriticalTime = 0;
     if (pimpo) {
       pimpo->Paused = 1;
       pimpo->Frame = 0;
     }
-  } else if (RenderY < line && Released && !SkipRound()) {
+  } else if (RenderY < line && Released && !InChute && !SkipRound()) {
     if (pimpo && pimpo->Paused) {
       pimpo->Paused = 0;
       pimpo->UpdTime = GameTime;
@@ -325,6 +328,14 @@ void TBlock::Update(float dt) {
   CheckTicket();
   if (!Group) return;
   CheckOffScreen();
+}
+
+bool TBlock::TouchesBoxInPlay() const {
+  if (!Group) return false;
+  for (const auto& h : Group->CollideList3)
+    for (const auto& b : BlockList)
+      if (b->Group == h && b->Released && !b->InChute) return true;
+  return false;
 }
 
 void TBlock::UpdateCollisions(float dt) {

@@ -123,6 +123,52 @@ TEST_F(Menu, TheMainMenuButtonAsksThenLeaves) {
   }
 }
 
+// Leaving the level through the menu says its progress is lost: the round's
+// points and coins go, so neither the village nor the high scores see them;
+// those of the rounds won before stay.
+TEST_F(Menu, LeavingTheLevelDropsTheRoundsPointsAndCoins) {
+  struct Case {
+    const char* name;
+    int button;
+  };
+  const Case cases[] = {
+      {"to the island", TGameMenu::Button_TOISLAND_ID},
+      {"to the main menu", TGameMenu::Button_MAINMENU_ID},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int villages = 0, scoresAtAdd = -1;
+    GameLinks.ShowVillage = [&villages] { ++villages; };
+    GameLinks.ShowMainMenu = [] {};
+    GameLinks.AddScore = [&scoresAtAdd] { scoresAtAdd = Player->scores; };
+    // The stage began at 100 points and 30 coins; its first round won 400 and
+    // 40; this round has made 270 and 25 so far.
+    Player->old_scores = 100;
+    Player->old_money = 30;
+    Player->scores = 500;
+    Player->money = 70;
+    ASSERT_EQ(GameScreen->Start(), 1);
+    EndSweep();
+    Frame(5);
+    Player->scores += 270;
+    Player->money += 25;
+
+    const Ref<TGameMenu> menu = Open();
+    ASSERT_TRUE(menu);
+    menu->DePress(c.button);
+    ASSERT_TRUE(FramesUntil([] { return Count<TMessageBox>() == 1; }, 300));
+    const Ref<TMessageBox> box = Find<TMessageBox>();
+    Frame(80);
+    box->DePress(TMessageBox::Button_1_ID);  // yes
+    ASSERT_TRUE(FramesUntil([] { return GameScreen->Visible == 0; }, 300));
+    EXPECT_EQ(Player->scores, 500);
+    EXPECT_EQ(Player->money, 70);
+    if (c.button == TGameMenu::Button_TOISLAND_ID) EXPECT_EQ(villages, 1);
+    else EXPECT_EQ(scoresAtAdd, 500) << "the high scores get the points without the round's";
+    GameScreen->SetHided(0);
+  }
+}
+
 // A quick click (pressed and released between two frames) presses a button.
 TEST_F(Menu, AQuickClickPressesAButton) {
   const Ref<TGameMenu> menu = Open();

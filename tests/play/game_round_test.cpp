@@ -276,6 +276,61 @@ TEST_F(Round, AWonRoundIsNotLostAtTheRedLine) {
   EXPECT_EQ(Count<TGameOver>(), 0);
 }
 
+// A box the side feed brought is not in play while it waits in its chute:
+// held at the chute's mouth above the red line it loses nothing, while the
+// pile stands far below. It comes into play by touching a box in play or by
+// having been below the line, and then the line counts it like any other.
+TEST_F(Round, ABoxWaitingInTheChuteIsNotInPlayAtTheRedLine) {
+  struct Case {
+    const char* name;
+    bool pileAtTheMouth;  // a box in play, just below the line, touches it
+    bool beenBelow;       // it went down into the field and was put back up
+    bool lost;
+  };
+  const Case cases[] = {
+      {"held at the chute's mouth", false, false, false},
+      {"the pile has reached the mouth", true, false, true},
+      {"back above the line after being in the field", false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Play(2);
+    Frame(5);
+    // The feed announced long enough ago: the box comes in the next frame.
+    Player->Generate = 1;
+    Player->GenerateTime = GameTime - GameScreen->GenTime - 1;
+    Frame();
+    const Ref<TBlock> fed = BlockList.Last();
+    ASSERT_EQ(fed->Released, 1);
+    auto pin = [](const Ref<TBlock>& b, float x, float y) {
+      b->Position(x, y, 1);
+      for (auto p = b->Group->frstp.get(); p; p = p->nxt.get()) p->static_ = 1;
+    };
+    // Where a player saw one stay: the mouth of the chute, over the line.
+    const float mouthX = 588.0f, mouthY = 187.0f;
+    if (c.beenBelow) {
+      pin(fed, 400.0f, 300.0f);
+      Frame(3);
+    }
+    pin(fed, mouthX, mouthY);
+    if (c.pileAtTheMouth) {
+      const Ref<TBlock> top = TBlock::Create(0, 0, 0, 0);
+      top->class_ = top->Group->class_ = TBlock::RED;
+      top->Released = top->Group->Released = 1;
+      top->Group->Scale(0.55f);
+      pin(top, mouthX - 6.0f, mouthY + 36.0f);
+    }
+    int over = 0;
+    for (int i = 0; i < 12 * 55 && !over; ++i) {  // 12 s
+      Frame();
+      over = GameScreen->Over;
+    }
+    EXPECT_EQ(over, c.lost ? 1 : 0);
+    if (!c.lost) EXPECT_EQ(fed->CriticalTime, 0) << "no time above the line";
+    GameScreen->SetHided(1);
+  }
+}
+
 // The game over offers the skips left in the save, with their picture; never
 // without one, in levels 31 and 67, or in a level-select game.
 TEST_F(Round, GameOverOffersTheSkipsOfTheSave) {
