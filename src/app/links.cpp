@@ -9,7 +9,6 @@
 #include "frontend/help.h"
 #include "frontend/level_record.h"
 #include "frontend/main_menu.h"
-#include "frontend/map.h"
 #include "frontend/options_dialog.h"
 #include "frontend/profile.h"
 #include "frontend/profile_hooks.h"
@@ -25,6 +24,14 @@
 #include "world/level.h"
 
 namespace kelp {
+
+namespace {
+
+void ShowVillage() {
+  if (VillageScreen) VillageScreen->SetHided(0);
+}
+
+}  // namespace
 
 void LinkSubsystems() {
   InitVillageStory();
@@ -55,8 +62,7 @@ void LinkSubsystems() {
     completed = data ? data->GameCompleted : 0;
     saved = data ? data->Level : 0;
   };
-  LevelLinks.ShowVillage = ShowVillageOrMap;
-  LevelLinks.BetweenLevels = ReturnToMapBetweenLevels;
+  LevelLinks.ShowVillage = ShowVillage;
   LevelLinks.EndLevelSelect = [] {
     const Ref<TGameData> data = Player && Player->Profile ? Player->Profile->data : nullptr;
     if (data && VillageScreen) VillageScreen->Load(data->Island);
@@ -79,7 +85,7 @@ void LinkSubsystems() {
   GameLinks.ShowMainMenu = [] {
     if (MainMenuScreen) MainMenuScreen->SetHided(0);
   };
-  GameLinks.ShowVillage = ShowVillageOrMap;
+  GameLinks.ShowVillage = ShowVillage;
   GameLinks.ReloadProfile = [] {
     const Ref<TGameData> data = Player && Player->Profile ? Player->Profile->data : nullptr;
     if (data && VillageScreen) VillageScreen->Load(data->Island);

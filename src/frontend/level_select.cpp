@@ -56,10 +56,13 @@ void SavedProgress(int& level, int& completed) {
 // Grid cell of icon k: icons 0-8 take cells 0-8, icon 9 takes cell 11.
 int CellOf(int k) { return k == 9 ? 11 : k; }
 
+// The icon draws its thumbnail by the picture's corner, 10 pixels into its border.
 platform::ImageRef LoadThumbnail(int level) {
   const platform::StreamRef s = OpenPakStream(LevelThumbnailPath(level));
   if (!s) return nullptr;
-  return platform::LoadImage(*s);
+  platform::ImageRef image = platform::LoadImage(*s);
+  if (image) image->SetHandle(0.0f, 0.0f);
+  return image;
 }
 
 }  // namespace
