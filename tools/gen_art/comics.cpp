@@ -197,13 +197,15 @@ void Particles(cairo_t* cr, int) {
 void BlockPicture(cairo_t* cr, int who) {
   // the textured quads of the comic's physics scene
   if (who == 3) {
-    RoundRect(cr, 6, 6, 116, 116, 30);
-    Shade(cr, Hex(0x9c9a92), 6, 122, 3.0);
-    for (int k = 0; k < 5; ++k) {
-      cairo_arc(cr, 30 + k * 17, 40 + (k % 2) * 50, 7, 0, 2 * kPi);
-      SetRgb(cr, Hex(0x7a7870), 0.6);
-      cairo_fill(cr);
-    }
+    // A pebble like those on the sand: the scene drops it at a tenth of a
+    // creature's size, so it is one bold shape filling the quad.
+    Polygon(cr, {30, 8, 96, 6, 122, 40, 118, 98, 84, 122, 24, 118, 6, 84, 8, 34});
+    Shade(cr, Hex(0x9a7a5a), 6, 122, 2.5);
+    Polygon(cr, {30, 8, 96, 6, 122, 40, 118, 98, 84, 122, 24, 118, 6, 84, 8, 34});
+    Stroke(cr, Hex(0x4a3522), 9.0);
+    Ellipse(cr, 50, 38, 24, 12);
+    SetRgb(cr, Hex(0xe8d2b0), 0.7);
+    cairo_fill(cr);
     return;
   }
   Rgb c = who == 0 ? Hex(0xe0473d) : who == 1 ? Hex(0xf2c23a) : Hex(0x8a5530);

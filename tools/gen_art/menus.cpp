@@ -148,11 +148,14 @@ void MenuLayer(cairo_t* cr, int) {
   }
   Palm(cr, 40, 590, 380, 0.35, 11);
   Palm(cr, 770, 590, 340, -0.4, 12);
-  // the bush the eye peeks from (713, 542)
+  // The bush the eye peeks from (713, 542), standing on a dark rock ledge:
+  // under it, from x 700 and y 570, the version is written in light grey.
+  Polygon(cr, {660, 600, 672, 572, 700, 562, 760, 560, 800, 566, 800, 600});
+  Shade(cr, Hex(0x4a3a2c), 560, 600, 2.0);
   for (int k = 0; k < 6; ++k) {
-    double x = 705 + std::cos(k * 1.1) * 40, y = 575 + std::sin(k * 1.7) * 14;
-    cairo_arc(cr, x, y, 26, 0, 2 * kPi);
-    Shade(cr, Hex(0x3f9b3a), y - 26, y + 26, 2.0);
+    double x = 730 + std::cos(k * 1.1) * 34, y = 546 + std::sin(k * 1.7) * 8;
+    cairo_arc(cr, x, y, 20, 0, 2 * kPi);
+    Shade(cr, Hex(0x3f9b3a), y - 20, y + 20, 2.0);
   }
 }
 
@@ -164,9 +167,10 @@ void MenuEye(cairo_t* cr, int frame) {
   f.blink = frame == 6 ? 2 : frame == 7 ? 1 : 0;
   f.cheeks = false;
   f.mouth = 2;
-  Ellipse(cr, 40, 40, 34, 22);
-  Shade(cr, Hex(0x2f6e2a), 18, 62, 1.5);
-  Face(cr, 40, 38, 1.15, f);
+  // the head peeks over the bush's top, clear of the version line under it
+  Ellipse(cr, 40, 17, 30, 15);
+  Shade(cr, Hex(0x2f6e2a), 2, 32, 1.5);
+  Face(cr, 40, 16, 0.9, f);
 }
 
 void Rope(cairo_t* cr, int) {
