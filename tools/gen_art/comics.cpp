@@ -155,6 +155,14 @@ void Back09(cairo_t* cr, int) {
   SkyFill(cr, Hex(0x6ab0e8), Hex(0xe8f4ff));
   Landscape(cr, kPW, kPH, 280, Land::Desert, 90);
   for (int k = 0; k < 3; ++k) Cloud(cr, 150 + k * 300, 110, 200, 80, 91u + k);
+  // The shaded ground in front, under the creatures' feet (y 560 here): the
+  // scene's white hint is written on it, 40 above the screen's bottom.
+  cairo_move_to(cr, 0, 572);
+  cairo_curve_to(cr, 250, 560, 600, 580, kPW, 566);
+  cairo_line_to(cr, kPW, kPH);
+  cairo_line_to(cr, 0, kPH);
+  cairo_close_path(cr);
+  FillV(cr, 560, kPH, Hex(0x8a5a30), Hex(0x4a2e16));
 }
 
 void Page11(cairo_t* cr, int) {
