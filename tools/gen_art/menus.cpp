@@ -382,12 +382,10 @@ void LevelFrame(cairo_t* cr, int) {
   FillV(cr, 20, 206, Hex(0x3e2614), Hex(0x5a3a20));
   RoundRect(cr, 22, 20, 354, 186, 12);
   Stroke(cr, Hex(0xc99a56), 2.0);
-  RoundRect(cr, 36, 24, 56, 56, 10);
+  // the plate under the level's number, drawn at (60, 48) in a box 50 wide
+  RoundRect(cr, 56, 40, 58, 56, 10);
   SetRgb(cr, Hex(0x2a180a), 0.6);
   cairo_fill(cr);
-  cairo_move_to(cr, 205, 30);
-  cairo_line_to(cr, 205, 120);
-  Stroke(cr, Hex(0xc99a56), 1.5, 0.8);
   Text(cr, "Normal", 156, 145, 15, kRight, pal::kWhite);
   Text(cr, "Relaxed", 238, 145, 15, kLeft, pal::kWhite);
 }
