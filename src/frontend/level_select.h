@@ -67,6 +67,7 @@ class TLevelIcon : public TWidget {
   void StartHiding();
   bool Shown() const;   // landed, and 100 ms since
   bool Hidden() const;  // slid out, and 50 ms since
+  bool Leaving() const;  // sliding out for 50 ms: the next icon of the chain may follow
 
  private:
   int landed_ = 0;  // game clock of the landing or the end of the slide-out; 0 while moving

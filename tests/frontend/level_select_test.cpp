@@ -9,6 +9,7 @@
 
 #include "framework/core/frame_clock.h"
 #include "framework/core/random.h"
+#include "framework/media/fade.h"
 #include "framework/files/strings.h"
 #include "framework/ui/controls.h"
 #include "framework/ui/widget.h"
@@ -155,6 +156,40 @@ TEST_F(LevelSelectScreen, TwoQuickClicksOnAnOpenLevelPlayIt) {
   s->Icon[1]->DePress(2);
   EXPECT_EQ(s->PressedID, TLevelSelect::BUTTON_PLAY_ID);
   EXPECT_EQ(s->SelectedID, 2);
+}
+
+// Leaving: the icons go with the frame and the darkening backdrop, not one by
+// one on a black screen long after it. Frames of 55 a second, as the game runs.
+TEST_F(LevelSelectScreen, LeavingTakesTheIconsWithTheFade) {
+  ScreenFade = New<TFade>();
+  const Ref<TLevelSelect> s = Open(12, 12);
+  GameTime = 10000;
+  constexpr int kFrameMs = 18;
+  constexpr float kDt = 60.0f / 55.0f;
+  auto frame = [] {
+    GameTime += kFrameMs;
+    WidgetManager->Update(kDt);
+  };
+  auto allShown = [&] {
+    for (const Ref<TLevelIcon>& icon : s->Icon)
+      if (!icon->Shown()) return false;
+    return true;
+  };
+  for (int i = 0; i < 2000 && !allShown(); ++i) frame();
+  ASSERT_TRUE(allShown());
+
+  s->DePress(TLevelSelect::BUTTON_BACK_ID);
+  const int pressed = GameTime;
+  int black = 0;  // when the fade first stood at full black
+  auto gone = [&] { return !WidgetManager->Contains(s.get()); };
+  while (!gone() && GameTime - pressed < 10000) {
+    frame();
+    if (!black && ScreenFade->alpha >= 1.0f) black = GameTime;
+  }
+  ASSERT_TRUE(gone());
+  ASSERT_NE(black, 0);
+  EXPECT_LE(GameTime - pressed, 1200) << "ms from Back to the screen gone";
+  EXPECT_LE(GameTime - black, 600) << "ms of black with icons still on it";
 }
 
 }  // namespace
