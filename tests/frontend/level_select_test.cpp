@@ -13,6 +13,7 @@
 #include "framework/files/strings.h"
 #include "framework/ui/controls.h"
 #include "framework/ui/widget.h"
+#include "platform/image.h"
 #include "frontend/profile.h"
 #include "play/game.h"
 #include "play/player.h"
@@ -64,6 +65,28 @@ TEST(LevelSelectRules, ThumbnailNames) {
   EXPECT_EQ(LevelThumbnailPath(9), "data/img/gui/level_select/009.jpg");
   EXPECT_EQ(LevelThumbnailPath(10), "data/img/gui/level_select/010.jpg");
   EXPECT_EQ(LevelThumbnailPath(70), "data/img/gui/level_select/070.jpg");
+}
+
+// The frame names each game mode beside its check box (normal at (162, 129),
+// relaxed at (200, 129), 32 x 32), in white letters: the boxes alone do not
+// say which mode is which.
+TEST(LevelSelectFrame, NamesEachModeBesideItsBox) {
+  const platform::PixmapRef frame =
+      platform::LoadPixmap(std::string(KELP_DATA_ROOT) + "/data/img/gui/level_select/frame.png");
+  ASSERT_TRUE(frame);
+  const struct {
+    const char* mode;
+    int x0, x1;  // the strip left of the normal box, right of the relaxed one
+  } labels[] = {{"normal", 90, 160}, {"relaxed", 234, 310}};
+  for (const auto& l : labels) {
+    int white = 0;
+    for (int y = 130; y < 160; ++y)
+      for (int x = l.x0; x < l.x1; ++x) {
+        const uint32_t p = frame->ReadPixel(x, y);
+        if ((p >> 24) == 0xff && ((p >> 16) & 0xff) >= 230 && ((p >> 8) & 0xff) >= 230 && (p & 0xff) >= 230) ++white;
+      }
+    EXPECT_GE(white, 40) << "the " << l.mode << " box has no name beside it";
+  }
 }
 
 // The screen in a widget manager, without pictures, for a save at a level.
