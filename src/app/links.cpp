@@ -14,7 +14,6 @@
 #include "frontend/help.h"
 #include "frontend/level_record.h"
 #include "frontend/main_menu.h"
-#include "frontend/map.h"
 #include "frontend/options_dialog.h"
 #include "frontend/profile.h"
 #include "frontend/profile_hooks.h"
@@ -62,6 +61,14 @@ Ref<TButtonWidget> HintButton(int hintId) {
 
 }  // namespace
 
+namespace {
+
+void ShowVillage() {
+  if (VillageScreen) VillageScreen->SetHided(0);
+}
+
+}  // namespace
+
 void LinkSubsystems() {
   LoopHook = OnFrame;
   LoopStartHook = OnFocusChange;
@@ -96,8 +103,7 @@ void LinkSubsystems() {
     completed = data ? data->GameCompleted : 0;
     saved = data ? data->Level : 0;
   };
-  LevelLinks.ShowVillage = ShowVillageOrMap;
-  LevelLinks.BetweenLevels = ReturnToMapBetweenLevels;
+  LevelLinks.ShowVillage = ShowVillage;
   LevelLinks.EndLevelSelect = [] {
     const Ref<TGameData> data = CurrentSave();
     if (data && VillageScreen) VillageScreen->Load(data->Island);
@@ -120,7 +126,7 @@ void LinkSubsystems() {
   GameLinks.ShowMainMenu = [] {
     if (MainMenuScreen) MainMenuScreen->SetHided(0);
   };
-  GameLinks.ShowVillage = ShowVillageOrMap;
+  GameLinks.ShowVillage = ShowVillage;
   GameLinks.ReloadProfile = [] {
     const Ref<TGameData> data = CurrentSave();
     if (data && VillageScreen) VillageScreen->Load(data->Island);

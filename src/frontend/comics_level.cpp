@@ -34,9 +34,9 @@ constexpr float kBlockScale = 1.2f;
 constexpr float kDrawSpread = 1.6f;  // the picture reaches beyond the corner particles
 constexpr float kBandFull = 600.0f;
 constexpr int kClickGap = 2000;  // ms between counted clicks
-// The stones' scale. The group file is the game's 64-unit box, so these are
-// the size of a stone beside a creature, not of a pebble.
-constexpr std::array<float, 3> kStoneScale = {0.5f, 0.75f, 0.6f};
+// The stones' scale, of the group file's box (data/world/box.xml).
+constexpr std::array<float, 3> kStoneScale = {0.1f, 0.15f, 0.12f};
+constexpr int kCanvasWidth = 800;  // the band is as wide as the comic's pages
 
 platform::ImageRef Picture(const std::string& id) { return ResManager ? ResManager->GetImage(id) : nullptr; }
 
@@ -271,7 +271,8 @@ void TComicsLevel::Update(float dt) {
 
 void TComicsLevel::Draw() {
   PushGraphicsState();
-  platform::SetViewport(CanvasOffsetX, static_cast<int>(VirtualCenterY - width / 2), VirtualWidth,
+  // The band of the pages: the canvas, centred on a wide screen as well.
+  platform::SetViewport(CanvasOffsetX, static_cast<int>(VirtualCenterY - width / 2), kCanvasWidth,
                         static_cast<int>(width));
   platform::SetAlpha(Alpha);
   if (Back) platform::DrawImage(Back, static_cast<float>(VirtualCenterX), static_cast<float>(VirtualCenterY), 0);

@@ -15,7 +15,6 @@ namespace kelp {
 void ResetFrontendGlobals() {
   MainMenuScreen = nullptr;
   MapScreen = nullptr;
-  VillageEntryOpen = kVillageEntryOpen;
   ExitGameHook = nullptr;
   Profiles.Clear();
   VillageSaveLinks = {};

@@ -42,6 +42,9 @@ constexpr int kCampaignLevels = 67;  // 68-70 are never open here
 constexpr int kDoubleClickMs = 200;
 constexpr int kShowOrder[10] = {8, 4, 0, 5, 1, 6, 2, 9, 7, 3};
 constexpr int kHideOrder[10] = {8, 9, 4, 5, 6, 7, 0, 1, 2, 3};
+// Each icon slides out this long after the one before it began: one after
+// another's landing, the ten would fall for seconds over a black screen.
+constexpr int kHideFollowMs = 50;
 
 platform::ImageRef Picture(const char* id) { return ResManager ? ResManager->GetImage(id) : nullptr; }
 
@@ -56,10 +59,13 @@ void SavedProgress(int& level, int& completed) {
 // Grid cell of icon k: icons 0-8 take cells 0-8, icon 9 takes cell 11.
 int CellOf(int k) { return k == 9 ? 11 : k; }
 
+// The icon draws its thumbnail by the picture's corner, 10 pixels into its border.
 platform::ImageRef LoadThumbnail(int level) {
   const platform::StreamRef s = OpenPakStream(LevelThumbnailPath(level));
   if (!s) return nullptr;
-  return platform::LoadImage(*s);
+  platform::ImageRef image = platform::LoadImage(*s);
+  if (image) image->SetHandle(0.0f, 0.0f);
+  return image;
 }
 
 }  // namespace
@@ -138,6 +144,11 @@ bool TLevelIcon::Shown() const {
 bool TLevelIcon::Hidden() const {
   if (!Visible) return true;
   return Updater && Updater->IsHiding() && landed_ && GameTime - landed_ >= 50;
+}
+
+bool TLevelIcon::Leaving() const {
+  if (!Visible) return true;
+  return Updater && Updater->IsHiding() && GameTime - HideTime >= kHideFollowMs;
 }
 
 int TLevelIcon::Update(float dt) {
@@ -434,13 +445,13 @@ int TLevelSelect::Update(float dt) {
     TLevelIcon* icon = Icon[order[i]].get();
     if (!prev || !icon) continue;
     const bool started = icon->Updater && (hiding ? icon->Updater->IsHiding() : icon->Updater->IsShowing());
-    if (!started && (hiding ? prev->Hidden() : prev->Shown())) hiding ? icon->StartHiding() : icon->StartShow();
+    if (!started && (hiding ? prev->Leaving() : prev->Shown())) hiding ? icon->StartHiding() : icon->StartShow();
   }
   if (BUTTON_PLAY) BUTTON_PLAY->locked = (!Selected || Selected->Locked) ? 1 : 0;
   if (platform::KeyHit(platform::VK_ESCAPE)) DePress(BUTTON_BACK_ID);
 
-  const TLevelIcon* last = Icon[kHideOrder[9]].get();
-  const bool iconsGone = !last || last->Hidden();
+  bool iconsGone = true;
+  for (const Ref<TLevelIcon>& icon : Icon) iconsGone = iconsGone && (!icon || icon->Hidden());
   if (!hiding || !Updater->IsDeath() || !iconsGone || (ScreenFade && ScreenFade->alpha < 1.0f)) return 0;
   Updater = nullptr;
   if (WidgetManager) WidgetManager->RemoveWidget(this);

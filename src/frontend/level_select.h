@@ -40,7 +40,7 @@ int WrapPage(int page, int delta, int lastPage);
 
 class TLevelIcon : public TWidget {
  public:
-  static constexpr TextInk kInk = kInkOnCream;  // the level number, on the border's tag
+  static constexpr TextInk kInk = kInkOnDark;  // the level number, white on the border's dark tag
   int id = 0;  // level number; 0 for an empty cell
   platform::ImageRef Image;
   uint8_t Locked = 1;
@@ -67,6 +67,7 @@ class TLevelIcon : public TWidget {
   void StartHiding();
   bool Shown() const;   // landed, and 100 ms since
   bool Hidden() const;  // slid out, and 50 ms since
+  bool Leaving() const;  // sliding out for 50 ms: the next icon of the chain may follow
 
  private:
   int landed_ = 0;  // game clock of the landing or the end of the slide-out; 0 while moving
@@ -74,7 +75,7 @@ class TLevelIcon : public TWidget {
 
 class TLevelSelect : public TWidget {
  public:
-  static constexpr TextInk kInk = kInkOnCream;  // the texts, on the frame's parchment
+  static constexpr TextInk kInk = kInkOnDark;  // the texts, white on the frame's dark board
   static constexpr int BUTTON_PLAY_ID = 1;
   static constexpr int BUTTON_RANDOM_ID = 2;
   static constexpr int BUTTON_BACK_ID = 3;

@@ -54,8 +54,8 @@ namespace {
 constexpr int kQuitConfirmed = 15001;
 constexpr int kQuitDeclined = 15002;
 constexpr int kKeyC = 67;
-constexpr int kMenuTextLeft = 40, kMenuTextWidth = 720;  // centred on the canvas
-constexpr float kVersionX = 10.0f, kVersionY = 575.0f;   // bottom left, clear of the bush and its eyes
+constexpr int kMenuTextLeft = 265, kMenuTextWidth = 300;  // each text one line in its box
+constexpr float kVersionRight = 790.0f, kVersionY = 575.0f;  // right-aligned at the bottom
 
 void FadeInit(float alpha, float speed, float max) {
   if (ScreenFade) ScreenFade->Init(alpha, speed, max);
@@ -124,10 +124,7 @@ int TMainMenu::AddedToManager() {
     t->MouseSensetive = 0;
     t->shadow = 1;
     t->font = FontHi;
-    t->align = 1;
     WidgetManager->AddWidget(t);
-    // Wide enough that each line of the two texts stays on one line: a
-    // wrapped help line would run into the greeting under it.
     t->Resize(CanvasOffsetX + kMenuTextLeft, y, kMenuTextWidth, 200);
     return t;
   };
@@ -484,14 +481,8 @@ int TMainMenu::Draw() {
   if (LogoPortal) platform::DrawImage(LogoPortal, 10.0f, static_cast<float>(590 - LogoPortal->Height()));
   if (FontHelp) {
     SetBMFont(FontHelp);
-    const float x = kVersionX + (LogoPortal ? static_cast<float>(LogoPortal->Width()) + 10.0f : 0.0f);
-    PushGraphicsState();
-    platform::SetAlpha(0.5f);
-    platform::SetColor(0, 0, 0);
-    DrawBMText(GameVersion, x + 1.0f, kVersionY + 1.0f);
-    PopGraphicsState();
     platform::SetColor(240, 240, 240);
-    DrawBMText(GameVersion, x, kVersionY);
+    DrawBMText(GameVersion, kVersionRight - static_cast<float>(BMTextWidth(GameVersion)), kVersionY);
     platform::SetColor(255, 255, 255);
   }
   DrawSideBars();

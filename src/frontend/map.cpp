@@ -6,10 +6,7 @@
 #include "framework/core/frame_clock.h"
 #include "framework/core/numeric.h"
 #include "framework/core/random.h"
-#include "framework/files/language.h"
-#include "framework/files/log.h"
 #include "framework/media/anim_image.h"
-#include "framework/media/bmfont.h"
 #include "framework/media/canvas_placement.h"
 #include "framework/media/fade.h"
 #include "framework/media/graphics_state.h"
@@ -27,7 +24,6 @@
 #include "frontend/profile.h"
 #include "platform/draw.h"
 #include "platform/graphics_state.h"
-#include "play/game.h"
 #include "play/player.h"
 #include "village/village.h"
 #include "world/effects/clouds.h"
@@ -37,7 +33,6 @@
 namespace kelp {
 
 Ref<TMapMode> MapScreen;
-int VillageEntryOpen = kVillageEntryOpen;
 
 namespace {
 
@@ -73,39 +68,7 @@ void Drift(TIsland& island, float dt) {
   if (island.angle < 0.0f) island.angle = 360.0f;
 }
 
-// Where the campaign stands: the saved level (1 for a fresh save) and the flag.
-void Progress(int& saved, int& completed) {
-  const Ref<TGameData> data = SaveData();
-  saved = data ? std::max(1, data->Level) : 1;
-  completed = data ? data->GameCompleted : 0;
-}
-
 }  // namespace
-
-std::vector<MarkerPlace> MarkerPlaces(int n) {
-  // A winding road over the island: rows of markers, every other row
-  // backwards, a marker's width and a gap apart so that each number reads
-  // and each marker takes its own clicks.
-  std::vector<MarkerPlace> places;
-  if (n <= 0) return places;
-  const int perRow = n <= 10 ? 5 : 8;
-  const float step = kMarkerSize + 4.0f;
-  const int rows = (n + perRow - 1) / perRow;
-  for (int i = 0; i < n; ++i) {
-    const int row = i / perRow, col = i % perRow;
-    const int inRow = std::min(perRow, n - row * perRow);
-    const int c = row % 2 ? inRow - 1 - col : col;
-    places.push_back({(static_cast<float>(c) - static_cast<float>(inRow - 1) / 2.0f) * step,
-                      (static_cast<float>(row) - static_cast<float>(rows - 1) / 2.0f) * step - 6.0f});
-  }
-  return places;
-}
-
-MarkerState LevelMarkerState(int level, int savedLevel, int completed) {
-  if (completed || level < savedLevel) return MarkerState::DONE;
-  if (level == std::max(1, savedLevel)) return MarkerState::CURRENT;
-  return MarkerState::LOCKED;
-}
 
 // ------------------------------------------------------------------ islands
 
@@ -196,8 +159,8 @@ void TBackIsland::Draw(int, int) {
 int TMapMode::CurrentIsland() {
   const Ref<TGameData> data = SaveData();
   if (data && (data->Island == 1 || data->Island == 2)) return data->Island;
-  int saved = 1, completed = 0;
-  Progress(saved, completed);
+  // A save without its island: the island of the level it stands at.
+  const int saved = data ? std::max(1, data->Level) : 1;
   const int island = TLevel::GetInfo(std::min(saved, LevelCount), 1);
   return island == 2 ? 2 : 1;
 }
@@ -273,25 +236,6 @@ void TMapMode::PlaceButtons() {
   place(Button_NEWGAME, kNewGamePlace);
 }
 
-void TMapMode::LoadMarkers() {
-  Markers.clear();
-  int saved = 1, completed = 0;
-  Progress(saved, completed);
-  const int island = CurrentIsland();
-  std::vector<int> levels;
-  for (int level = 1; level <= LevelCount; ++level)
-    if (TLevel::GetInfo(level, 1) == island) levels.push_back(level);
-  const std::vector<MarkerPlace> places = MarkerPlaces(static_cast<int>(levels.size()));
-  for (size_t i = 0; i < levels.size(); ++i) {
-    TLevelMarker m;
-    m.level = levels[i];
-    m.x = places[i].x;
-    m.y = places[i].y;
-    m.state = LevelMarkerState(m.level, saved, completed);
-    Markers.push_back(m);
-  }
-}
-
 int TMapMode::SetHided(int flag) {
   if (Back) Back->SetHided(flag);
   for (const Ref<TButtonWidget>& b : {Button_CONTINUE, Button_NEWGAME, Button_MAINMENU})
@@ -307,11 +251,9 @@ int TMapMode::SetHided(int flag) {
     BackIsland1->angle = static_cast<float>(Rand(0, 360));
     BackIsland2->angle = static_cast<float>(Rand(0, 360));
     HoveredIsland = nullptr;
-    HoveredMarker = 0;
     Completed = Picture("IMAGE_COMPLETED");
     Sky = Picture("IMAGE_SKY");
     Night_Sky = Picture("IMAGE_NIGHT_SKY");
-    Marker = Picture("IMAGE_MAP_MARKER");
     CloudGenTime = GameTime + CloudGenSpeed;
     // Clouds start where the map puts them, whatever the screens' cloud origin.
     const int n = Rand(15, 20);
@@ -327,7 +269,6 @@ int TMapMode::SetHided(int flag) {
     StartTime = VillageTime = GameTime;
     DayTime = MORNING2;
     NextDayTime();
-    LoadMarkers();
     StartShow();
     PlayMusic("MUSIC_MAP", 1);
     TimeStop = 0;
@@ -337,7 +278,6 @@ int TMapMode::SetHided(int flag) {
       *island = nullptr;
     }
     HoveredIsland = nullptr;
-    HoveredMarker = 0;
   }
   TWidget::SetHided(flag);
   return 0;
@@ -374,7 +314,7 @@ int TMapMode::DePress(int id) {
   PressedID = id;
   if (id == Button_CONTINUE_ID) {
     const Ref<TGameData> data = SaveData();
-    if (VillageEntryOpen && data && data->Island != 0 && VillageScreen) VillageScreen->Load(data->Island);
+    if (data && data->Island != 0 && VillageScreen) VillageScreen->Load(data->Island);
     StartHiding();
   } else if (id == Button_NEWGAME_ID) {
     ShowGameSelect(0);
@@ -391,18 +331,14 @@ void TMapMode::UserInput() {
   if (!Mouse || !Mouse->Bt1Up) return;
   Mouse->Bt1Up = 0;
   if (Updater && Updater->IsHiding()) return;
-  if (HoveredMarker || HoveredIsland) DePress(Button_CONTINUE_ID);
+  if (HoveredIsland) DePress(Button_CONTINUE_ID);
 }
 
 void TMapMode::Leave() {
   const int pressed = PressedID;
   SetHided(1);
   if (pressed == Button_CONTINUE_ID) {
-    if (VillageEntryOpen) {
-      if (VillageScreen) VillageScreen->SetHided(0);
-    } else if (!PlaySavedLevel() && MainMenuScreen) {
-      MainMenuScreen->SetHided(0);
-    }
+    if (VillageScreen) VillageScreen->SetHided(0);
   } else if (pressed == Button_MAINMENU_ID) {
     if (MainMenuScreen) MainMenuScreen->SetHided(0);
   } else if (pressed == Button_NEWGAME_ID) {
@@ -436,34 +372,23 @@ int TMapMode::Update(float dt) {
   }
   UserInput();
 
-  // What the pointer is over: the next level's marker, else the current island.
+  // The island under the pointer: only the current island's layer is written.
   HoveredIsland = nullptr;
-  HoveredMarker = 0;
   if (!Mouse) return 0;
-  const float mx = Mouse->x - static_cast<float>(CanvasOffsetX), my = Mouse->y;
-  const TIsland* home = CurrentIsland() == 2 ? Island2.get() : Island1.get();
-  if (home && !VillageEntryOpen) {
-    for (const TLevelMarker& m : Markers) {
-      if (m.state != MarkerState::CURRENT) continue;
-      if (std::hypot(mx - (home->currentX + m.x), my - (home->CurrentY + m.y)) <= kMarkerHitRadius) HoveredMarker = m.level;
+  PushGraphicsState();
+  platform::SetScale(1.0f, 1.0f);
+  platform::SetOrigin(0.0f, 0.0f);
+  for (int bit : {2, 4}) {
+    const std::vector<void*> hit = platform::CollideRect(static_cast<float>(Int(Mouse->x)),
+                                                         static_cast<float>(Int(Mouse->y)), 1.0f, 1.0f, 1u << bit, 0,
+                                                         nullptr);
+    if (!hit.empty()) {
+      HoveredIsland = static_cast<TIsland*>(hit.front());
+      break;
     }
   }
-  if (!HoveredMarker) {
-    PushGraphicsState();
-    platform::SetScale(1.0f, 1.0f);
-    platform::SetOrigin(0.0f, 0.0f);
-    for (int bit : {2, 4}) {
-      const std::vector<void*> hit =
-          platform::CollideRect(static_cast<float>(Int(Mouse->x)), static_cast<float>(Int(Mouse->y)), 1.0f, 1.0f,
-                                1u << bit, 0, nullptr);
-      if (!hit.empty()) {
-        HoveredIsland = static_cast<TIsland*>(hit.front());
-        break;
-      }
-    }
-    PopGraphicsState();
-  }
-  if (HoveredIsland || HoveredMarker)
+  PopGraphicsState();
+  if (HoveredIsland)
     Mouse->Init(32649, "IMAGE_GUI_CURSOR_02", 2);
   else
     Mouse->Init(32512, "IMAGE_GUI_CURSOR_01", 1);
@@ -505,12 +430,9 @@ int TMapMode::Draw() {
   TPolyAnim::DrawAnim(0);
   VillageColor->Set();
   TCloud::DrawClouds(1);
-  // Over the front clouds: a level's marker is never hidden from its player.
-  DrawMarkers();
   platform::SetColor(255, 255, 255);
   if (Island2) Island2->DrawLabel();
   if (Island1) Island1->DrawLabel();
-  DrawProgress();
   TVisuals::DrawVisuals_Under();
   TVisuals::DrawVisuals();
   platform::SetColor(255, 255, 255);
@@ -518,92 +440,6 @@ int TMapMode::Draw() {
   TVisuals::DrawVisuals_Over();
   PopGraphicsState();
   return 0;
-}
-
-void TMapMode::DrawMarkers() {
-  const TIsland* home = CurrentIsland() == 2 ? Island2.get() : Island1.get();
-  if (!home || !Marker) return;
-  platform::SetColor(255, 255, 255);
-  const float pulse = 0.5f + 0.5f * SinD(static_cast<float>(GameTime % 1000) * 0.36f);
-  for (const TLevelMarker& m : Markers) {
-    const float x = home->currentX + m.x, y = home->CurrentY + m.y;
-    const int frame = m.state == MarkerState::DONE ? 0 : m.state == MarkerState::CURRENT ? 1 : 2;
-    platform::SetAlpha(1.0f);
-    platform::DrawImage(Marker, x, y, frame);
-    if (m.state == MarkerState::CURRENT) {
-      platform::SetBlend(platform::LIGHTBLEND);
-      platform::SetAlpha(HoveredMarker == m.level ? 0.8f : 0.2f + 0.4f * pulse);
-      platform::DrawImage(Marker, x, y, frame);
-      platform::SetBlend(platform::ALPHABLEND);
-      platform::SetAlpha(1.0f);
-    }
-    if (FontHelp) {
-      SetBMFont(FontHelp);
-      platform::SetColor(m.state == MarkerState::LOCKED ? 200 : 40, m.state == MarkerState::LOCKED ? 200 : 30,
-                         m.state == MarkerState::LOCKED ? 200 : 20);
-      DrawBMText(std::to_string(m.level), x, y - static_cast<float>(BMLineHeight() / 2), 1, 0);
-      platform::SetColor(255, 255, 255);
-    }
-  }
-}
-
-void TMapMode::DrawProgress() {
-  if (!FontHi || Markers.empty()) return;
-  int done = 0;
-  for (const TLevelMarker& m : Markers)
-    if (m.state == MarkerState::DONE) ++done;
-  SetBMFont(FontHi);
-  platform::SetColor(255, 255, 255);
-  const std::string text = GameTexts[6] + " " + std::to_string(done) + " / " + std::to_string(Markers.size());
-  DrawBMText(text, 400.0f, 20.0f, 1, 0);
-}
-
-// ------------------------------------------------------------------ the campaign's stops
-
-bool PlaySavedLevel() {
-  if (!GameScreen || LevelCount < 1) return false;
-  int saved = 1, completed = 0;
-  Progress(saved, completed);
-  const int level = std::min(saved, LevelCount);
-  // The player's score, coins and mode as the save holds them.
-  if (const Ref<TGameData> data = SaveData()) data->LoadData();
-  GameScreen->CustomLevel = 0;
-  TLevel::SetLevel(level);
-  GameScreen->SetHided(0);
-  if (GameScreen->Start()) return true;
-  WriteLog("Level " + std::to_string(level) + " could not be started from the island map", LOG_ERROR);
-  GameScreen->SetHided(1);
-  return false;
-}
-
-namespace {
-
-// The campaign's progress into the save, as the village keeps it at its
-// save point; never from a level-select game.
-void SaveProgress() {
-  const Ref<TGameData> data = SaveData();
-  if (!data || !GameScreen || GameScreen->CustomLevel) return;
-  data->SaveData();
-  Player->Profile->Save();
-}
-
-}  // namespace
-
-void ShowVillageOrMap() {
-  if (VillageEntryOpen) {
-    if (VillageScreen) VillageScreen->SetHided(0);
-    return;
-  }
-  SaveProgress();
-  if (MapScreen) MapScreen->SetHided(0);
-}
-
-bool ReturnToMapBetweenLevels() {
-  if (VillageEntryOpen) return false;
-  if (ScreenFade) ScreenFade->pause = 1;
-  if (GameScreen) GameScreen->SetHided(1);
-  ShowVillageOrMap();
-  return true;
 }
 
 }  // namespace kelp

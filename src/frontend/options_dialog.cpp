@@ -117,13 +117,10 @@ int TOptions::AddedToManager() {
   OldWideScreenChangePending = WideScreenChangePending;
 
   Scroll_Sens->Locked = CustomCursor ? 0 : 1;  // the sensitivity moves only the game's own pointer
-  if (Desktop43()) {
-    CB_WideScreen->Locked = 1;
-    WideScreen = 0;
-  } else {
-    CB_WideScreen->Locked = 0;
-  }
-  if (!FullScreenMode) CB_WideScreen->Locked = 1;
+  // No wide layout on a 4:3 desktop, nor in a window: the box is locked and
+  // shows the layout in use, while the option keeps its value for the next
+  // start on a wide desktop.
+  CB_WideScreen->Locked = Desktop43() || !FullScreenMode ? 1 : 0;
   OldWideScreen = WideScreen;
   if (!AudioAvailable) {
     Scroll_Music->Locked = 1;
@@ -201,7 +198,9 @@ int TOptions::DePress(int id) {
 int TOptions::CheckBoxChecked(int id, int state) {
   if (id == CB_FullScreen_ID) {
     FullScreen = state;
-    if (FullScreen != OldFullScreenMode && (WideScreen || WideScreenChangePending))
+    // Only a switch that moves the layout waits for the next start.
+    const bool wideLayout = (WideScreen && !Desktop43()) || WideScreenChangePending;
+    if (FullScreen != OldFullScreenMode && wideLayout)
       ShowMessageBox(1, Self(), GameTexts[kNoticeText], 1, "IMAGE_GUI_BT_OK", "", 0);
     if (FullScreen == OldFullScreenMode) FullScreenChangePending = 0;
   } else if (id == CB_WideScreen_ID) {

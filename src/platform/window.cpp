@@ -213,7 +213,14 @@ uint64_t RendererGeneration() { return g_generation; }
 void SetGraphicsBackend(Backend backend) { g_backend = backend; }
 Backend GraphicsBackend() { return g_backend; }
 
+namespace {
+DesktopMode g_desktop_override{0, 0, 32, 60};
+}  // namespace
+
+void OverrideDesktopMode(const DesktopMode& mode) { g_desktop_override = mode; }
+
 DesktopMode GetDesktopMode() {
+  if (g_desktop_override.width > 0 && g_desktop_override.height > 0) return g_desktop_override;
   DesktopMode mode;
   SDL_DisplayMode dm;
   if (!InitVideo() || SDL_GetDesktopDisplayMode(0, &dm) != 0) return mode;

@@ -20,6 +20,9 @@ struct DesktopMode {
 };
 // The desktop's size, depth and refresh rate (60 when the system reports 0).
 DesktopMode GetDesktopMode();
+// Tests: the desktop GetDesktopMode reports from now on, instead of the
+// system's (a headless driver has one size only); a width of 0 ends it.
+void OverrideDesktopMode(const DesktopMode& mode);
 
 // Opens a window of width x height (windowed when depth is 0, else full
 // screen); replaces any open one. The virtual resolution and the viewport

@@ -1,16 +1,29 @@
 #include "play/game_complete.h"
 
+#include "framework/files/language.h"
 #include "framework/files/log.h"
 #include "framework/files/pak.h"
+#include "framework/media/bmfont.h"
 #include "framework/media/canvas_placement.h"
 #include "framework/media/fade.h"
 #include "framework/media/sound.h"
+#include "framework/ui/dialog.h"
 #include "framework/ui/mouse.h"
 #include "platform/draw.h"
 #include "platform/graphics_state.h"
 #include "play/game.h"
+#include "world/resource_bindings.h"
 
 namespace kelp {
+
+namespace {
+
+// The hint line, as the credits draw theirs: 40 above the bottom, centred in 500.
+constexpr int kHintEntry = 60;  // "Click to go on."
+constexpr int kHintWidth = 500, kHintY = 560;
+constexpr float kHintSpeed = 0.02f;
+
+}  // namespace
 
 Ref<TGameComplete> ShowGameComplete() {
   auto screen = New<TGameComplete>();
@@ -50,6 +63,17 @@ int TGameComplete::Update(float dt) {
   UpdateMusic(dt);
   const bool clear = !ScreenFade || ScreenFade->alpha <= 0.0f;
   if (!hiding && clear && Mouse && (Mouse->Bt1Hit || Mouse->Bt2Hit)) StartHiding();
+  // The hint pulses once the picture is fully shown, and goes with the click.
+  if (hiding || !clear) {
+    hint_alpha = 0.0f;
+    hint_state = 0;
+  } else if (hint_state == 0) {
+    hint_alpha += kHintSpeed * dt;
+    if (hint_alpha > 1.0f) hint_alpha = 1.0f, hint_state = 1;
+  } else {
+    hint_alpha -= kHintSpeed * dt;
+    if (hint_alpha < 0.0f) hint_alpha = 0.0f, hint_state = 0;
+  }
   if (ScreenFade) ScreenFade->Update(dt);
   if (!hiding || done_ || (ScreenFade && ScreenFade->alpha < 1.0f)) return 0;
   done_ = 1;
@@ -67,6 +91,12 @@ int TGameComplete::Draw() {
   platform::SetColor(255, 255, 255);
   platform::SetScale(1.0f, 1.0f);
   if (Image) platform::DrawImage(Image, Image->HandleX(), Image->HandleY());
+  if (hint_alpha > 0.0f && FontHi) {
+    SetBMFont(FontHi);
+    platform::SetAlpha(hint_alpha);
+    DrawTextBox(400 - kHintWidth / 2, kHintY, GameTexts[kHintEntry], kHintWidth, JUSTIFY_CENTRE, 1);
+    platform::SetAlpha(1.0f);
+  }
   DrawSideBars();
   if (ScreenFade) ScreenFade->Draw();
   return 0;

@@ -176,7 +176,10 @@ int TArrow::Update(float dt) {
     HelpText->Resize(static_cast<int>(_x) - 10 - kTextBox, static_cast<int>(_y) + 30, kTextBox, 60);
   }
   if (Circle) {
-    if (tx < 120)
+    // A turned arrow points left: its ring stands at its head, on the left.
+    // Measured on the canvas, as the turn is, so a wide screen's offset
+    // cannot put the ring at the tail.
+    if (tx - CanvasOffsetX < 120)
       Circle->Resize(static_cast<int>(_x) - 83, static_cast<int>(_y) - 20, Circle->_width, Circle->_height);
     else
       Circle->Resize(static_cast<int>(_x) + 50, static_cast<int>(_y) - 20, Circle->_width, Circle->_height);

@@ -70,7 +70,7 @@ static_assert(Covers(kGameLinks), "a field of TGameLinks is missing from its tab
 constexpr std::array kLevelLinks = {
     KELP_FIELD(TLevelLinks, LoadVillage),       KELP_FIELD(TLevelLinks, SetPanels),
     KELP_FIELD(TLevelLinks, ProfileProgress),   KELP_FIELD(TLevelLinks, EndLevelSelect),
-    KELP_FIELD(TLevelLinks, ShowVillage),       KELP_FIELD(TLevelLinks, BetweenLevels),
+    KELP_FIELD(TLevelLinks, ShowVillage),
     KELP_FIELD(TLevelLinks, DrawInterface),     KELP_FIELD(TLevelLinks, DrawBackdrop),
     KELP_FIELD(TLevelLinks, SetBackground),     KELP_FIELD(TLevelLinks, UpdateThermometer),
     KELP_FIELD(TLevelLinks, DrawThermometer),   KELP_FIELD(TLevelLinks, GoalPercent),

@@ -111,7 +111,9 @@ const int kVillageDialogs[] = {1001, 1002, 1003, 1007, 1008, 1011, 1014, 1015, 1
                                2001, 2002, 2003, 2004, 2005, 2009, 2010, 2011, 2013, 2014, 2016, 2017, 2018, 2019,
                                2020, 2021, 2022, 2024, 2025, 2026, 2027, 2028, 2032, 2034, 2040};
 const int kComicDialogs[] = {3001, 3002, 3003, 3004, 3005, 3006, 3007, 3008, 3009, 3010, 3011};
-const std::map<int, int> kMinPhrases = {{1004, 8}, {2006, 7}, {1024, 3}, {1047, 3}};
+// The comic's stone scene (3009) says nothing: its own pulsing hint tells the
+// player to click, where a caption would stand under it.
+const std::map<int, int> kMinPhrases = {{1004, 8}, {2006, 7}, {1024, 3}, {1047, 3}, {3009, 0}};
 
 const char* const kLevelSpeakers[] = {"Redrice", "Ello"};
 const char* const kVillageSpeakers[] = {"Redrice",  "Ello",     "NamelessOne", "Orbus",      "Brownie1", "Brownie2",
@@ -127,7 +129,7 @@ std::vector<int> Range(int a, int b) {
 std::vector<int> GameTextEntries() {
   std::vector<int> v = Range(3, 14);
   for (int i : Range(16, 27)) v.push_back(i);
-  for (int i : Range(31, 59)) v.push_back(i);
+  for (int i : Range(31, 62)) v.push_back(i);
   return v;
 }
 

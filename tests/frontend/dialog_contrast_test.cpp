@@ -92,6 +92,9 @@ TEST(DialogContrast, EveryDialogsTextReadsOnItsArt) {
   const DialogText cases[] = {
       {"message box (the quit box)", "data/img/gui/dialogs/message_box.png", {30, 75, 354, 90}, TMessageBox::kInk},
       {"name box", "data/img/gui/dialogs/name.png", {36, 78, 186, 30}, kInputInk},
+      {"name box's reason for a refused character", "data/img/gui/dialogs/name.png",
+       {30, TInputBox2::kRefusalY, 200, 20}, kRefusalInk},
+      {"comic scene's hint", "data/img/comics/intro_09_back.png", {300, 580, 300, 25}, kInkOnDark},
       {"player list", "data/img/gui/dialogs/players.png", {56, 100, 194, 108}, TListbox{}.Ink},
       {"player list's selected row", "data/img/gui/dialogs/player_selector.png", {8, 6, 184, 18}, TListbox{}.Ink},
       {"level select's records", "data/img/gui/level_select/frame.png", {40, 30, 320, 90}, TLevelSelect::kInk},

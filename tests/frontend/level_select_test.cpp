@@ -9,9 +9,11 @@
 
 #include "framework/core/frame_clock.h"
 #include "framework/core/random.h"
+#include "framework/media/fade.h"
 #include "framework/files/strings.h"
 #include "framework/ui/controls.h"
 #include "framework/ui/widget.h"
+#include "platform/image.h"
 #include "frontend/profile.h"
 #include "play/game.h"
 #include "play/player.h"
@@ -63,6 +65,28 @@ TEST(LevelSelectRules, ThumbnailNames) {
   EXPECT_EQ(LevelThumbnailPath(9), "data/img/gui/level_select/009.jpg");
   EXPECT_EQ(LevelThumbnailPath(10), "data/img/gui/level_select/010.jpg");
   EXPECT_EQ(LevelThumbnailPath(70), "data/img/gui/level_select/070.jpg");
+}
+
+// The frame names each game mode beside its check box (normal at (162, 129),
+// relaxed at (200, 129), 32 x 32), in white letters: the boxes alone do not
+// say which mode is which.
+TEST(LevelSelectFrame, NamesEachModeBesideItsBox) {
+  const platform::PixmapRef frame =
+      platform::LoadPixmap(std::string(KELP_DATA_ROOT) + "/data/img/gui/level_select/frame.png");
+  ASSERT_TRUE(frame);
+  const struct {
+    const char* mode;
+    int x0, x1;  // the strip left of the normal box, right of the relaxed one
+  } labels[] = {{"normal", 90, 160}, {"relaxed", 234, 310}};
+  for (const auto& l : labels) {
+    int white = 0;
+    for (int y = 130; y < 160; ++y)
+      for (int x = l.x0; x < l.x1; ++x) {
+        const uint32_t p = frame->ReadPixel(x, y);
+        if ((p >> 24) == 0xff && ((p >> 16) & 0xff) >= 230 && ((p >> 8) & 0xff) >= 230 && (p & 0xff) >= 230) ++white;
+      }
+    EXPECT_GE(white, 40) << "the " << l.mode << " box has no name beside it";
+  }
 }
 
 // The screen in a widget manager, without pictures, for a save at a level.
@@ -155,6 +179,40 @@ TEST_F(LevelSelectScreen, TwoQuickClicksOnAnOpenLevelPlayIt) {
   s->Icon[1]->DePress(2);
   EXPECT_EQ(s->PressedID, TLevelSelect::BUTTON_PLAY_ID);
   EXPECT_EQ(s->SelectedID, 2);
+}
+
+// Leaving: the icons go with the frame and the darkening backdrop, not one by
+// one on a black screen long after it. Frames of 55 a second, as the game runs.
+TEST_F(LevelSelectScreen, LeavingTakesTheIconsWithTheFade) {
+  ScreenFade = New<TFade>();
+  const Ref<TLevelSelect> s = Open(12, 12);
+  GameTime = 10000;
+  constexpr int kFrameMs = 18;
+  constexpr float kDt = 60.0f / 55.0f;
+  auto frame = [] {
+    GameTime += kFrameMs;
+    WidgetManager->Update(kDt);
+  };
+  auto allShown = [&] {
+    for (const Ref<TLevelIcon>& icon : s->Icon)
+      if (!icon->Shown()) return false;
+    return true;
+  };
+  for (int i = 0; i < 2000 && !allShown(); ++i) frame();
+  ASSERT_TRUE(allShown());
+
+  s->DePress(TLevelSelect::BUTTON_BACK_ID);
+  const int pressed = GameTime;
+  int black = 0;  // when the fade first stood at full black
+  auto gone = [&] { return !WidgetManager->Contains(s.get()); };
+  while (!gone() && GameTime - pressed < 10000) {
+    frame();
+    if (!black && ScreenFade->alpha >= 1.0f) black = GameTime;
+  }
+  ASSERT_TRUE(gone());
+  ASSERT_NE(black, 0);
+  EXPECT_LE(GameTime - pressed, 1200) << "ms from Back to the screen gone";
+  EXPECT_LE(GameTime - black, 600) << "ms of black with icons still on it";
 }
 
 }  // namespace

@@ -193,8 +193,9 @@ TEST_F(MainMenuScene, AClickCountsOnlyWhenItBeganOnTheButtonAndStayed) {
 namespace kelp {
 namespace {
 
-// The line about the hovered button stays on one line in the game's own font,
-// so that it never runs into the greeting below it.
+// The line about the hovered button stays on one line of its 300-wide box in
+// the game's own font, so that it never runs into the greeting below it; so
+// does each line of the greeting.
 TEST_F(MainMenuScene, EachButtonsHelpLineFitsOneLineAboveTheGreeting) {
   fs::current_path(KELP_DATA_ROOT);
   const Ref<TBMFont> font = LoadBMFont("data/fonts/hi.xml");

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "framework/core/startup_settings.h"
 #include "framework/files/language.h"
@@ -155,6 +156,64 @@ TEST_F(OptionsDialog, EnterIsOKAndEscapeIsCancel) {
   platform::InjectKey(platform::VK_ESCAPE, false);
   Run(d);
   EXPECT_FLOAT_EQ(SoundVolume, 0.3f);
+}
+
+// On a 4:3 desktop, and in a window, the wide-screen box is locked and shows
+// the layout in use; the option itself keeps the player's choice, which OK
+// writes back as it was.
+TEST_F(OptionsDialog, ANarrowScreenKeepsTheWideScreenChoice) {
+  const struct {
+    const char* what;
+    const char* desktop;
+    int fullScreenMode;
+  } cases[] = {{"a 4:3 desktop", "4:3", 1}, {"a window on a wide desktop", "16:10", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DesktopAspect = c.desktop;
+    FullScreenMode = c.fullScreenMode;
+    FullScreen = c.fullScreenMode;
+    WideLayout = 0;
+    WideScreen = 1;
+    const Ref<TOptions> d = ShowOptions(0);
+    EXPECT_EQ(d->CB_WideScreen->Locked, 1);
+    EXPECT_EQ(d->CB_WideScreen->Checked, 0) << "the layout in use";
+    Close(d, d->Button_OK_ID);
+    WideScreen = 7;
+    ASSERT_EQ(TOptions::LoadOptions(), 1);
+    EXPECT_EQ(WideScreen, 1) << "kept for the next start on a wide desktop";
+  }
+}
+
+// Unticking full screen: switched at once where the layout stays 800 x 600
+// (a 4:3 desktop, whatever the wide-screen choice, or the wide layout turned
+// off); announced and left for the next start where the wide layout would change.
+TEST_F(OptionsDialog, FullScreenSwitchesAtOnceUnlessTheLayoutWouldChange) {
+  const struct {
+    const char* desktop;
+    int wideScreen;
+    bool notice;
+  } cases[] = {{"4:3", 1, false}, {"4:3", 0, false}, {"16:10", 0, false}, {"16:9", 1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.desktop) + (c.wideScreen ? ", wide on" : ", wide off"));
+    DesktopAspect = c.desktop;
+    FullScreenMode = FullScreen = 1;
+    WideLayout = c.wideScreen && std::string(c.desktop) != "4:3";
+    WideScreen = c.wideScreen;
+    FullScreenChangePending = WideScreenChangePending = 0;
+    const Ref<TOptions> d = ShowOptions(0);
+    d->CheckBoxChecked(d->CB_FullScreen_ID, 0);
+    const Ref<TMessageBox> notice = Notice();
+    EXPECT_EQ(notice != nullptr, c.notice);
+    if (notice) {
+      notice->DePress(TMessageBox::Button_0_ID);
+      Run(notice);
+    }
+    Close(d, d->Button_OK_ID);
+    EXPECT_EQ(FullScreenMode, c.notice ? 1 : 0) << "the mode open now";
+    ASSERT_EQ(TOptions::LoadOptions(), 1);
+    EXPECT_EQ(FullScreen, 0);
+    EXPECT_EQ(WideScreen, c.wideScreen);
+  }
 }
 
 }  // namespace

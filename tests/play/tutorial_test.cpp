@@ -9,6 +9,7 @@
 #include "app/links.h"
 #include "framework/core/frame_clock.h"
 #include "framework/files/language.h"
+#include "framework/media/canvas_placement.h"
 #include "framework/ui/widget.h"
 #include "reset_rooms.h"
 #include "world/effects/help_text.h"
@@ -39,22 +40,30 @@ class Hint : public ::testing::Test {
   bool Listed(const Ref<TWidget>& w) const { return w && WidgetManager->Contains(w.get()); }
 };
 
+// Left of the canvas the arrow turns, rests further right and rings the spot
+// at its head; on a wide screen the same, moved by the canvas's offset.
 TEST_F(Hint, LeftOfTheCanvasTheArrowTurnsAndRestsFurtherRight) {
-  TutorialHint->Create(2, -10, 171, 1);
-  const Ref<TArrow> arrow = TutorialHint->Arrow;
-  ASSERT_TRUE(Listed(arrow));
-  EXPECT_TRUE(Listed(arrow->HelpText));
-  ASSERT_TRUE(Listed(arrow->Circle));
-  Frames(300);
-  EXPECT_EQ(arrow->_x, 110.0f);
-  EXPECT_EQ(arrow->_y, 171.0f);
-  EXPECT_EQ(arrow->Circle->_x, 110.0f - 83.0f);
+  for (const int offset : {0, 80}) {
+    SCOPED_TRACE(offset);
+    CanvasOffsetX = offset;
+    TutorialHint->Create(2, -10, 171, 1);
+    const Ref<TArrow> arrow = TutorialHint->Arrow;
+    ASSERT_TRUE(Listed(arrow));
+    EXPECT_TRUE(Listed(arrow->HelpText));
+    ASSERT_TRUE(Listed(arrow->Circle));
+    Frames(300);
+    EXPECT_EQ(arrow->_x, 110.0f + static_cast<float>(offset));
+    EXPECT_EQ(arrow->_y, 171.0f);
+    EXPECT_EQ(arrow->Circle->_x, arrow->_x - 83.0f) << "the ring at the head";
 
-  TutorialHint->Create(2, 590, 350, 0);
-  Frames(300);
-  EXPECT_EQ(TutorialHint->Arrow->_x, 590.0f);
-  EXPECT_FALSE(TutorialHint->Arrow->Circle);
-  EXPECT_TRUE(Listed(arrow)) << "a new hint leaves the old arrow to end its own way";
+    TutorialHint->Create(2, 590, 350, 1);
+    Frames(300);
+    EXPECT_EQ(TutorialHint->Arrow->_x, 590.0f + static_cast<float>(offset));
+    ASSERT_TRUE(TutorialHint->Arrow->Circle);
+    EXPECT_EQ(TutorialHint->Arrow->Circle->_x, TutorialHint->Arrow->_x + 50.0f) << "pointing right";
+    EXPECT_TRUE(Listed(arrow)) << "a new hint leaves the old arrow to end its own way";
+    TutorialHint->SetHided(1);
+  }
 }
 
 TEST_F(Hint, ShowsItsTextAndFadesOutWithTextAndRing) {

@@ -155,6 +155,14 @@ void Back09(cairo_t* cr, int) {
   SkyFill(cr, Hex(0x6ab0e8), Hex(0xe8f4ff));
   Landscape(cr, kPW, kPH, 280, Land::Desert, 90);
   for (int k = 0; k < 3; ++k) Cloud(cr, 150 + k * 300, 110, 200, 80, 91u + k);
+  // The shaded ground in front, under the creatures' feet (y 560 here): the
+  // scene's white hint is written on it, 40 above the screen's bottom.
+  cairo_move_to(cr, 0, 572);
+  cairo_curve_to(cr, 250, 560, 600, 580, kPW, 566);
+  cairo_line_to(cr, kPW, kPH);
+  cairo_line_to(cr, 0, kPH);
+  cairo_close_path(cr);
+  FillV(cr, 560, kPH, Hex(0x8a5a30), Hex(0x4a2e16));
 }
 
 void Page11(cairo_t* cr, int) {
@@ -197,13 +205,15 @@ void Particles(cairo_t* cr, int) {
 void BlockPicture(cairo_t* cr, int who) {
   // the textured quads of the comic's physics scene
   if (who == 3) {
-    RoundRect(cr, 6, 6, 116, 116, 30);
-    Shade(cr, Hex(0x9c9a92), 6, 122, 3.0);
-    for (int k = 0; k < 5; ++k) {
-      cairo_arc(cr, 30 + k * 17, 40 + (k % 2) * 50, 7, 0, 2 * kPi);
-      SetRgb(cr, Hex(0x7a7870), 0.6);
-      cairo_fill(cr);
-    }
+    // A pebble like those on the sand: the scene drops it at a tenth of a
+    // creature's size, so it is one bold shape filling the quad.
+    Polygon(cr, {30, 8, 96, 6, 122, 40, 118, 98, 84, 122, 24, 118, 6, 84, 8, 34});
+    Shade(cr, Hex(0x9a7a5a), 6, 122, 2.5);
+    Polygon(cr, {30, 8, 96, 6, 122, 40, 118, 98, 84, 122, 24, 118, 6, 84, 8, 34});
+    Stroke(cr, Hex(0x4a3522), 9.0);
+    Ellipse(cr, 50, 38, 24, 12);
+    SetRgb(cr, Hex(0xe8d2b0), 0.7);
+    cairo_fill(cr);
     return;
   }
   Rgb c = who == 0 ? Hex(0xe0473d) : who == 1 ? Hex(0xf2c23a) : Hex(0x8a5530);

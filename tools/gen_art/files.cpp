@@ -38,7 +38,10 @@ void GameComplete(cairo_t* cr, int) {
   DrawHero(cr, 0, 330, 380, 44, 0, 0.4);
   DrawHero(cr, 1, 470, 380, 44, 0, -0.4);
   Text(cr, "Well done!", 400, 300, 64, kCenter, pal::kGold, pal::kInk, 3.5);
-  Text(cr, "Every creature is free again", 400, 550, 26, kCenter, pal::kCream, pal::kInk, 2.0);
+  Text(cr, "Every creature is free again", 400, 520, 26, kCenter, pal::kCream, pal::kInk, 2.0);
+  // The shaded ground at the bottom, where the screen's hint asks for a click.
+  cairo_rectangle(cr, 0, 548, 800, 52);
+  FillV(cr, 548, 600, Hex(0x6a4424), Hex(0x3a2412), 0.85);
 }
 
 void Splash(cairo_t* cr, int) {

@@ -148,11 +148,14 @@ void MenuLayer(cairo_t* cr, int) {
   }
   Palm(cr, 40, 590, 380, 0.35, 11);
   Palm(cr, 770, 590, 340, -0.4, 12);
-  // the bush the eye peeks from (713, 542)
+  // The bush the eye peeks from (713, 542), standing on a dark rock ledge:
+  // under it, from x 700 and y 570, the version is written in light grey.
+  Polygon(cr, {660, 600, 672, 572, 700, 562, 760, 560, 800, 566, 800, 600});
+  Shade(cr, Hex(0x4a3a2c), 560, 600, 2.0);
   for (int k = 0; k < 6; ++k) {
-    double x = 705 + std::cos(k * 1.1) * 40, y = 575 + std::sin(k * 1.7) * 14;
-    cairo_arc(cr, x, y, 26, 0, 2 * kPi);
-    Shade(cr, Hex(0x3f9b3a), y - 26, y + 26, 2.0);
+    double x = 730 + std::cos(k * 1.1) * 34, y = 546 + std::sin(k * 1.7) * 8;
+    cairo_arc(cr, x, y, 20, 0, 2 * kPi);
+    Shade(cr, Hex(0x3f9b3a), y - 20, y + 20, 2.0);
   }
 }
 
@@ -164,9 +167,10 @@ void MenuEye(cairo_t* cr, int frame) {
   f.blink = frame == 6 ? 2 : frame == 7 ? 1 : 0;
   f.cheeks = false;
   f.mouth = 2;
-  Ellipse(cr, 40, 40, 34, 22);
-  Shade(cr, Hex(0x2f6e2a), 18, 62, 1.5);
-  Face(cr, 40, 38, 1.15, f);
+  // the head peeks over the bush's top, clear of the version line under it
+  Ellipse(cr, 40, 17, 30, 15);
+  Shade(cr, Hex(0x2f6e2a), 2, 32, 1.5);
+  Face(cr, 40, 16, 0.9, f);
 }
 
 void Rope(cairo_t* cr, int) {
@@ -293,11 +297,20 @@ void BackIsland(cairo_t* cr, double w, double h, bool snow) {
 }
 
 void MapBack(cairo_t* cr, int) {
-  RoundRect(cr, 4, 10, 472, 96, 24);
+  // A wooden board: Main menu stands on its left end at (0, 43) and New game
+  // on its right end at (331, 43), each 150 x 48; the name plate between them.
+  RoundRect(cr, 0, 10, 482, 96, 12);
   Shade(cr, pal::kWood, 10, 106, 3.0);
-  RoundRect(cr, 16, 22, 448, 72, 16);
-  FillV(cr, 22, 94, Hex(0xf5e1b5), Hex(0xe0c48e));
-  Text(cr, "Island map", 240, 40, 16, kCenter, Hex(0x7a4a22));
+  for (double y : {34.0, 58.0, 82.0}) {
+    cairo_move_to(cr, 4, y);
+    cairo_line_to(cr, 478, y);
+    Stroke(cr, pal::kWoodDark, 1.0, 0.3);
+  }
+  RoundRect(cr, 160, 24, 162, 68, 12);
+  FillV(cr, 24, 92, Hex(0xf5e1b5), Hex(0xe0c48e));
+  RoundRect(cr, 160, 24, 162, 68, 12);
+  Stroke(cr, Darker(pal::kWood, 0.35), 2.0);
+  Text(cr, "Island map", 241, 58, 17, kCenter, Hex(0x7a4a22));
 }
 
 void MapScroll(cairo_t* cr, int frame) {
@@ -361,13 +374,20 @@ void LevelBack(cairo_t* cr, int) {
 }
 
 void LevelFrame(cairo_t* cr, int) {
-  Panel(cr, 0, 0, 404, 232, PanelStyle::Parchment);
-  RoundRect(cr, 36, 24, 56, 56, 10);
-  SetRgb(cr, Hex(0xe8c98a), 0.5);
+  // A wooden frame round a dark board: the records and the level are written
+  // on it in white, and each mode's name stands beside its check box (normal
+  // at (162, 129), relaxed at (200, 129), 32 x 32).
+  Panel(cr, 0, 0, 404, 232, PanelStyle::Wood);
+  RoundRect(cr, 22, 20, 354, 186, 12);
+  FillV(cr, 20, 206, Hex(0x3e2614), Hex(0x5a3a20));
+  RoundRect(cr, 22, 20, 354, 186, 12);
+  Stroke(cr, Hex(0xc99a56), 2.0);
+  // the plate under the level's number, drawn at (60, 48) in a box 50 wide
+  RoundRect(cr, 56, 40, 58, 56, 10);
+  SetRgb(cr, Hex(0x2a180a), 0.6);
   cairo_fill(cr);
-  cairo_move_to(cr, 205, 30);
-  cairo_line_to(cr, 205, 120);
-  Stroke(cr, Hex(0xc99a56), 1.5, 0.8);
+  Text(cr, "Normal", 156, 145, 15, kRight, pal::kWhite);
+  Text(cr, "Relaxed", 238, 145, 15, kLeft, pal::kWhite);
 }
 
 void LevelLocked(cairo_t* cr, int) {
@@ -382,7 +402,8 @@ void LevelLocked(cairo_t* cr, int) {
 }
 
 void LevelBorder(cairo_t* cr, int) {
-  // a frame around the 160 x 160 thumbnail at (10, 10), with the number plate at the top right
+  // a frame around the 160 x 160 thumbnail at (10, 10), with the dark plate
+  // for the level's white number at the top right
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   RoundRect(cr, 2, 2, 176, 176, 16);
   RoundRect(cr, 10, 10, 160, 160, 10);
@@ -391,7 +412,9 @@ void LevelBorder(cairo_t* cr, int) {
   RoundRect(cr, 10, 10, 160, 160, 10);
   Stroke(cr, Darker(pal::kWood, 0.4), 2.0);
   RoundRect(cr, 104, 12, 62, 34, 10);
-  Shade(cr, pal::kParchment, 12, 46, 2.0);
+  FillV(cr, 12, 46, Hex(0x5a3a20), Hex(0x3e2614));
+  RoundRect(cr, 104, 12, 62, 34, 10);
+  Stroke(cr, Hex(0xc99a56), 1.5);
 }
 
 void LevelSelector(cairo_t* cr, int) {
@@ -461,22 +484,6 @@ void CreditsText(cairo_t* cr, int) {
   }
 }
 
-// A level's marker on the map: frame 0 done (gold), 1 the next to play
-// (green), 2 still locked (grey stone).
-void MapMarker(cairo_t* cr, int f) {
-  const Rgb fill = f == 0 ? pal::kGold : f == 1 ? Hex(0x5cc85a) : Hex(0x8a8f96);
-  ShadowEllipse(cr, 18, 31, 12, 4, 0.35);
-  cairo_arc(cr, 18, 17, 14, 0, 2 * kPi);
-  Shade(cr, fill, 3, 31, 2.2);
-  cairo_arc(cr, 18, 17, 9.5, 0, 2 * kPi);
-  SetRgb(cr, Lighter(fill, 0.55));
-  cairo_fill(cr);
-  if (f == 0) {
-    // a small star above the number: done
-    Star(cr, 29, 6, 5, pal::kWhite, 1.0);
-  }
-}
-
 }  // namespace
 
 void DrawZeppelin(cairo_t* cr, double w, double h, int style) { Zeppelin(cr, w, h, style); }
@@ -517,7 +524,7 @@ void AddMenus(Registry& r) {
   }
 
   const std::string mp = kDir + "map/";
-  r.Image("IMAGE_MAP_BACK", mp + "panel.png", 480, 106, MapBack);
+  r.Image("IMAGE_MAP_BACK", mp + "panel.png", 482, 106, MapBack);
   r.Image("IMAGE_MAP_ISLAND1", mp + "island_desert.png", 320, 240,
           [](cairo_t* cr, int) { Island(cr, 320, 240, false, 0); })
       .Mid();
@@ -539,7 +546,6 @@ void AddMenus(Registry& r) {
   r.Image("IMAGE_MAP_SNOWBALL", mp + "label_snowball.png", 220, 72, [](cairo_t* cr, int) { IslandLabel(cr, "Snowball"); })
       .Mid();
   r.Image("IMAGE_COMPLETED", mp + "completed.png", 140, 70, Completed).Mid();
-  r.Anim("IMAGE_MAP_MARKER", mp + "marker.png", 36, 36, 3, MapMarker).Mid();
 
   const std::string ls = kDir + "level_select/";
   r.Image("IMAGE_LEVEL_BACK", ls + "back.png", 800, 600, LevelBack);

@@ -337,16 +337,20 @@ int TScrollBarH::SetPosition(int px, int py) {
 
 int TScrollBarH::MouseMove(int, int) {
   if (Locked || !IsDown) return 0;
+  FollowPointer();
+  return 0;
+}
+
+void TScrollBarH::FollowPointer() {
   const float track = static_cast<float>(WidthOf(Image_Empty));
   // Without a track there is nothing to slide along (and nothing to divide by).
-  if (track <= 0.0f) return 0;
+  if (track <= 0.0f) return;
   float p = (Mouse ? Mouse->x : 0.0f) - _x;
   const float half = Offset_x / 2.0f;
   if (p < half) p = half;
   if (p > track + half) p = track + half;
   Value = (p - half) / track;
   if (auto l = Listener.lock()) l->ScrollBarChanged(ID, Value);
-  return 0;
 }
 
 int TScrollBarH::AddedToManager() {
@@ -361,7 +365,11 @@ int TScrollBarH::MouseUp(int) {
 }
 
 int TScrollBarH::MouseDown(int button) {
-  if (button == 1) IsDown = 1;
+  if (button != 1) return 0;
+  // The marker goes to the press at once: a click let go within the same
+  // frame sees no drag, and must still move it.
+  if (!IsDown && !Locked) FollowPointer();
+  IsDown = 1;
   return 0;
 }
 

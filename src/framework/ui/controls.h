@@ -137,7 +137,11 @@ class TScrollBarH : public TWidget {
   int MouseMove(int dx, int dy) override;
   int AddedToManager() override;
   int MouseUp(int button) override;
+  // A press moves the marker to the pointer at once, then it follows while held.
   int MouseDown(int button) override;
+
+ private:
+  void FollowPointer();  // Value from the pointer's x, reported to the listener
 };
 
 Ref<TScrollBarH> CreateScrollBarH(const platform::ImageRef& empty, const platform::ImageRef& full,

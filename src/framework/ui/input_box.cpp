@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "framework/core/frame_clock.h"
 #include "framework/core/numeric.h"
 #include "framework/core/utf8.h"
 #include "framework/files/language.h"
@@ -162,9 +163,10 @@ namespace {
 // The keys pressed since the last frame, in their order: the letters and
 // digits they typed (A to Z, a to z, 0 to 9: names are file names) while the
 // name is shorter than the limit, and Backspace. A character refused now (a
-// ninth one, anything else) does not turn up later. With `settled` the
-// presses are read but change nothing.
-void TypeName(std::string& name, std::string& add, bool settled) {
+// ninth one, anything else) does not turn up later; the result says why the
+// last one was refused (the language entry of the reason), 0 when none was.
+// With `settled` the presses are read but change nothing.
+int TypeName(std::string& name, std::string& add, bool settled) {
   const std::vector<platform::KeyPress> presses = platform::TakeKeyPresses();
   // The hit counts of these keys are this box's too: no later reader sees them.
   for (int i = 0; i < 26; ++i) platform::KeyHit('A' + i);
@@ -173,24 +175,42 @@ void TypeName(std::string& name, std::string& add, bool settled) {
     platform::KeyHit(platform::VK_NUMPAD0 + d);
   }
   platform::KeyHit(platform::VK_BACK);
-  if (settled) return;
+  if (settled) return 0;
 
+  int refused = 0;
   for (const platform::KeyPress& p : presses) {
     if (p.vk == platform::VK_BACK) utf8::PopBack(name);
-    for (const char c : p.text) {
+    for (size_t pos = 0; pos < p.text.size();) {
+      const uint32_t c = utf8::Next(p.text, pos);
       const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-      if (!letterOrDigit || utf8::Length(name) >= TInputBox2::MaxNameLength) continue;
-      add.assign(1, c);
+      if (!letterOrDigit) {
+        refused = TInputBox2::kRefusedCharacter;
+        continue;
+      }
+      if (utf8::Length(name) >= TInputBox2::MaxNameLength) {
+        refused = TInputBox2::kRefusedLength;
+        continue;
+      }
+      add.assign(1, static_cast<char>(c));
       name.append(add);
       add.clear();
     }
   }
+  return refused;
 }
 
 }  // namespace
 
-// A confirmed name is not edited while the box slides out.
-void TInputBox2::Type() { TypeName(Name, add, Updater && Updater->IsHiding()); }
+// A confirmed name is not edited while the box slides out. A refused
+// character is never dropped unseen: the box says why for a while.
+void TInputBox2::Type() {
+  if (const int why = TypeName(Name, add, Updater && Updater->IsHiding())) {
+    Refusal = why;
+    RefusalTime = GameTime;
+  }
+}
+
+bool TInputBox2::ShowsRefusal() const { return Refusal != 0 && GameTime - RefusalTime < kRefusalShownMs; }
 
 int TInputBox2::Update(float dt) {
   Ref<TWidget> keep = Self();  // OK() may take the box out of every list
@@ -238,6 +258,11 @@ int TInputBox2::RemovedFromManager() {
 
 int TInputBox2::Draw() {
   DrawTextLine(*this, Font, Name, Line);
+  if (ShowsRefusal() && FontPopup) {
+    SetInk(kRefusalInk);
+    SetBMFont(FontPopup);
+    DrawTextBox(0, kRefusalY, GameTexts[Refusal], _width, JUSTIFY_CENTRE, 1);
+  }
   return 0;
 }
 

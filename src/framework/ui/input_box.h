@@ -1,7 +1,9 @@
 #pragma once
 // The name entry box: a modal dialog sliding in above the main menu where the
-// player types a new profile name of up to 8 letters and digits. On OK it
-// makes the profile and greets the player, or says that the name is taken.
+// player types a new profile name of up to 8 letters and digits. A character
+// it does not take (any other, or a ninth) is refused with its reason shown
+// in the box for a few seconds. On OK it makes the profile and greets the
+// player, or says that the name is taken.
 #include <functional>
 #include <string>
 
@@ -37,10 +39,17 @@ class TBlinkLine : public Object {
 
 // The typed text, on the boxes' dark slot.
 inline constexpr TextInk kInputInk = kInkOnDark;
+// Why a character was refused, on the box's parchment above the slot.
+inline constexpr TextInk kRefusalInk{150, 30, 20};
 
 class TInputBox2 : public TDialogStatic {
  public:
   static constexpr int MaxNameLength = 8;
+  // The reasons, entries of the language table, and how they are shown.
+  static constexpr int kRefusedCharacter = 61;  // "Letters and digits only."
+  static constexpr int kRefusedLength = 62;     // "8 characters at most."
+  static constexpr int kRefusalShownMs = 3000;
+  static constexpr int kRefusalY = 46;  // between the title and the slot
 
   std::string Name;
   int ID = 0;
@@ -53,6 +62,8 @@ class TInputBox2 : public TDialogStatic {
   int PressedID = 0;
   int UpdTime = 0, PauseTime = 100;
   std::string add;  // the character being added to Name
+  int Refusal = 0;      // the reason of the last refused character, 0 none
+  int RefusalTime = 0;  // game clock of that refusal
 
   int Resize(int px, int py, int width, int height) override;
   int SetPosition(int px, int py) override;
@@ -64,6 +75,8 @@ class TInputBox2 : public TDialogStatic {
   virtual int OK();
   virtual int StartShow();
   virtual int StartHiding();
+  // The reason of a refusal is on show (for kRefusalShownMs after it).
+  bool ShowsRefusal() const;
 
  private:
   void PlaceButton();

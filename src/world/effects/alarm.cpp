@@ -1,6 +1,7 @@
 #include "world/effects/alarm.h"
 
 #include "framework/core/frame_clock.h"
+#include "framework/media/canvas_placement.h"
 #include "framework/media/graphics_state.h"
 #include "platform/draw.h"
 #include "platform/graphics_state.h"
@@ -22,8 +23,9 @@ void TAlarm::Init(int state_, float speed_) {
   paused = 1;
   off = 1;
   Over = 1;
-  width = 800;
-  height = 600;
+  // The whole screen, as the fade covers it: on a wide screen the side bars too.
+  width = VirtualWidth;
+  height = VirtualHeight;
 }
 
 void TAlarm::Pause(int flag) {

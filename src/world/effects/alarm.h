@@ -1,13 +1,14 @@
 #pragma once
 // The red full-screen warning pulse of a level in danger. The level owns it;
 // it stays silent until Pause(0) and switches itself off once the level is over.
+// It covers the virtual screen as it is when the alarm is made (Init).
 #include "framework/media/visuals.h"
 
 namespace kelp {
 
 class TAlarm : public TVisuals {
  public:
-  int width = 0, height = 0;
+  int width = 0, height = 0;  // the virtual screen's, set by Init
   int paused = 0;  // 1: the running pulse fades out, then the alarm goes off
   int off = 0;     // 1: neither updated nor drawn
   float speed = 0.1f;

@@ -288,6 +288,33 @@ TEST_F(ControlsTest, SliderFollowsThePointerWhileHeldAndReportsEveryFrame) {
   EXPECT_EQ(s->Value, 1.0f) << "locked";
 }
 
+// A click on the track puts the marker there, also one let go before the
+// next frame (which the slider never sees held), and reports it once.
+TEST_F(ControlsTest, SliderTakesAClickOnItsTrack) {
+  struct Case {
+    const char* what;
+    bool sameFrame;  // pressed and let go between two frames
+  };
+  for (const Case c : {Case{"a tap", true}, Case{"a click held for a frame", false}}) {
+    SCOPED_TRACE(c.what);
+    InitWidgetManager();
+    log_.clear();
+    auto s = CreateScrollBarH(platform::CreateImage(200, 10), platform::CreateImage(200, 10),
+                              platform::CreateImage(20, 20), platform::CreateImage(20, 20), 8, 9, listener_);
+    s->SetPosition(100, 300);
+    WidgetManager->AddWidget(s);
+    Point(245, 310);
+    Frame();
+    Press();
+    if (!c.sameFrame) Frame();
+    Release();
+    Frame();
+    EXPECT_NEAR(s->Value, 0.75f, 1e-6);
+    EXPECT_FALSE(Only(log_, "l:scroll").empty());
+    EXPECT_EQ(Only(log_, "l:scroll").back(), "l:scroll 9 0.750000");
+  }
+}
+
 TEST_F(ControlsTest, ListBoxSelectsTheRowUnderThePress) {
   auto list = New<TListbox>();
   list->Font = MakeTestFont(16);  // rows of 12.8

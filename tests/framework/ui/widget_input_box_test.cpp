@@ -153,6 +153,66 @@ TEST_F(InputBoxTest, TheSystemsTextTypesOnlyLettersAndDigits) {
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
+// "Zoë Ann" cannot quietly become "ZoAnn": each refused character puts its
+// reason in the box, drawn above the slot, for three seconds; so does a ninth.
+TEST_F(InputBoxTest, ARefusedCharacterIsShownWithItsReason) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  GameTexts.Resize(63);
+  GameTexts.Set(TInputBox2::kRefusedCharacter, "Letters and digits only.");
+  GameTexts.Set(TInputBox2::kRefusedLength, "8 characters at most.");
+  auto box = ShowInputBox2(0);
+  Frames(60);
+  auto type = [&](SDL_Scancode key, const char* text) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = key;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    e = SDL_Event{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, text, sizeof(e.text.text));
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    platform::PollEvents();
+    Frame();
+  };
+  // The reason's pixels: the text in its own ink, above the slot.
+  auto reasonDrawn = [&] {
+    platform::Cls();
+    WidgetManager->DrawWidget(box);
+    const auto canvas = platform::GrabCanvas();
+    int inked = 0;
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x)
+        if ((canvas->ReadPixel(x, y) & 0xFFFFFF) == 0x961E14) {
+          EXPECT_GE(y, static_cast<int>(box->_y) + TInputBox2::kRefusalY);
+          EXPECT_LT(y, static_cast<int>(box->_y) + TInputBox2::kRefusalY + 30);
+          ++inked;
+        }
+    return inked > 0;
+  };
+  type(SDL_SCANCODE_Z, "Z");
+  type(SDL_SCANCODE_O, "o");
+  EXPECT_FALSE(box->ShowsRefusal());
+  EXPECT_FALSE(reasonDrawn());
+  type(SDL_SCANCODE_E, "\xc3\xab");  // e with a diaeresis
+  EXPECT_TRUE(box->ShowsRefusal());
+  EXPECT_EQ(box->Refusal, TInputBox2::kRefusedCharacter);
+  EXPECT_TRUE(reasonDrawn());
+  type(SDL_SCANCODE_SPACE, " ");
+  for (const char* c : {"A", "n", "n"}) type(SDL_SCANCODE_A, c);
+  EXPECT_EQ(box->Name, "ZoAnn");
+  EXPECT_TRUE(box->ShowsRefusal()) << "still there while the player types on";
+  Frames(170);  // three seconds
+  EXPECT_FALSE(box->ShowsRefusal());
+  EXPECT_FALSE(reasonDrawn());
+  for (const char* c : {"a", "b", "c"}) type(SDL_SCANCODE_A, c);
+  EXPECT_FALSE(box->ShowsRefusal()) << "eight are taken";
+  type(SDL_SCANCODE_D, "d");
+  EXPECT_EQ(box->Name, "ZoAnnabc");
+  EXPECT_EQ(box->Refusal, TInputBox2::kRefusedLength);
+  EXPECT_TRUE(reasonDrawn());
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
 TEST_F(InputBoxTest, KeysPressedWhileNoBoxWasOpenTypeNothing) {
   Key('X');
   Frame();

@@ -1,5 +1,6 @@
 #include "world/effects/alarm.h"
 
+#include "framework/media/canvas_placement.h"
 #include "overlay_test_env.h"
 #include "play/game.h"
 
@@ -21,12 +22,21 @@ TEST_F(Alarm, NewAlarmIsSilentUntilStarted) {
   EXPECT_EQ(a->Under, 0);
   EXPECT_EQ(a->off, 1);
   EXPECT_EQ(a->paused, 1);
-  EXPECT_EQ(a->width, 800);
-  EXPECT_EQ(a->height, 600);
   for (int i = 0; i < 50; ++i) Frame();
   EXPECT_EQ(a->alpha, 0.0f);
   EXPECT_EQ(a->state, 1);
   EXPECT_TRUE(Listed(a.get()));
+}
+
+// The red covers the whole virtual screen: on a wide screen the side bars too.
+TEST_F(Alarm, CoversTheVirtualScreen) {
+  for (const int w : {800, 960}) {
+    VirtualWidth = w;
+    VirtualHeight = 600;
+    auto a = TAlarm::Create(1, 0.1f);
+    EXPECT_EQ(a->width, w);
+    EXPECT_EQ(a->height, 600);
+  }
 }
 
 TEST_F(Alarm, PulsesUpHoldsDownAndRestsScaledByTheFrameFactor) {
