@@ -312,7 +312,9 @@ int TTrophyWidget::Update(float dt) {
       PlaySoundEffect("SOUND_BRICK_FALL", 0.0f, 1);
     }
   }
-  if (Trophy && Trophy->state == 4 && Trophy->scale >= 1.1f && !(Updater && Updater->IsHiding())) StartHiding();
+  // Started anew on every update while the trophy rises past 1.1: the frame
+  // creeps out and only speeds away once the trophy flies off.
+  if (Trophy && Trophy->state == 4 && Trophy->scale >= 1.1f) StartHiding();
   if (Updater && Updater->IsHiding() && Updater->IsDeath() && WidgetManager) WidgetManager->RemoveWidget(this);
   return 0;
 }

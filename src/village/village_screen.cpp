@@ -31,6 +31,7 @@
 #include "village/story_effects.h"
 #include "village/story_links.h"
 #include "village/trophy_dialog.h"
+#include "village/trophy_room.h"
 #include "village/upgrade.h"
 #include "village/upgrade_dialog.h"
 #include "village/village.h"
@@ -567,6 +568,7 @@ void TVillageMode::Hide() {
   if (Zeppelin) Zeppelin->Remove();
   Zeppelin = nullptr;
   if (VillageStory.ClearDialogs) VillageStory.ClearDialogs();
+  TTrophyWidget::Clear();
   Hidden = 1;
 }
 
