@@ -18,6 +18,8 @@
 #include "framework/ui/widget.h"
 #include "framework/ui/widget_updater.h"
 #include "play/dialog_texts.h"
+#include "play/game.h"
+#include "play/player.h"
 #include "play/tutorial.h"
 #include "reset_rooms.h"
 #include "village/dialog_village.h"
@@ -35,11 +37,12 @@ namespace {
 
 using draw_probe::Box;
 
-struct Level : TGameState {
+// The game's own level screen and player, as the game's links take them.
+struct Level : TGame {
   int Start() override { return 1; }
 };
 
-struct Player : TPlayerState {
+struct Player : TPlayer {
   int Load() override { return 1; }
 };
 

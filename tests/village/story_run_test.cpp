@@ -195,7 +195,9 @@ TEST_F(StoryRun, LeavingDuringAnAwardTakesTheAwardAlong) {
   VillageScreen->SetHided(0);
   for (int i = 0; i < 3000 && !TrophyImageShown; ++i) Frame();
   ASSERT_TRUE(TrophyImageShown) << "no award";
-  VillageScreen->Panel->DePress(15001);
+  // Held, as the message box holds its listener: leaving lets the village's panel go.
+  const Ref<TPanel> panel = VillageScreen->Panel;
+  panel->DePress(15001);
   for (int i = 0; i < 100; ++i) Frame();
   for (const Ref<TWidget>& w : WidgetManager->WidgetsList) {
     EXPECT_FALSE(dynamic_cast<TTrophyWidget*>(w.get()));
