@@ -3,12 +3,69 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
+#include "framework/media/canvas_placement.h"
 #include "framework/media/particles.h"
 #include "framework/media/poly_anim.h"
 #include "platform/graphics_state.h"
 
 namespace kelp {
+
+void OpaqueColumns(const platform::ImageRef& image, int& from, int& to) {
+  from = to = 0;
+  if (!image) return;
+  // Kept for the last few pictures asked about (the side bars), each held
+  // so that its address names it alone.
+  struct Known {
+    platform::ImageRef image;
+    int from, to;
+  };
+  static std::vector<Known> known;
+  for (const Known& k : known)
+    if (k.image == image) {
+      from = k.from;
+      to = k.to;
+      return;
+    }
+  if (const platform::PixmapRef p = image->Frame(0)) {
+    std::vector<char> opaque(static_cast<size_t>(p->Width()), 1);
+    for (int y = 0; y < p->Height(); ++y)
+      for (int x = 0; x < p->Width(); ++x)
+        if (p->ReadPixel(x, y) >> 24 != 0xFFu) opaque[static_cast<size_t>(x)] = 0;
+    for (int x = 0; x < p->Width();) {
+      int end = x;
+      while (end < p->Width() && opaque[static_cast<size_t>(end)]) ++end;
+      if (end - x > to - from) from = x, to = end;
+      x = end + 1;
+    }
+  }
+  if (known.size() >= 8) known.erase(known.begin());
+  known.push_back({image, from, to});
+}
+
+void ColumnsShowing(int& from, int& to) {
+  from = 0;
+  to = VirtualWidth;
+  for (const bool right : {false, true}) {
+    platform::ImageRef bar;
+    float x = 0.0f, y = 0.0f;
+    if (!SideBarPlace(right, bar, x, y) || y - bar->HandleY() > 0.0f ||
+        static_cast<float>(bar->Height()) - bar->HandleY() + y < static_cast<float>(VirtualHeight))
+      continue;
+    int first = 0, end = 0;
+    OpaqueColumns(bar, first, end);
+    // Whole virtual columns the bar's opaque run covers, from the screen's edge in.
+    const float left = x - bar->HandleX();
+    if (right) {
+      if (left + static_cast<float>(end) >= static_cast<float>(VirtualWidth))
+        to = std::min(to, std::max(static_cast<int>(std::ceil(left + static_cast<float>(first))), 0));
+    } else if (left + static_cast<float>(first) <= 0.0f) {
+      from = std::max(from, std::min(static_cast<int>(std::floor(left + static_cast<float>(end))), VirtualWidth));
+    }
+  }
+  if (to < from) to = from;
+}
 
 bool ScreenWindow::Touches(float bx0, float by0, float bx1, float by1) const {
   return bx1 >= x0 && bx0 <= x1 && by1 >= y0 && by0 <= y1;

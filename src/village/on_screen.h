@@ -2,6 +2,8 @@
 // What of the village the screen shows, so that the frame draws only that:
 // the swaying palm fans and the particle emitters that lie wholly outside the
 // viewport are left out (the renderer would clip them away pixel row by row).
+#include "platform/image.h"
+
 namespace kelp {
 
 class TEmitter;
@@ -24,5 +26,14 @@ void DrawFansOnScreen(int layer, const ScreenWindow& window);
 // play an animation or carry a child emitter always count as on screen: their
 // drawing also steps them.
 bool EmitterOnScreen(const TEmitter& emitter, const ScreenWindow& window, float scale);
+
+// The columns [from, to) of the virtual screen that the side bars leave to
+// be seen: under a bar's wholly opaque columns nothing drawn before it shows.
+// The whole width when no bar is drawn (the 800 x 600 layout).
+void ColumnsShowing(int& from, int& to);
+
+// The longest run of columns [from, to) of the picture's first frame that is
+// opaque in every row (read once per picture); none for a null picture.
+void OpaqueColumns(const platform::ImageRef& image, int& from, int& to);
 
 }  // namespace kelp

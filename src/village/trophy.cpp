@@ -121,9 +121,9 @@ void TTrophy::Draw(float dx) {
     const float s = t == HoverTrophy ? 0.75f : 0.7f;
     platform::SetScale(s, s);
     platform::DrawImage(t->Image, x, y);
+    // Its layer is written where and as large as the picture shows.
+    platform::CollideImage(t->Image, x, y, 0, 1, static_cast<uint32_t>(t->id), t.get());
     platform::SetScale(1.0f, 1.0f);
-    platform::CollideImage(t->Image, static_cast<float>(Int(x + static_cast<float>(CanvasOffsetX))), y, 0, 1,
-                           static_cast<uint32_t>(t->id), t.get());
   }
   PopGraphicsState();
 }

@@ -25,6 +25,7 @@
 #include "village/story_links.h"
 #include "village/trophy.h"
 #include "village/upgrade_dialog.h"
+#include "village/village_clouds.h"
 #include "village/village.h"
 #include "world/effects/blinks.h"
 #include "world/effects/clouds.h"
@@ -234,7 +235,7 @@ int TTrophyRoom::Draw() {
   }
   if (v) v->AdvanceDayColors();
   if (v) TCloud::SetCloudsColor(v->VillageColor);
-  TCloud::DrawClouds(0);
+  DrawVillageClouds(CloudSprites, 0);
   if (v) ApplyColor(v->VillageColor);
   if (TrophyBack) platform::DrawImage(TrophyBack, 440.0f, 189.0f);
   if (v && v->DayColor) {
@@ -312,7 +313,9 @@ int TTrophyWidget::Update(float dt) {
       PlaySoundEffect("SOUND_BRICK_FALL", 0.0f, 1);
     }
   }
-  if (Trophy && Trophy->state == 4 && Trophy->scale >= 1.1f && !(Updater && Updater->IsHiding())) StartHiding();
+  // Started anew on every update while the trophy rises past 1.1: the frame
+  // creeps out and only speeds away once the trophy flies off.
+  if (Trophy && Trophy->state == 4 && Trophy->scale >= 1.1f) StartHiding();
   if (Updater && Updater->IsHiding() && Updater->IsDeath() && WidgetManager) WidgetManager->RemoveWidget(this);
   return 0;
 }

@@ -335,22 +335,24 @@ void TUpgradeDialog::BtnPrevUpgrade() {
   CheckBtn(CurrentUpgrade);
 }
 
-void TUpgradeDialog::BuildUpgrade(const Ref<TUpgrade>& upgrade) {
+int TUpgradeDialog::BuildUpgrade(Ref<TUpgrade> upgrade) {
   PrepareUpgrades();
-  if (!upgrade) return;
+  if (!upgrade) return 0;
   if (upgrade->class_ == "road2" && VillageScreen) {
     VillageScreen->Buildings[TVillageMode::ROADS] = 1;
     for (const Ref<TUpgrade>& r : Upgrades)
       if (r->class_ == "road2" && r->parent && r->parent->class_ == "road" && !r->parent->Hide) r->BuildStart();
   }
+  // The paving just started under the roads is still the one bought: it is
+  // paid for here (BuildStart does not start it twice).
   Ref<TUpgrade> pick;
   for (const Ref<TUpgrade>& r : AvailUpgrades) {
-    if (r->class_ != upgrade->class_ || !r->Hide || r->building || Money() < r->cost) continue;
+    if (r->class_ != upgrade->class_ || !r->Hide || Money() < r->cost) continue;
     if (r->parent && !r->parent->built) continue;
     pick = r;
     break;
   }
-  if (!pick) return;
+  if (!pick) return 0;
   if (PlayerState) PlayerState->money -= pick->cost;
   const Ref<TPanel> panel = VillageScreen ? VillageScreen->Panel : nullptr;
   if (panel && panel->Money) {
@@ -359,6 +361,7 @@ void TUpgradeDialog::BuildUpgrade(const Ref<TUpgrade>& upgrade) {
   }
   BuiltUpgrade = pick;
   pick->BuildStart();
+  return 1;
 }
 
 platform::ImageRef TUpgradeDialog::GetImg(const std::string& c) const {
@@ -425,8 +428,11 @@ int TUpgradeDialog::Update(float dt) {
           panel->SetHided(0);
           panel->StartShow();
         }
-      } else {
-        BuildUpgrade(CurrentUpgrade);
+      } else if (!BuildUpgrade(CurrentUpgrade) && panel) {
+        // Nothing could be bought after all (the coins went meanwhile): the
+        // panel comes back rather than leave the village without input.
+        panel->SetHided(0);
+        panel->StartShow();
       }
       SetHided(1);
     }

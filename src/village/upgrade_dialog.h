@@ -80,8 +80,11 @@ class TUpgradeDialog : public TWidget {
   void CheckBtn(const Ref<TUpgrade>& upgrade);
   void BtnNextUpgrade();
   void BtnPrevUpgrade();
-  // Buys: the first affordable hidden entry of the upgrade's class starts building.
-  void BuildUpgrade(const Ref<TUpgrade>& upgrade);
+  // Buys: the first affordable hidden entry of the upgrade's class starts
+  // building and is paid for; 1 when one was bought. The upgrade is taken by
+  // value: the caller's is often CurrentUpgrade, which the offer's rebuild
+  // at the start resets to the last offer.
+  int BuildUpgrade(Ref<TUpgrade> upgrade);
   platform::ImageRef GetImg(const std::string& class_) const;
   void DrawUpgrades();
   // 1 when a ranks after b (huts, paved roads, centre, telescope, school, tavern, market, others).

@@ -31,10 +31,12 @@
 #include "village/story_effects.h"
 #include "village/story_links.h"
 #include "village/trophy_dialog.h"
+#include "village/trophy_room.h"
 #include "village/upgrade.h"
 #include "village/upgrade_dialog.h"
 #include "village/village.h"
 #include "village/villager.h"
+#include "village/village_clouds.h"
 #include "village/villager_smoke.h"
 #include "village/zeppelin.h"
 #include "world/effects/camp_fire.h"
@@ -376,11 +378,14 @@ int TVillageMode::Draw() {
   using namespace platform;
   const bool zooming = Closing || Showing;
   const float z = Closing_scale;
+  // Only the columns the side bars leave showing: they are drawn over the rest.
+  int from = 0, to = VirtualWidth;
+  ColumnsShowing(from, to);
   if (Zeppelin)
-    SetViewport(0, Int(static_cast<float>(VirtualCenterY) - Zeppelin->width / 2.0f), VirtualWidth,
+    SetViewport(from, Int(static_cast<float>(VirtualCenterY) - Zeppelin->width / 2.0f), to - from,
                 Int(Zeppelin->width));
   else
-    SetViewport(0, 0, VirtualWidth, VirtualHeight);
+    SetViewport(from, 0, to - from, VirtualHeight);
   const float sx = zooming ? Scroll_x : static_cast<float>(Int(Scroll_x));
   SetOrigin((sx + ShakeOffsetX) * z + static_cast<float>(CanvasOffsetX), ShakeOffsetY);
   AdvanceDayColors();
@@ -431,7 +436,13 @@ int TVillageMode::Draw() {
   SetBlend(ALPHABLEND);
   SetOrigin((sx + ShakeOffsetX) * z, ShakeOffsetY);
   TCloud::SetCloudsColor(VillageColor);
-  TCloud::DrawClouds(0);
+  // The far clouds too, like the sky, only where the backdrops' bodies will
+  // not cover them: most of each lies behind the hills.
+  for (const SkyPart& part : parts) {
+    SetViewport(part.x, part.y, part.w, part.h);
+    DrawVillageClouds(CloudSprites, 0);
+  }
+  SetViewport(vx, vy, vw, vh);
   ApplyColor(VillageColor);
   SetBlend(ALPHABLEND);
   SetScale(z, z);
@@ -487,7 +498,7 @@ int TVillageMode::Draw() {
     if (e->DrawUnder && EmitterOnScreen(*e, under, z)) e->Draw(z);
   if (Zeppelin) Zeppelin->Draw();
   ApplyColor(VillageColor);
-  TCloud::DrawClouds(1);
+  DrawVillageClouds(CloudSprites, 1);
   SetBlend(ALPHABLEND);
   ApplyColor(ColorWhite);
   TVisuals::DrawVisuals_Under();
@@ -547,6 +558,7 @@ void TVillageMode::Hide() {
   }
   TVisuals::ClearVisuals();
   VillagerSprites.Clear();  // the level needs the memory more
+  CloudSprites.Clear();
   if (TutorialHint) TutorialHint->Hide();
   // Hiding twice must not count the visit twice.
   if (!Hidden && PlayTime != 0) {
@@ -567,6 +579,7 @@ void TVillageMode::Hide() {
   if (Zeppelin) Zeppelin->Remove();
   Zeppelin = nullptr;
   if (VillageStory.ClearDialogs) VillageStory.ClearDialogs();
+  TTrophyWidget::Clear();
   Hidden = 1;
 }
 

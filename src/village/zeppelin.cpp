@@ -150,8 +150,8 @@ void TZeppelin::Update(float f) {
       break;
     case 3: {
       if (!v) break;
-      v->DayTime = TVillageMode::MORNING1;
-      v->NextDayTime();
+      v->DayTime = TVillageMode::MORNING2;
+      v->NextDayTime();  // the snow village by day
       v->Load(TVillageMode::SNOW);
       v->LoadSnow();
       if (!v->CampFire) v->CampFire = TCampFire::Create();

@@ -25,6 +25,7 @@
 #include "reset_rooms.h"
 #include "test_resources.h"
 #include "village/panel.h"
+#include "village/dialog_village.h"
 #include "village/snapshot.h"
 #include "village/story_effects.h"
 #include "village/story_links.h"
@@ -161,11 +162,14 @@ TEST_F(StoryRun, TheZeppelinFliesTheVillagersToTheSnowIsland) {
   VillageScreen->SetHided(0);
   ASSERT_TRUE(VillageScreen->Zeppelin);
   bool landed = false;
+  int arrivalPhase = 0;
   for (int i = 0; i < 60000 && !landed; ++i) {
     Frame();
     landed = VillageScreen->Zeppelin && VillageScreen->Zeppelin->state == 6;
+    if (!arrivalPhase && CurrentVillage == TVillageMode::SNOW) arrivalPhase = VillageScreen->DayTime;
   }
   ASSERT_TRUE(landed) << "the flight never landed";
+  EXPECT_EQ(arrivalPhase, TVillageMode::DAY) << "the night of the flight gives way to the day over the snow";
   // It flew in over the snow village, which the screen faded back in to show.
   EXPECT_GT(VillageScreen->Zeppelin->startx, -150.0f);
   EXPECT_LE(VillageScreen->Zeppelin->starty, 125.0f);
@@ -183,6 +187,38 @@ TEST_F(StoryRun, TheZeppelinFliesTheVillagersToTheSnowIsland) {
     if (i % 50 == 0) Play();
   }
   EXPECT_GT(level_->started, before);
+}
+
+// The menu's yes in the middle of an award ends the visit with it: the
+// award does not stay over the main menu, and the panel's trophy button
+// opens the room on the next visit.
+TEST_F(StoryRun, LeavingDuringAnAwardTakesTheAwardAlong) {
+  level_->Stage = 4;  // the key is handed over
+  VillageScreen->Load(TVillageMode::DESERT);
+  VillageScreen->SetHided(0);
+  for (int i = 0; i < 3000 && !TrophyImageShown; ++i) Frame();
+  ASSERT_TRUE(TrophyImageShown) << "no award";
+  // Held, as the message box holds its listener: leaving lets the village's panel go.
+  const Ref<TPanel> panel = VillageScreen->Panel;
+  panel->DePress(15001);
+  for (int i = 0; i < 100; ++i) Frame();
+  for (const Ref<TWidget>& w : WidgetManager->WidgetsList) {
+    EXPECT_FALSE(dynamic_cast<TTrophyWidget*>(w.get()));
+    EXPECT_FALSE(dynamic_cast<TTrophyImage*>(w.get()));
+  }
+  EXPECT_EQ(TrophyImageShown, 0);
+
+  level_->Stage = 5;
+  VillageScreen->SetHided(0);
+  for (int i = 0; i < 3000 && !(VillageScreen->Panel->Arrived && !VillageDialogActive && VillageScreen->UserInputEnable);
+       ++i) {
+    Frame();
+    for (const Ref<TWidget>& w : Snapshot(WidgetManager->WidgetsList))
+      if (auto* d = dynamic_cast<TDialogVillage*>(w.get()); d && d->Started) d->DePress(TDialogVillage::ButtonClose_ID);
+  }
+  ASSERT_TRUE(VillageScreen->UserInputEnable) << "the village never gave the player input";
+  VillageScreen->Panel->DePress(TPanel::Button_TROPHY_ID);
+  EXPECT_TRUE(TrophyRoomScreen->Visible) << "the trophy button opens the room";
 }
 
 // Whichever way the island changes (a visit, a level started straight from

@@ -2,7 +2,10 @@
 // each other's place, and the awards of the village dialogs by stage and phrase.
 #include <gtest/gtest.h>
 
+#include "framework/ui/widget.h"
+#include "framework/ui/widget_updater.h"
 #include "village/dialog_village.h"
+#include "village/trophy_room.h"
 #include "village/trophy.h"
 #include "village_fixture.h"
 
@@ -77,6 +80,37 @@ TEST_F(TrophyTest, EveryDialogAwardNamesATrophyOfTheShelf) {
   int owned = 0;
   for (const Ref<TTrophy>& t : Trophies) owned += t->enabled;
   EXPECT_EQ(owned, 11);
+}
+
+// The award's frame waits while the trophy rises: from the update in which
+// the picture reaches 1.1 until it begins to fly off, each update starts the
+// frame's slide-out anew; then the frame slides out and leaves.
+TEST_F(TrophyTest, TheAwardFrameWaitsForTheTrophyToRiseBeforeItLeaves) {
+  InitWidgetManager();
+  const Ref<TTrophyWidget> award = ShowTrophyWidget("TROPHY_KEY");
+  ASSERT_TRUE(award->Trophy);
+  const auto frame = [] {
+    GameTime += 18;
+    WidgetManager->Update(1.0f);
+  };
+  for (int i = 0; i < 600 && award->Trophy->state != 3; ++i) frame();
+  ASSERT_EQ(award->Trophy->state, 3);
+  award->Trophy->skip = 1;  // the dialog closed
+  int restarts = 0;
+  const TWidgetUpdater* last = award->Updater.get();
+  frame();
+  ASSERT_EQ(award->Trophy->state, 4);
+  while (award->Trophy->state == 4) {
+    frame();
+    if (award->Updater && award->Updater.get() != last && award->Updater->IsHiding()) ++restarts;
+    last = award->Updater.get();
+    ASSERT_LT(GameTime, 1000000) << "the trophy never rose";
+  }
+  EXPECT_EQ(award->Trophy->state, 5);
+  EXPECT_GE(restarts, 40) << "started anew on every update from 1.1 to 1.2";
+  EXPECT_TRUE(WidgetManager->Contains(award.get())) << "still on its way out as the trophy flies off";
+  for (int i = 0; i < 300 && WidgetManager->Contains(award.get()); ++i) frame();
+  EXPECT_FALSE(WidgetManager->Contains(award.get()));
 }
 
 }  // namespace

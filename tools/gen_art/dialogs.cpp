@@ -112,7 +112,10 @@ void Portrait(cairo_t* cr, Who who, double w, double h, int frame) {
   cairo_pattern_destroy(mask);
 }
 
-void WindowFrame(cairo_t* cr, int) { Panel(cr, 0, 0, 440, 210, PanelStyle::Parchment); }
+// 410 wide: centred on the screen it ends at canvas x 605, clear of the
+// trophy award beside it; the text (from x 50, 340 wide) and the buttons (up to
+// x 382) stay inside.
+void WindowFrame(cairo_t* cr, int) { Panel(cr, 0, 0, 410, 210, PanelStyle::Parchment); }
 
 void PortraitFrame(cairo_t* cr, int) {
   cairo_arc(cr, 64, 66, 60, 0, 2 * kPi);
@@ -136,9 +139,23 @@ void SideFrame(cairo_t* cr, int) {
   }
 }
 
+// The frame stands at canvas x 560 with the trophy at (112, 150) of it, while
+// the story dialog that hands the trophy over ends at canvas x 605: the panel
+// is drawn right of that, centred on the trophy, the left of the picture clear.
 void TrophyAward(cairo_t* cr, int) {
-  Panel(cr, 0, 0, 224, 300, PanelStyle::Wood, "New trophy!");
+  constexpr double kLeft = 51, kWidth = 128;  // the panel's centre, less its shadow, on x 112
+  Panel(cr, kLeft, 0, kWidth, 300, PanelStyle::Wood, "");
+  cairo_save(cr);
+  RoundRect(cr, kLeft + 10, 10, kWidth - 26, 276, 8);
+  cairo_clip(cr);
   Glow(cr, 112, 150, 80, Hex(0xfff0b0), 0.5);
+  cairo_restore(cr);
+  const std::string title = "New trophy!";
+  const double ts = FitSize(cr, title, 22, kWidth - 30);
+  const double tw = TextWidth(cr, title, ts) + 18;
+  RoundRect(cr, 112 - tw / 2, 3, tw, ts + 14, 10);
+  Shade(cr, Hex(0xc0462f), 3, ts + 17, 2.0);
+  Text(cr, title, 112, 10 + ts / 2, ts, kCenter, pal::kCream, pal::kInk, 2.0);
 }
 
 void GlowRing(cairo_t* cr, int) {
@@ -213,7 +230,7 @@ void AddDialogs(Registry& r) {
     r.Anim(p.id, kDir + "portrait_" + p.file + ".png", w, h, 4,
            [who, w, h](cairo_t* cr, int f) { Portrait(cr, who, w, h, f); });
   }
-  r.Image("DIALOG_FRAME_01", kDir + "window.png", 440, 210, WindowFrame);
+  r.Image("DIALOG_FRAME_01", kDir + "window.png", 410, 210, WindowFrame);
   r.Image("DIALOG_FRAME_02", kDir + "portrait_frame.png", 128, 128, PortraitFrame);
   r.Image("DIALOG_FRAME_03", kDir + "side_frame.png", 92, 212, SideFrame);
   r.Image("DIALOG_FRAME_04", kDir + "trophy_frame.png", 224, 300, TrophyAward);

@@ -461,13 +461,14 @@ void AddGui(Registry& r) {
          [](cairo_t* cr, int f) { IconButton(cr, 32, 32, Icon::Close, pal::kButtonRed, f); });
   r.Image("DIALOG_BT_CLOSE_LOCKED", "data/img/dialogs/bt_close_locked.png", 32, 32,
           [](cairo_t* cr, int) { IconButton(cr, 32, 32, Icon::Close, pal::kButtonRed, 3); });
-  r.Anim("IMAGE_GUI_SCROLL_LEFT", kDir + "village/scroll_left.png", 48, 110, 3, [](cairo_t* cr, int f) {
-    Button(cr, 48, 110, "", pal::kButtonGold, f);
-    DrawIcon(cr, Icon::ArrowLeft, 24, 53 + (f == 2 ? 1.5 : 0), 30, pal::kWhite);
+  // 38 wide: the right arrow rests at canvas x 762 and must end at the canvas's edge.
+  r.Anim("IMAGE_GUI_SCROLL_LEFT", kDir + "village/scroll_left.png", 38, 110, 3, [](cairo_t* cr, int f) {
+    Button(cr, 38, 110, "", pal::kButtonGold, f);
+    DrawIcon(cr, Icon::ArrowLeft, 19, 53 + (f == 2 ? 1.5 : 0), 26, pal::kWhite);
   });
-  r.Anim("IMAGE_GUI_SCROLL_RIGHT", kDir + "village/scroll_right.png", 48, 110, 3, [](cairo_t* cr, int f) {
-    Button(cr, 48, 110, "", pal::kButtonGold, f);
-    DrawIcon(cr, Icon::ArrowRight, 24, 53 + (f == 2 ? 1.5 : 0), 30, pal::kWhite);
+  r.Anim("IMAGE_GUI_SCROLL_RIGHT", kDir + "village/scroll_right.png", 38, 110, 3, [](cairo_t* cr, int f) {
+    Button(cr, 38, 110, "", pal::kButtonGold, f);
+    DrawIcon(cr, Icon::ArrowRight, 19, 53 + (f == 2 ? 1.5 : 0), 26, pal::kWhite);
   });
 
   // Village panel buttons: the panel is 108 wide, the buttons sit at x 31.

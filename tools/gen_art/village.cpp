@@ -485,28 +485,30 @@ void TrophyRoom(cairo_t* cr, int) {
   cairo_move_to(cr, 440, 299);
   cairo_line_to(cr, 740, 299);
   Stroke(cr, pal::kWoodDark, 6.0);
-  // a rug and a shelf line at the bottom
-  RoundRect(cr, 430, 520, 340, 60, 20);
-  Shade(cr, Hex(0xc0462f), 520, 580, 2.0);
-  RoundRect(cr, 450, 530, 300, 40, 14);
+  // the red bar the trophy descriptions are written on: from canvas (425, 480)
+  // on, a few lines; the shelf's frame ends at x 410
+  RoundRect(cr, 413, 466, 382, 128, 18);
+  Shade(cr, Hex(0xc0462f), 466, 594, 2.0);
+  RoundRect(cr, 413, 466, 382, 128, 18);
   Stroke(cr, pal::kGold, 2.0, 0.7);
   Text(cr, "Trophies", 590, 120, 40, kCenter, pal::kGold, pal::kInk, 2.5);
 }
 
+// 400 wide: at rest at canvas x 10 it ends short of the descriptions at x 425.
 void TrophyFrame(cairo_t* cr, int) {
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-  RoundRect(cr, 0, 0, 420, 590, 26);
-  RoundRect(cr, 22, 22, 376, 470, 16);
+  RoundRect(cr, 0, 0, 400, 590, 26);
+  RoundRect(cr, 22, 22, 356, 470, 16);
   Shade(cr, pal::kWood, 0, 590, 3.0);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-  RoundRect(cr, 22, 22, 376, 470, 16);
+  RoundRect(cr, 22, 22, 356, 470, 16);
   Stroke(cr, pal::kGold, 3.0);
-  for (double x : {22.0, 398.0})
+  for (double x : {22.0, 378.0})
     for (double y : {22.0, 492.0}) {
       cairo_arc(cr, x, y, 8, 0, 2 * kPi);
       Shade(cr, pal::kGold, y - 8, y + 8, 1.5);
     }
-  Text(cr, "My trophies", 270, 540, 20, kCenter, pal::kCream, pal::kInk, 1.8);
+  Text(cr, "My trophies", 265, 540, 20, kCenter, pal::kCream, pal::kInk, 1.8);
 }
 
 void TrophyBack(cairo_t* cr, bool snow) {
@@ -595,7 +597,7 @@ void AddVillage(Registry& r) {
   r.Image("IMAGE_GUI_SCROLL_BOTTOM", g + "scroll_bottom.png", 220, 26,
           [](cairo_t* cr, int) { ScrollEnd(cr, 220, 26, false); });
   r.Image("IMAGE_GUI_TROPHY_ROOM", g + "trophy_room.png", 800, 600, TrophyRoom);
-  r.Image("IMAGE_GUI_TROPHY_FRAME", g + "trophy_frame.png", 420, 590, TrophyFrame);
+  r.Image("IMAGE_GUI_TROPHY_FRAME", g + "trophy_frame.png", 400, 590, TrophyFrame);
   r.Image("IMAGE_GUI_TROPHY_BACK_01", g + "trophy_back_desert.png", 300, 220,
           [](cairo_t* cr, int) { TrophyBack(cr, false); });
   r.Image("IMAGE_GUI_TROPHY_BACK_02", g + "trophy_back_snow.png", 300, 220,
