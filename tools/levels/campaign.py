@@ -220,7 +220,7 @@ def campaign():
     # ---- desert, stage 6: the first bonus boxes ---------------------------
     lv = Level(12, 6, 1, 200000)            # clear the field; an explosion helps
     lv.ground()
-    lv.ledge(190, 420, 290, 450)
+    lv.ledge(190, 420, 270, 450)
     lv.rows([R, G, B, BOOM, R, G, B, G, R, B, R])
     L.append(lv)
 
@@ -232,7 +232,7 @@ def campaign():
     # ---- stage 7: the pusher feeds a field that must be cleared ------------
     lv = Level(14, 7, 4, 220000, gentime=3200)
     lv.ground()
-    lv.ledge(190, 380, 280, 410)
+    lv.ledge(190, 380, 270, 407)
     lv.rows([B, B, G, G, O, B, O, G])
     L.append(lv)
 
@@ -256,7 +256,7 @@ def campaign():
 
     lv = Level(18, 9, 1, 230000)
     lv.ground()
-    lv.ledge(470, 430, 570, 400)
+    lv.ledge(490, 430, 570, 400)
     lv.rows([O, X, O, P, CHEST2, P, X, O, PBOMB, P, R, R])
     L.append(lv)
 
@@ -355,7 +355,7 @@ def campaign():
 
     lv = snow(33, 19, 20, 240000, blocks=30, gentime=3000)
     lv.ground()
-    lv.ledge(190, 420, 300, 440)
+    lv.ledge(190, 420, 270, 440)
     lv.rows([W, R, W, G, R, G])
     L.append(lv)
 
@@ -448,7 +448,7 @@ def campaign():
     # the game turns into armoured boxes (or, in 56, chests).
     lv = snow(50, 27, 1, 300000)
     lv.ground()
-    lv.ledge(570, 420, 480, 445)
+    lv.ledge(570, 420, 490, 445)
     lv.rows([R, FREEZE, G, R, B, G, FREEZE, B, R, G, B])
     L.append(lv)
 
@@ -527,7 +527,7 @@ def campaign():
     # ---- stage 34: the side feed brings explosions --------------------------------
     lv = snow(63, 34, 200, 340000, blocks=42, gentime=4400)
     lv.ground()
-    lv.ledge(190, 410, 290, 440)
+    lv.ledge(190, 410, 270, 440)
     lv.rows([P, S, O, P, S, O, CHEST])
     L.append(lv)
 
