@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/links.h"
 #include "framework/core/color.h"
 #include "framework/core/frame_clock.h"
 #include "framework/core/random.h"
@@ -39,14 +40,12 @@
 #include "platform/window.h"
 #include "play/game.h"
 #include "play/in_game_interface.h"
-#include "play/play_hooks.h"
 #include "play/player.h"
 #include "play/red_line.h"
 #include "play/thermometer.h"
 #include "play/tutorial.h"
 #include "world/block.h"
 #include "world/game_interface.h"
-#include "world/effects/effects_hooks.h"
 #include "world/level.h"
 #include "world/resource_bindings.h"
 #include "world/static_path.h"
@@ -104,8 +103,7 @@ bool OpenLevel(bool busy) {
   ScreenFade = New<TFade>();
   ScreenFade->Constant = 1;
   VisualsList.AddLast(ScreenFade);
-  InitEffectsHooks();
-  InitPlayHooks();
+  LinkSubsystems();
   World = New<TWorld>();
   Player = New<TPlayer>();
   InGameInterface = New<TInGameInterface>();

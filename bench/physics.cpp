@@ -1,16 +1,31 @@
 // The physics step on the benchmark's scene family, each scene run in the
 // game's engine and in Box2D (sleeping off) in the same run, so every run
-// prints the ratio: boxes dropped in a grid into a walled field (rows at most
-// ten high; larger scenes use a wider field), and a pile 20 rows high in the
-// level's six-column field. Beside each time stands the engine's constraint
-// count (the boxes' own ten each plus the glue) and Box2D's touching contacts.
-// Times are the thread's CPU time, so a busy machine does not tilt the ratio.
+// prints the ratio:
+//   BM_BoxField/N: N boxes dropped in a grid into a walled field, rows at most
+//     ten high, as a level's field holds about ten rows of boxes (the red
+//     line stands above them); larger scenes use a wider field.
+//   BM_Pile/R/C: R full rows of C boxes dropped into a field C boxes wide:
+//     ten rows in the level's six columns, the most a level holds, and twice
+//     that, which no level reaches: the game's engine crushes it into a heap
+//     that keeps moving. BM_Pile/30/8 is a stack thirty rows high.
+// Beside each time stand the engine's constraint count (the boxes' own ten
+// each plus the glue), the most glue any particle holds and Box2D's touching
+// contacts; a pile also says whether it ended at rest in each engine (every
+// body moved less than kRestMove in the last step), how far its bodies moved
+// in that step (the median and the largest), and how many of the game's
+// boxes are crushed (a side or diagonal more than 5 px off its length), and
+// late_us the cost of its last 100 steps.
+// Times are the thread's CPU time, so a busy machine does not tilt the
+// ratio. Every scene runs five times: compare the medians, e.g.
+//   taskset -c 3 build/release/bench/bench_physics --benchmark_filter='BoxField/(60|120)'
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include <time.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "bench/reference/box2d_scenes.h"
 #include "framework/core/frame_clock.h"
@@ -26,33 +41,96 @@ double Now() {
 
 double Since(double t) { return Now() - t; }
 
+// A body that moves less than this in a step (pixels) is at rest.
+constexpr double kRestMove = 0.5;
+
+// How a scene's bodies moved in its last step.
+struct Rest {
+  double median = 0, largest = 0;  // pixels
+  int crushed = 0;                 // the game's boxes only
+  bool atRest() const { return largest < kRestMove; }
+};
+
+Rest RestOf(std::vector<double> moves) {
+  Rest r;
+  if (moves.empty()) return r;
+  std::sort(moves.begin(), moves.end());
+  r.median = moves[moves.size() / 2];
+  r.largest = moves.back();
+  return r;
+}
+
+// Each particle's move from `before` (State's order) to now.
+std::vector<double> Moves(const kelp::TPhysEngine& e, const std::vector<float>& before) {
+  std::vector<double> moves;
+  size_t i = 0;
+  for (const auto& p : e.Particles) {
+    moves.push_back(std::hypot(p->x - before[i], p->y - before[i + 1]));
+    i += 4;
+  }
+  return moves;
+}
+
+// Boxes one of whose own constraints is more than 5 px off its length.
+int Crushed(const kelp::TPhysEngine& e) {
+  int n = 0;
+  for (const auto& g : e.Groups) {
+    bool crushed = false;
+    for (auto c = g->frstc.get(); c; c = c->nxt.get())
+      if (!c->temporary && c->p1 && c->p2)
+        crushed |= std::fabs(std::hypot(c->p2->x - c->p1->x, c->p2->y - c->p1->y) - c->length) > 5.0f;
+    n += crushed;
+  }
+  return n;
+}
+
+size_t MostGlue(const kelp::TPhysEngine& e) {
+  size_t most = 0;
+  for (const auto& p : e.Particles) {
+    size_t n = 0;
+    for (const auto& k : p->joints) n += k.constraint->temporary;
+    most = std::max(most, n);
+  }
+  return most;
+}
+
 struct Run {
   double kelp = 0, box2d = 0;  // seconds over all steps
   double late = 0;             // seconds over the last `lateSteps` steps of the game's engine
-  size_t constraints = 0, maxConstraints = 0, glue = 0;
+  size_t constraints = 0, maxConstraints = 0, glue = 0, mostGlue = 0;
   int contacts = 0;
+  Rest kelpRest, box2dRest;
 };
 
 // Both engines on the same scene for `steps` steps.
 void RunScene(Run& run, int boxes, int columns, int steps, int lateSteps) {
   kelp::GameTime = 1000;
   auto engine = scenes::BoxField(boxes, columns);
-  double start = Now();
+  std::vector<float> before;
+  double start = Now(), late = 0;
   for (int i = 0; i < steps; ++i) {
     if (i == steps - lateSteps) {
       run.kelp += Since(start);
       start = Now();
     }
+    if (i == steps - 1) {  // the last step's moves, found outside the time
+      const double t = Since(start);
+      before = scenes::State(*engine);
+      start = Now() - t;
+    }
     kelp::GameTime += 18;
     engine->Update(1.0f);
     run.maxConstraints = std::max(run.maxConstraints, engine->Constraints.Count());
   }
-  const double late = Since(start);
+  late = Since(start);
   run.kelp += late;
-  run.late += late;
+  if (lateSteps > 0) run.late += late;
   benchmark::DoNotOptimize(engine->Particles.First()->y);
   run.constraints = engine->Constraints.Count();
   run.glue = scenes::TemporaryCount(*engine);
+  run.mostGlue = MostGlue(*engine);
+  run.kelpRest = RestOf(Moves(*engine, before));
+  run.kelpRest.crushed = Crushed(*engine);
   engine.reset();
 
   auto world = reference::BoxField(boxes, columns);
@@ -61,6 +139,8 @@ void RunScene(Run& run, int boxes, int columns, int steps, int lateSteps) {
   run.box2d += Since(start);
   benchmark::DoNotOptimize(reference::LowestBoxY(*world));
   run.contacts = reference::TouchingContacts(*world);
+  const std::vector<float> moves = reference::StepMoves(*world);
+  run.box2dRest = RestOf(std::vector<double>(moves.begin(), moves.end()));
 }
 
 // Times are the game's step; the counters say µs per step of each engine,
@@ -76,7 +156,17 @@ void Report(benchmark::State& state, const Run& run, int boxes, int steps, int l
   state.counters["constraints"] = static_cast<double>(run.constraints);
   state.counters["max_constraints"] = static_cast<double>(run.maxConstraints);
   state.counters["glue"] = static_cast<double>(run.glue);
+  state.counters["most_glue"] = static_cast<double>(run.mostGlue);
   state.counters["b2_contacts"] = run.contacts;
+}
+
+void ReportRest(benchmark::State& state, const Run& run) {
+  state.counters["at_rest"] = run.kelpRest.atRest();
+  state.counters["median_move"] = run.kelpRest.median;
+  state.counters["largest_move"] = run.kelpRest.largest;
+  state.counters["crushed"] = run.kelpRest.crushed;
+  state.counters["b2_at_rest"] = run.box2dRest.atRest();
+  state.counters["b2_largest_move"] = run.box2dRest.largest;
 }
 
 constexpr int kSteps = 1000;
@@ -92,24 +182,39 @@ void BM_BoxField(benchmark::State& state) {
   Report(state, run, boxes, kSteps, 0);
 }
 
-// The pile keeps building up contacts long after the last box landed; the
-// late steps show what a settled pile costs.
+// Long enough for the last box of thirty rows to land and the pile to settle
+// where it can; the late steps show what the pile costs then.
 constexpr int kPileSteps = 600;
 constexpr int kPileLateSteps = 100;
 
 void BM_Pile(benchmark::State& state) {
-  const int rows = static_cast<int>(state.range(0));
-  const int boxes = rows * scenes::kPlayColumns;
+  const int rows = static_cast<int>(state.range(0)), columns = static_cast<int>(state.range(1));
+  const int boxes = rows * columns;
   Run run;
   for (auto _ : state) {
     const double before = run.kelp;
-    RunScene(run, boxes, scenes::kPlayColumns, kPileSteps, kPileLateSteps);
+    RunScene(run, boxes, columns, kPileSteps, kPileLateSteps);
     state.SetIterationTime(run.kelp - before);
   }
   Report(state, run, boxes, kPileSteps, kPileLateSteps);
+  ReportRest(state, run);
 }
 
 }  // namespace
 
-BENCHMARK(BM_BoxField)->Arg(20)->Arg(60)->Arg(120)->Arg(240)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pile)->Arg(20)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxField)
+    ->Arg(20)
+    ->Arg(60)
+    ->Arg(120)
+    ->Arg(240)
+    ->Repetitions(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pile)
+    ->Args({10, scenes::kPlayColumns})
+    ->Args({20, scenes::kPlayColumns})
+    ->Args({30, 8})
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

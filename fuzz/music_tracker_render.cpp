@@ -1,11 +1,13 @@
 // A hostile module, loaded by whichever tracker loader takes it, then played
 // for a moment the way the game would: looped, with jumps to every order
 // position, at odd request sizes. Every request is filled exactly and in
-// bounded time.
+// bounded time. Then the same bytes as a sound effect (the tracker's sound
+// loader): null, or a sound of the song's measured length.
 #include <cstdlib>
 
 #include "music/loader_registry.h"
 #include "music/music_module.h"
+#include "music/tracker_loaders.h"
 #include "music/trk_mixer.h"
 #include "platform/stream.h"
 
@@ -35,5 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (i % 2 == 1) song->Seti(kelp::TRK_SONG_POSITION, i / 2);
   }
   song->Free();
+
+  // As a sound: measured at most a quarter of a second, so the render stays short.
+  kelp::TrkMod_Mixer::MaxSongFrames = 44100 / 4;
+  stream->Seek(0);
+  platform::SoundRef sound = kelp::LoadModSample(*stream);
+  if (sound && (sound->Frames() <= 0 || sound->Frames() > 44100 / 4 || sound->Rate() != 44100)) std::abort();
   return 0;
 }

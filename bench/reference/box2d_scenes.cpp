@@ -72,4 +72,11 @@ float LowestBoxY(b2World& w) {
   return y;
 }
 
+std::vector<float> StepMoves(b2World& w) {
+  std::vector<float> moves;
+  for (b2Body* b = w.GetBodyList(); b; b = b->GetNext())
+    if (b->GetType() == b2_dynamicBody) moves.push_back(b->GetLinearVelocity().Length() * kTimeStep * kPixelsPerMetre);
+  return moves;
+}
+
 }  // namespace reference

@@ -5,6 +5,7 @@
 // that a pile at rest costs what it costs in the game. Benchmark only: the
 // game never links Box2D.
 #include <memory>
+#include <vector>
 
 class b2World;
 
@@ -25,5 +26,7 @@ void Step(b2World& w);
 int TouchingContacts(b2World& w);
 // The lowest box's centre height in game pixels (to keep the work observable).
 float LowestBoxY(b2World& w);
+// How far each box's centre moves in one step at its present speed, in game pixels.
+std::vector<float> StepMoves(b2World& w);
 
 }  // namespace reference

@@ -105,6 +105,18 @@ void PauseFadeFrame() {
   platform::Flip(VSync != 0);
 }
 
+// The pause's pictures from what the canvas shows, darkened under the caption.
+void FadeToPause() {
+  EnsureScreenFade();
+  platform::SetBlend(platform::ALPHABLEND);
+  PauseImage = GrabScreen();
+  PauseBackground = GrabScreen();
+  ScreenFade->SetPaused(1);
+  ScreenFade->Init(0.0f, 0.08f, 1.0f);
+  while (ScreenFade->alpha < 0.7f) PauseFadeFrame();
+  platform::GrabImage(PauseImage, 0, 0);
+}
+
 }  // namespace
 
 bool AppActive() { return platform::AppHasFocus() && !platform::AppSuspended(); }
@@ -141,11 +153,18 @@ void UpdateFrame() {
   if (!AppPaused) {
     if (WidgetManager) {
       WidgetManager->Update(FrameSync->dt * TimeScale);
+      UpdateMusicOfFrame(FrameSync->dt * TimeScale);
       WidgetManager->Draw();
     }
     if (Mouse) Mouse->Draw();
-  } else if (PauseImage) {
-    DrawScreenPicture(PauseImage);
+  } else {
+    // A pause that began while minimised has no picture yet: the window shown
+    // again without the focus takes it now, or it would stay black.
+    if (!PauseImage && !platform::AppMinimised() && platform::GraphicsOpen()) {
+      if (WidgetManager) WidgetManager->Draw();
+      FadeToPause();
+    }
+    if (PauseImage) DrawScreenPicture(PauseImage);
   }
   platform::PollEvents();
   SaveScreenshotOnKey();
@@ -164,7 +183,10 @@ void UpdateFrameUndrawn() {
   InitFrameClock();
   if (Mouse) Mouse->Update(FrameSync->dt * TimeScale);
   FrameSync->Update();
-  if (WidgetManager) WidgetManager->Update(FrameSync->dt * TimeScale);
+  if (WidgetManager) {
+    WidgetManager->Update(FrameSync->dt * TimeScale);
+    UpdateMusicOfFrame(FrameSync->dt * TimeScale);
+  }
   platform::PollEvents();
 }
 
@@ -213,12 +235,7 @@ void PauseOverlay(int entering) {
   EnsureScreenFade();
   platform::SetBlend(platform::ALPHABLEND);
   if (entering) {
-    PauseImage = GrabScreen();
-    PauseBackground = GrabScreen();
-    ScreenFade->SetPaused(1);
-    ScreenFade->Init(0.0f, 0.08f, 1.0f);
-    while (ScreenFade->alpha < 0.7f) PauseFadeFrame();
-    platform::GrabImage(PauseImage, 0, 0);
+    FadeToPause();
   } else {
     if (!PauseBackground) return;  // the pause began while minimised
     ScreenFade->Init(0.7f, -0.08f, 1.0f);

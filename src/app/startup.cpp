@@ -8,7 +8,6 @@
 #include "app/frame_loop.h"
 #include "app/links.h"
 #include "framework/core/color.h"
-#include "framework/core/debug_output.h"
 #include "framework/core/frame_clock.h"
 #include "framework/core/numbers.h"
 #include "framework/core/numeric.h"
@@ -97,14 +96,6 @@ void SelectGraphicsBackend() {
   platform::SetGraphicsBackend(GraphicsDriverChoice == 0   ? platform::Backend::OpenGL
                                : GraphicsDriverChoice == 1 ? platform::Backend::Software
                                                            : platform::Backend::Default);
-}
-
-// Loaders report damaged files through the debug output: every start keeps
-// their lines in the log, and a debug start shows them on stderr as well.
-void ReceiveDebugOutput(const std::string& message) {
-  const bool warning = message.find("WARNING") != std::string::npos;
-  if (LogIsOpen() && DebugMode) std::fprintf(stderr, "%s\n", message.c_str());
-  WriteLog(message, warning ? LOG_WARNING : LOG_ERROR);  // stderr too while no log is open
 }
 
 // Without its data the game would run blind: name what is missing and stop.
@@ -321,9 +312,6 @@ void GameMain() {
 
   // 14. 15. 16. Audio, hooks, frame rate.
   AudioAvailable = platform::SetAudioDriver("DirectSound") ? 1 : 0;
-  LoopHook = OnFrame;
-  LoopStartHook = OnFocusChange;
-  CloseHook = ExitGame;
   LinkSubsystems();
   FrameSync->TargetFPS = 60.0f;
   FrameTimer = std::make_unique<platform::FrameTimer>(55);
@@ -341,7 +329,6 @@ void GameMain() {
 
   // 22. - 26. Log, records, base resources, options, window.
   OpenLog(GetSaveFolder());
-  SetDebugOutputHook(ReceiveDebugOutput);
   // A save killed half way leaves its temporary; with one instance running
   // none is being written now.
   for (const std::string& folder : {GetProfileFolder(), GetSaveFolder()})

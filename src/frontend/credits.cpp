@@ -53,6 +53,8 @@ int TCredits::RemovedFromManager() {
 }
 
 void TCredits::StartShow() {
+  // Keys hit before were meant for the screen before.
+  platform::FlushKeys();
   PlayMusic("MUSIC_CREDITS", 1);
   if (ScreenFade) ScreenFade->InitOut(1.0f, -0.02f, 1.0f);
 }
@@ -76,12 +78,14 @@ void TCredits::Close() {
 
 int TCredits::Update(float dt) {
   UpdateMusic(dt);
-  // A held key keeps the fade at its start: the screen leaves once it is let go.
+  // A held key keeps the fade at its start: the screen leaves once it is let
+  // go. Every press is used up here, so that the menu after the credits
+  // does not take it as its own (Escape would ask to quit); F12's is left to
+  // the screenshot that the frame takes after the screens.
+  bool pressed = false;
   for (int vk = 1; vk <= kLastKey; ++vk)
-    if (platform::KeyDown(vk)) {
-      StartHiding();
-      break;
-    }
+    if ((vk != platform::VK_F12 && platform::KeyHit(vk) > 0) || platform::KeyDown(vk)) pressed = true;
+  if (pressed) StartHiding();
   if (Mouse && (Mouse->Bt1Hit || Mouse->Bt2Hit)) StartHiding();
   if (ScreenFade) ScreenFade->Update(dt);
   text_y += dy * dt;

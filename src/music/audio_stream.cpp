@@ -1,5 +1,7 @@
 #include "music/audio_stream.h"
 
+#include <strings.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -14,6 +16,7 @@ namespace kelp {
 namespace {
 
 platform::Mixer* g_mixer = nullptr;
+std::string g_driver = "DirectSound";
 
 std::unique_ptr<platform::StreamChannel> NewBuffer() {
   if (g_mixer) return std::make_unique<platform::StreamChannel>(*g_mixer);
@@ -33,12 +36,19 @@ Ref<TAudioStream> Make(Ref<TMusic> music, bool keep, int loop, int paused) {
              LOG_MESSAGE);
     music = converted;
   }
-  std::unique_ptr<platform::StreamChannel> buffer = NewBuffer();
-  if (!buffer) {
+  Ref<TAudioStream> stream;
+  if (g_driver == "OpenAL") {
+    stream = TOpenALAudioStream::Build(music, paused);
+  } else if (g_driver == "Softmix") {
+    stream = New<TSoftmixAudioStream>();
+    stream->Music = music;
+  } else if (std::unique_ptr<platform::StreamChannel> buffer = NewBuffer()) {
+    stream = TDirectSoundAudioStream::Build(std::move(buffer), music, paused);
+  }
+  if (!stream) {
     if (!keep) music->Free();
     return nullptr;
   }
-  Ref<TDirectSoundAudioStream> stream = TDirectSoundAudioStream::Build(std::move(buffer), music, paused);
   stream->KeepMusic = keep ? 1 : 0;
   return stream;
 }
@@ -46,6 +56,22 @@ Ref<TAudioStream> Make(Ref<TMusic> music, bool keep, int loop, int paused) {
 }  // namespace
 
 void UseStreamMixer(platform::Mixer* mixer) { g_mixer = mixer; }
+
+bool SetStreamDriver(const std::string& name) {
+  for (const char* d : {"DirectSound", "OpenAL", "Softmix"}) {
+    if (strcasecmp(name.c_str(), d) != 0) continue;
+    if (std::string(d) == "OpenAL" && !OpenALContextReady()) {
+      MusicLog("no OpenAL device: the music driver stays " + g_driver);
+      return false;
+    }
+    g_driver = d;
+    return true;
+  }
+  MusicLog("unknown music driver \"" + name + "\"");
+  return false;
+}
+
+const std::string& StreamDriver() { return g_driver; }
 
 int VolumeToMilliBel(float v) {
   if (std::isnan(v) || v <= 0.0f) return -10000;
@@ -178,5 +204,13 @@ void TDirectSoundAudioStream::SetRate(float r) {
 }
 
 bool TDirectSoundAudioStream::Playing() { return pDSB && pDSB->Playing(); }
+
+// ---- TSoftmixAudioStream ----------------------------------------------------
+
+void TSoftmixAudioStream::Stop() {
+  RemoveStreamHook(this);
+  if (!KeepMusic && Music) Music->Free();
+  Music = nullptr;
+}
 
 }  // namespace kelp

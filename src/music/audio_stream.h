@@ -1,16 +1,22 @@
 #pragma once
-// TAudioStream: a music channel that pulls PCM bytes from a TMusic into a
-// looping 0.75 s device buffer, refilled on every stream-timer tick with what
-// the play cursor has passed. The game holds it as an ordinary channel (stop,
-// pause, resume, volume). TDirectSoundAudioStream is its one back end here: a
-// stream buffer of the platform mixer, the device the game's "DirectSound"
-// driver opens.
+// TAudioStream: a music channel that pulls PCM bytes from a TMusic and is
+// refilled on every stream-timer tick. The game holds it as an ordinary
+// channel (stop, pause, resume, volume). Three back ends, one per audio
+// driver (SetStreamDriver):
+// - TDirectSoundAudioStream, the game's: a looping 0.75 s stream buffer of the
+//   platform mixer, the device the game's "DirectSound" driver opens, refilled
+//   with what the play cursor has passed;
+// - TOpenALAudioStream: 16 chunks queued on an OpenAL source of the current
+//   OpenAL context, each refilled once played;
+// - TSoftmixAudioStream: made, never sounds, never ends by itself.
 //
 // Ownership and clock: a stream made from a file owns its music and frees it
 // on Stop; one made from a TMusic leaves it to the caller. Everything runs on
 // the main thread; the device only reads the buffer. Stop is final.
+#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "music/music.h"
 #include "platform/mixer.h"
@@ -68,6 +74,58 @@ class TDirectSoundAudioStream : public TAudioStream {
   bool Playing() override;
   void Update() override;
 };
+
+// One OpenAL chunk: 8192 bytes of 16-bit stereo at 44100 Hz.
+constexpr int StreamChunkBytes = 8192;
+
+class TOpenALAudioStream : public TAudioStream {
+ public:
+  int _buffercount = 16;
+  std::array<unsigned, 16> _buffers{};  // OpenAL buffer names
+  std::vector<uint8_t> _bufferbank;     // one chunk of scratch
+  unsigned _source = 0;                 // 0 once stopped
+
+  ~TOpenALAudioStream() override;
+
+  // Fills and queues the 16 chunks on a new source of the current context,
+  // then pauses or plays it. Null without a current OpenAL context.
+  static Ref<TOpenALAudioStream> Build(const Ref<TMusic>& music, int paused);
+  // The music's next chunk into the buffer.
+  void FillBuffer(unsigned buffer);
+
+  void Stop() override;
+  void SetPaused(bool flag) override;
+  void SetVolume(float v) override;  // the gain, as it is
+  // -1..1 (clamped) places the source on a half circle in front of the listener.
+  void SetPan(float p) override;
+  void SetDepth(float) override {}
+  void SetRate(float r) override;  // the pitch factor
+  bool Playing() override;
+  // Refills every played chunk and queues it again; once the music has ended
+  // and the source has played out, stops. Restarts a source that ran dry.
+  void Update() override;
+};
+
+class TSoftmixAudioStream : public TAudioStream {
+ public:
+  void Stop() override;  // unhooks; frees the music unless the caller owns it
+  void SetPaused(bool) override {}
+  void SetVolume(float) override {}
+  void SetPan(float) override {}
+  void SetDepth(float) override {}
+  void SetRate(float) override {}
+  bool Playing() override { return false; }
+  void Update() override {}
+};
+
+// The audio driver new streams are made for: "DirectSound" (the game's, the
+// start value), "OpenAL" (the current OpenAL context; when none is current
+// the default device is opened) or "Softmix", in any letter case. False, and
+// the driver unchanged, for another name or an OpenAL without a device.
+bool SetStreamDriver(const std::string& name);
+const std::string& StreamDriver();
+// An OpenAL context is current, made now on the default device when none was.
+bool OpenALContextReady();
 
 // Volume 0..1 in hundredths of a decibel: 0 at 1 and above, -10000 at 0 and
 // below, else 3321.93 x log10 v truncated (about -1000 per halving).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -103,9 +104,15 @@ TrkMod_ACM::~TrkMod_ACM() {
   }
 }
 
-int TrkMod_ACM::StreamOpen() {
+int TrkMod_ACM::StreamOpen() { return Open(false); }
+
+int TrkMod_ACM::StreamOpenDebug() { return Open(true); }
+
+int TrkMod_ACM::Open(bool say) {
+  if (say) std::puts("acmStreamOpen...");
   if (AcmCheck(acmStreamOpen(&g_stream, &informat.wfx, &outformat)) != MMSYSERR_NOERROR) return 0;
   uint32_t outBytes = 0;
+  if (say) std::puts("acmStreamSize...");
   if (AcmCheck(acmStreamSize(g_stream, static_cast<uint32_t>(BLOCK_SIZE), &outBytes, ACM_STREAMSIZEF_SOURCE)) !=
       MMSYSERR_NOERROR)
     return 0;
@@ -116,6 +123,7 @@ int TrkMod_ACM::StreamOpen() {
   streamHead.cbSrcLength = static_cast<uint32_t>(BLOCK_SIZE);
   streamHead.pbDst = outbuf.data();
   streamHead.cbDstLength = outBytes;
+  if (say) std::puts("acmStreamPrepareHeader...");
   return AcmCheck(acmStreamPrepareHeader(g_stream, &streamHead)) == MMSYSERR_NOERROR ? 1 : 0;
 }
 
@@ -193,6 +201,8 @@ void TrkMod_ACM::FillBuffer(uint8_t* address, int count) {
     STREAM_POS = static_cast<int>(std::min<int64_t>(passBytes_, INT_MAX));
   }
   if (count > 0) std::memset(address, 0, static_cast<size_t>(count));
+  // A source that gives no sound stays ended, however often it is resumed.
+  if (dead_) PlayStatus = 0;
 }
 
 // ---- TMP3Stream -------------------------------------------------------------

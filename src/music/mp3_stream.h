@@ -35,14 +35,17 @@ class TrkMod_ACM : public TMusic {
   // the end is zero-padded and PlayStatus becomes 0. A pass that gives no
   // sound at all ends the source for good, with a log line.
   void FillBuffer(uint8_t* address, int count) override;
-  // 1 when the conversion is ready.
+  // 1 when the conversion is ready. StreamOpenDebug does the same and names
+  // each of its three steps on the standard output first.
   virtual int StreamOpen();
+  virtual int StreamOpenDebug();
   virtual void CalcSize();
   // True once a whole pass has been decoded and STREAM_SIZE is exact.
   bool LengthLearnt() const { return sizeKnown_; }
 
  private:
   bool ConvertNext();
+  int Open(bool say);
 
   bool sizeKnown_ = false;
   bool restart_ = true;   // the next conversion starts a pass

@@ -1,6 +1,5 @@
 #include "music/music_module.h"
 
-#include "framework/media/sound.h"
 #include "music/audio_stream.h"
 #include "music/loader_registry.h"
 #include "music/mp3_stream.h"
@@ -16,6 +15,7 @@ namespace {
 
 std::string g_ready;
 int g_mp3SampleLoader = 0;  // the id of the MP3 sound loader once added
+int g_modSampleLoader = 0;  // the id of the tracker sound loader once added
 
 // True the first time for each name: every init runs once.
 bool MarkReady(const char* name) {
@@ -32,9 +32,6 @@ void InitAudioStreamModule() {
   MusicLoaders.clear();
   StartStreamTimer();
   TrkModLoader::Create(LoadWavMusic, "Microsoft Wave \".wav\"", "wav");
-  AudioStreamFactory = [](const std::string& file, int loop, int paused) {
-    return CreateAudioStream(file, loop, paused);
-  };
 }
 
 void InitTrackerModule() {
@@ -42,6 +39,7 @@ void InitTrackerModule() {
   TrkModLoader::Create(LoadModMusic, "Protracker \".mod\"", "mod");
   TrkModLoader::Create(LoadXmMusic, "Fasttracker \".xm\"", "xm");
   TrkModLoader::Create(LoadTrkModMusic, "TrkMod Module \".tkm\"", "tkm");
+  g_modSampleLoader = platform::AddSampleLoader(LoadModSample);
 }
 
 void InitOggStreamModule() {
@@ -66,7 +64,8 @@ const std::string& MusicModulesReady() { return g_ready; }
 void ResetMusicModules() {
   MusicLoaders.clear();
   if (g_mp3SampleLoader) platform::RemoveSampleLoader(g_mp3SampleLoader);
-  g_mp3SampleLoader = 0;
+  if (g_modSampleLoader) platform::RemoveSampleLoader(g_modSampleLoader);
+  g_mp3SampleLoader = g_modSampleLoader = 0;
   g_ready.clear();
 }
 

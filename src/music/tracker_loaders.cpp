@@ -14,10 +14,25 @@ Ref<TMusic> LoadXmMusic(const MusicSource& source) {
 }
 
 Ref<TMusic> LoadTrkModMusic(const MusicSource& source) {
-  if (!source.stream) return nullptr;
-  Ref<TrkMod_Mixer> m = TrkMod_Mixer::Load(*source.stream);
-  if (m) m->CalcSize();
-  return m;
+  return source.stream ? TrkMod_Mixer::Load(*source.stream) : nullptr;
+}
+
+platform::SoundRef LoadModSample(platform::Stream& stream) {
+  // Borrowed for this call only.
+  platform::StreamRef borrowed(&stream, [](platform::Stream*) {});
+  Ref<TrkMod_Mixer> song = As<TrkMod_Mixer>(LoadMusic(borrowed));
+  if (!song) return nullptr;
+  const int frames = song->Geti(PROP_STREAM_SIZE);
+  if (frames <= 0) return nullptr;
+  if (frames > kMaxModSampleSeconds * song->SAMPLE_RATE) {
+    MusicLog("a tracker song of " + std::to_string(frames / song->SAMPLE_RATE) + " s is too long for a sound");
+    return nullptr;
+  }
+  platform::SoundRef sound = platform::CreateAudioSample(frames, song->SAMPLE_RATE);
+  if (!sound) return nullptr;
+  song->PlayStatus = 1;
+  song->FillBuffer(reinterpret_cast<uint8_t*>(sound->Data()), frames * 4);
+  return sound;
 }
 
 }  // namespace kelp

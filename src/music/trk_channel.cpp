@@ -47,6 +47,17 @@ void TrkMod_Channel::CalcPanGains(double pan, double separation, double& left, d
   right = std::min(1.0, 1.0 + p);
 }
 
+double CosineInterpolate(double a, double b, double t) {
+  const double f = t - std::floor(t);
+  return a + (b - a) * (1 - std::cos(M_PI * f)) / 2;
+}
+
+void TrkMod_Channel::EnableScope(int size) {
+  Scope.assign(static_cast<size_t>(std::max(0, size)), 0.0f);
+  ScopePtr = Scope.empty() ? nullptr : Scope.data();
+  ScopeFillPos = 0;
+}
+
 void TrkMod_Channel::Silence() {
   Instrument = nullptr;
   Sample = nullptr;
@@ -418,6 +429,7 @@ double TrkMod_Channel::Fetch(double pos) const {
   return a + (b - a) * f;
 }
 
+template <bool kScope>
 void TrkMod_Channel::MixRun(const int32_t* d, double vol, int32_t* left, int32_t* right, int n, double& sum) {
   double pos = Pos;
   const double add = Add;
@@ -431,6 +443,7 @@ void TrkMod_Channel::MixRun(const int32_t* d, double vol, int32_t* left, int32_t
     v += (LastAV - v) * (ClickDelay * ClickFrac);
     --ClickDelay;
     LastAV = static_cast<int>(v);
+    if constexpr (kScope) ToScope(v);
     left[i] += static_cast<int32_t>(v * gl);
     right[i] += static_cast<int32_t>(v * gr);
     sum += std::fabs(v);
@@ -439,6 +452,7 @@ void TrkMod_Channel::MixRun(const int32_t* d, double vol, int32_t* left, int32_t
     const int k = static_cast<int>(pos);
     v = (d[k] + (d[k + 1] - d[k]) * (pos - k)) * vol;
     pos += add;
+    if constexpr (kScope) ToScope(v);
     left[i] += static_cast<int32_t>(v * gl);
     right[i] += static_cast<int32_t>(v * gr);
     sum += std::fabs(v);
@@ -480,13 +494,18 @@ void TrkMod_Channel::Mix(int32_t* left, int32_t* right, int n) {
           --ClickDelay;
         }
         LastAV = static_cast<int>(v);
+        ToScope(v);
         left[i] += static_cast<int32_t>(v * gl);
         right[i] += static_cast<int32_t>(v * gr);
         sum += std::fabs(v);
         ++i;
         continue;
       }
-      MixRun(d, vol, left + i, right + i, run, sum);
+      if (ScopePtr) {
+        MixRun<true>(d, vol, left + i, right + i, run, sum);
+      } else {
+        MixRun<false>(d, vol, left + i, right + i, run, sum);
+      }
       i += run;
     }
     if (i < n) Add = 0;  // the sample has run out

@@ -50,6 +50,11 @@ class TrkMod_Channel : public Object {
   double Pan = 0, FinalPan = 0;
   double LPanCalc = 1, RPanCalc = 1;
   double LevelL = 0, LevelR = 0;
+  // The oscilloscope: what the channel adds, on the -1..1 scale, written at
+  // ScopeFillPos while there is room (ScopePtr null: no scope).
+  std::vector<float> Scope;
+  float* ScopePtr = nullptr;
+  int ScopeFillPos = 0;
   int SetFrequency = 0, SetPan = 1;
   int line = 0, linenote = 0, inst = 0, vol = 0, fx = 0, fxv = 0, fxvl = 0, fxvr = 0;
   uint32_t seed = 0x9E3779B9u;  // the random vibrato's own generator
@@ -72,6 +77,8 @@ class TrkMod_Channel : public Object {
   void DoTremolo();
   // Drops instrument and sample and goes silent at once.
   void Silence();
+  // A zeroed scope of size values; 0 or less: none.
+  void EnableScope(int size);
   // Left and right gains of a pan in -1..1 scaled by the separation.
   static void CalcPanGains(double pan, double separation, double& left, double& right);
 
@@ -86,8 +93,18 @@ class TrkMod_Channel : public Object {
   // and its next value lie inside the sample; the click fade runs first.
   // The sanitizer build leaves this per-frame loop out of the fuzzers'
   // coverage (fuzz/coverage_ignore.txt).
+  template <bool kScope>
   void MixRun(const int32_t* d, double vol, int32_t* left, int32_t* right, int n, double& sum);
+  void ToScope(double v) {
+    if (ScopePtr && v != 0 && ScopeFillPos < static_cast<int>(Scope.size()))
+      ScopePtr[ScopeFillPos++] = static_cast<float>(v / 32767);
+  }
 };
+
+// Between a and b at the fraction of t (its whole part ignored), along half a
+// cosine wave: a + (b - a) x (1 - cos(pi x frac(t))) / 2. The mixer itself
+// interpolates linearly.
+double CosineInterpolate(double a, double b, double t);
 
 // The vibrato and tremolo tables: 65 entries by waveform 0 sine, 1 ramp, 2 square.
 double TrkWaveTable(int waveform, int index);

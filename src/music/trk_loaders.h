@@ -13,6 +13,10 @@ namespace kelp {
 Ref<TrkMod_Mixer> LoadMod(platform::Stream& stream);
 Ref<TrkMod_Mixer> LoadXm(platform::Stream& stream);
 
+// An empty 4-channel MOD song: 31 instrument slots, two order positions
+// naming pattern 0, one empty pattern of 64 lines.
+Ref<TrkMod_Mixer> NewModSong();
+
 // Index of the MOD period table entry nearest the period (48 for 428); 0 for
 // periods no note is near.
 int PeriodToNote(int period);

@@ -83,6 +83,8 @@ void TrkMod_Mixer::Reset() {
   PatternLoopCount = -1;
   patterndelay = 0;
   endPending_ = false;
+  played_.clear();
+  loopReach_ = 0;
 }
 
 void TrkMod_Mixer::SetCurrentSequence(int position) {
@@ -94,7 +96,7 @@ void TrkMod_Mixer::SetCurrentSequence(int position) {
 
 void TrkMod_Mixer::SetTiming(int value) {
   if (value <= 0) return;
-  if (value < 32) {
+  if (value < 32 || SpeedTiming) {
     Speed = value;
   } else {
     Tempo = value;
@@ -127,6 +129,29 @@ void TrkMod_Mixer::EndOfSong() {
   endPending_ = true;
 }
 
+bool TrkMod_Mixer::PassEnds() {
+  if (STREAM_LOOP != 1) {
+    EndOfSong();
+    return true;
+  }
+  played_.clear();
+  return false;
+}
+
+bool TrkMod_Mixer::Played(int position, int line) const {
+  if (position < 0 || position >= static_cast<int>(played_.size())) return false;
+  const std::vector<uint8_t>& lines = played_[static_cast<size_t>(position)];
+  return line >= 0 && line < static_cast<int>(lines.size()) && lines[static_cast<size_t>(line)] != 0;
+}
+
+void TrkMod_Mixer::MarkPlayed() {
+  if (CurrentSongPattern < 0 || CurrentLine < 0) return;
+  const size_t pos = static_cast<size_t>(CurrentSongPattern), line = static_cast<size_t>(CurrentLine);
+  if (played_.size() <= pos) played_.resize(pos + 1);
+  if (played_[pos].size() <= line) played_[pos].resize(line + 1, 0);
+  played_[pos][line] = 1;
+}
+
 bool TrkMod_Mixer::Do_Player() {
   if (endPending_) {
     Reset();
@@ -148,6 +173,7 @@ bool TrkMod_Mixer::Do_Player() {
   const int channels = std::min({ActiveChannels, pat->TrackCount, static_cast<int>(MMC_Channel.size()),
                                   static_cast<int>(pat->Track.size())});
   if (MMTick == 0 && CurrentLine >= 0) {
+    MarkPlayed();
     bool jumped = false;  // a position jump on this line keeps its target against a break
     for (int c = 0; c < channels; ++c) {
       const TrkMod_Track* t = pat->Track[static_cast<size_t>(c)].get();
@@ -193,6 +219,15 @@ bool TrkMod_Mixer::Do_Player() {
   MMTick += 1;
   if (MMTick < std::clamp(Speed, 1, 255)) return true;
   if (patterndelay < 1) {
+    if (EmitTick) {
+      if (filling_) {
+        lineEvents_.push_back(CurrentLine);
+      } else {
+        TEvent e = TickEvent;
+        e.data = CurrentLine;
+        EmitMusicEvent(e);
+      }
+    }
     NEXT_LINE();
     LineJump = -1;
     MMTick = 0;
@@ -203,9 +238,10 @@ bool TrkMod_Mixer::Do_Player() {
 }
 
 void TrkMod_Mixer::NEXT_LINE() {
-  const int line = CurrentLine;
+  const int position = CurrentSongPattern;
   if (LineJump > 0) {
     if (PatternLoopCount > 0) {
+      loopReach_ = std::max(loopReach_, CurrentLine + 1);
       CurrentLine = PatternLoopStart - 1;
       PatternLoopCount -= 1;
     }
@@ -229,9 +265,15 @@ void TrkMod_Mixer::NEXT_LINE() {
           return;
         }
         CurrentSongPattern = 0;
+        played_.clear();
       }
       CurrentPattern = SongPattern.empty() ? 0 : SongPattern[static_cast<size_t>(CurrentSongPattern)];
     }
+    if (CurrentSongPattern != position) loopReach_ = 0;
+    // A pattern loop plays its lines again on purpose, up to the furthest
+    // line one has gone back from; anything else that comes back to a line
+    // is the song starting over.
+    if (CurrentLine >= loopReach_ && Played(CurrentSongPattern, CurrentLine)) PassEnds();
     return;
   }
   int target = MMJump;
@@ -239,21 +281,19 @@ void TrkMod_Mixer::NEXT_LINE() {
   MMJump = -1;
   MMJumpLine = 0;
   // Past the order list is the end of the song, as when its last line has
-  // played; a jump back to this very line or before it is the song starting
-  // over, its end too when not looping (a jump to itself would otherwise
-  // play for ever).
+  // played; a jump to an earlier position is the song starting over.
   const bool past = target < 0 || target > ActiveSongPatterns || target >= static_cast<int>(SongPattern.size());
   if (past) target = 0;
-  const bool back = past || target < CurrentSongPattern || (target == CurrentSongPattern && toLine <= line);
-  if (back && STREAM_LOOP != 1) {
-    EndOfSong();
-    return;
-  }
+  if ((past || target < CurrentSongPattern) && PassEnds()) return;
   SetCurrentSequence(target);
   TrkMod_Pattern* p = PatternAt(CurrentSongPattern);
   CurrentLine = p && toLine < p->LineCount ? toLine : 0;
   PatternLoopStart = PatternLoopEnd = 0;
   PatternLoopCount = -1;
+  loopReach_ = 0;
+  // A jump to a line already played (the same position, or a later one the
+  // song has been to) starts the song over too.
+  if (Played(CurrentSongPattern, CurrentLine)) PassEnds();
 }
 
 void TrkMod_Mixer::CalcSize() {
@@ -288,6 +328,7 @@ void TrkMod_Mixer::FillBuffer(uint8_t* address, int count) {
     accL_.resize(chunk);
     accR_.resize(chunk);
   }
+  filling_ = true;
   while (done < frames && PlayStatus != 0) {
     if (BytesUntilTick < 1 && !Do_Player()) break;
     const int n = std::min({frames - done, BytesUntilTick, static_cast<int>(accL_.size())});
@@ -308,8 +349,27 @@ void TrkMod_Mixer::FillBuffer(uint8_t* address, int count) {
     done += n;
     STREAM_POS += n;
   }
+  filling_ = false;
   // After the end: silence for the rest of the request.
   std::memset(out + 2 * done, 0, static_cast<size_t>(count - 4 * done));
+  if (!lineEvents_.empty()) {
+    // Sent once the request is whole: a hook may jump or stop the song.
+    const std::vector<int> lines = std::move(lineEvents_);
+    lineEvents_.clear();
+    for (int line : lines) {
+      TEvent e = TickEvent;
+      e.data = line;
+      EmitMusicEvent(e);
+    }
+  }
+}
+
+void TrkMod_Mixer::EnableScopes(int size) {
+  for (const Ref<TrkMod_Channel>& c : MMC_Channel) c->EnableScope(size);
+}
+
+void TrkMod_Mixer::UpdateScopes() {
+  for (const Ref<TrkMod_Channel>& c : MMC_Channel) c->ScopeFillPos = 0;
 }
 
 int TrkMod_Mixer::Setf(int index, float value) {
@@ -349,8 +409,10 @@ int TrkMod_Mixer::Seti(int index, int value) {
       CurrentLine = 0;
       MMTick = 0;
       for (const Ref<TrkMod_Channel>& c : MMC_Channel) c->Silence();
+      played_.clear();  // the song is taken elsewhere: a new pass
       return 1;
     case TRK_EMIT_TICK: EmitTick = value; return 1;
+    case TRK_SCOPES: EnableScopes(value); return 1;
     default: return TMusic::Seti(index, value);
   }
 }

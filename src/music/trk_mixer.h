@@ -3,11 +3,13 @@
 // tick by tick (lines, order positions, jumps, breaks, pattern loops and
 // delays) and mixes every channel into 16-bit stereo at 44100 Hz.
 //
-// A song ends after the last line of its last order position, or at a jump
-// back (to an earlier position, or to the same or an earlier line of the
-// current one); looped, it goes on from the start or from the jump's target.
-// A missing pattern ends the song with a log line. CalcSize measures one
-// pass (at most MaxSongFrames) and puts the song back at its start.
+// A song ends after the last line of its last order position, at a jump to
+// an earlier position, or when it comes back to a line it has already played
+// in this pass (outside a running pattern loop); looped, it goes on from the
+// start or from where it came back to. A missing pattern ends the song with a
+// log line. CalcSize measures one pass (at most MaxSongFrames) and puts the
+// song back at its start. With EmitTick set, every line played sends the
+// line event (music_events.h) once the request that played it is filled.
 //
 // Clock: main thread only, inside the stream tick, like every source.
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "music/music.h"
+#include "music/music_events.h"
 #include "music/trk_channel.h"
 #include "music/trk_model.h"
 #include "platform/stream.h"
@@ -34,6 +37,7 @@ enum TrkProperty {
   TRK_TICK = 113,
   TRK_EMIT_TICK = 114,
   TRK_SONG_NAME = 115,  // GetS
+  TRK_SCOPES = 116,     // Seti: EnableScopes(value)
 };
 
 class TrkMod_Mixer : public TMusic {
@@ -61,13 +65,18 @@ class TrkMod_Mixer : public TMusic {
   int Interpolate = 1;
   float MixLevel = 0.5f;
   float StereoSeperation = 1.0f;
-  int EmitTick = 0;  // kept for the property; nothing listens for line events
+  int EmitTick = 0;  // 1: send the line event
+  TEvent TickEvent{kTrkLineEvent, this, 0};  // what the line event looks like (source: this song)
   int PatternLock = 0;
   int LineJump = -1;
   int MMJump = -1, MMJumpLine = 0;
   int PatternLoopStart = 0, PatternLoopEnd = 0, PatternLoopCount = -1;
   int patterndelay = 0;
   double TLAV = 0, TRAV = 0;
+  // 1: every speed command sets the speed, whatever its value, as trackers
+  // timed by the display's frame rate read it (the MOD loader decides, for
+  // files of those trackers).
+  int SpeedTiming = 0;
 
   // Sizes the arrays from the Max fields and makes the channels.
   void Init(int channels);
@@ -96,6 +105,11 @@ class TrkMod_Mixer : public TMusic {
   // PlayStatus 0 and every channel silent.
   void Halt();
   void CalcSize();
+  // Every channel gets a scope of size values (0: none), filled while mixing
+  // with what the channel adds, on the -1..1 scale, until it is full;
+  // UpdateScopes empties them for the next request.
+  void EnableScopes(int size);
+  void UpdateScopes();
 
   // The pattern at an order position, or null.
   TrkMod_Pattern* PatternAt(int position) const;
@@ -104,10 +118,19 @@ class TrkMod_Mixer : public TMusic {
 
  private:
   void EndOfSong();
+  // A pass ends at a jump back or a line already played: true when the song
+  // stops there, false when it goes on (looped, the next pass begins).
+  bool PassEnds();
+  bool Played(int position, int line) const;
+  void MarkPlayed();
   std::vector<int32_t> accL_, accR_;
+  std::vector<std::vector<uint8_t>> played_;  // [order position][line] played in this pass
+  std::vector<int> lineEvents_;               // lines played in this request, for the line event
+  int loopReach_ = 0;  // lines of this position before it may come round again in a pattern loop
   bool warnedNoPattern_ = false;
   int64_t lastTick_ = 0;  // frames of what Do_Player has just run
   bool endPending_ = false;
+  bool filling_ = false;  // inside FillBuffer: line events wait for its end
   // CalcSize walks the song by its timing commands alone: the channels never
   // change the song's flow, so they are left as they are.
   bool measuring_ = false;

@@ -87,6 +87,12 @@ Ref<TrkMod_Mixer> LoadMod(platform::Stream& s) {
   m->ActiveSamples = 31;
   m->Instrument.assign(32, nullptr);
   int sampleBytes[32] = {};
+  // A NoiseTracker file: 4 channels, "M.K.", a restart position below 127
+  // where ProTracker writes 127, empty sample slots with a loop of one word
+  // and no volume, no sample without a loop length, and nothing NoiseTracker
+  // could not write (checked below).
+  bool noiseTracker = channels == 4 && tag == "M.K.";
+  bool emptySlot = false;
   for (int i = 1; i <= 31; ++i) {
     auto in = New<TrkMod_Instrument>();
     in->Name = TrkTrim(s.ReadBytes(22));
@@ -96,6 +102,8 @@ Ref<TrkMod_Mixer> LoadMod(platform::Stream& s) {
     const int loopStart = s.ReadShortBE() * 2;
     const int loopLength = s.ReadShortBE() * 2;
     sampleBytes[i] = length;
+    if (loopLength == 0 || (length == 0 && volume > 0) || (length == 2 && volume == 0)) noiseTracker = false;
+    if (length == 0 && loopLength == 2) emptySlot = true;
     if (length > 2) {
       auto smp = New<TrkMod_Sample>();
       smp->Name = in->Name;
@@ -114,7 +122,7 @@ Ref<TrkMod_Mixer> LoadMod(platform::Stream& s) {
   }
 
   const int songLength = std::clamp<int>(s.ReadByte(), 1, 128);
-  s.ReadByte();
+  if (s.ReadByte() >= 127 || !emptySlot) noiseTracker = false;
   int patterns = 0;
   for (int i = 0; i < 128; ++i) {
     const int p = s.ReadByte();
@@ -135,6 +143,7 @@ Ref<TrkMod_Mixer> LoadMod(platform::Stream& s) {
       // are all the same empty pattern.
       auto pat = TrkMod_Pattern::SameTracks(*missing);
       pat->Title = "Pattern " + std::to_string(j);
+      pat->LineText = missing->LineText;
       m->Pattern[static_cast<size_t>(j)] = pat;
       continue;
     }
@@ -154,6 +163,9 @@ Ref<TrkMod_Mixer> LoadMod(platform::Stream& s) {
         t.FXV[li] = c[3];
         if (t.FX[li] == 13) t.FXV[li] = (c[3] >> 4) * 10 + (c[3] & 15);  // the break's line is written in decimal
         t.Vol[li] = l % 3 == 0 ? 192 : 207;
+        // Effects and notes NoiseTracker did not have.
+        if ((t.FX[li] >= 7 && t.FX[li] <= 9) || (t.FX[li] == 14 && c[3] > 1) || (period != 0 && (period < 108 || period > 907)))
+          noiseTracker = false;
         if (period != 0) {
           t.Note[li] = PeriodToNote(period);
           if (t.Note[li] == 0)
@@ -162,6 +174,7 @@ Ref<TrkMod_Mixer> LoadMod(platform::Stream& s) {
         }
       }
     }
+    pat->UpdateText();
     m->Pattern[static_cast<size_t>(j)] = pat;
   }
 
@@ -179,7 +192,26 @@ Ref<TrkMod_Mixer> LoadMod(platform::Stream& s) {
     if (bytes < sampleBytes[i]) m->WriteBug("Sample " + std::to_string(i) + " cut short by the end of the file\n");
   }
   m->WriteBug("Load complete.\n");
+  if (noiseTracker) {
+    // NoiseTracker's speed command has no tempo: 32 and above are speeds too.
+    m->SpeedTiming = 1;
+    m->WriteBug("NoiseTracker file: every speed command sets the speed\n");
+  }
   m->CalcSize();
+  return m;
+}
+
+Ref<TrkMod_Mixer> NewModSong() {
+  auto m = New<TrkMod_Mixer>();
+  m->ActiveChannels = 4;
+  m->ActiveSamples = 31;
+  m->ActiveSongPatterns = 1;
+  m->Init(4);
+  auto pat = TrkMod_Pattern::Create(4, 64);
+  pat->Title = "Pattern 0";
+  pat->UpdateText();
+  m->Pattern[0] = pat;
+  m->CurrentPattern = 0;
   return m;
 }
 

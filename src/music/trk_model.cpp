@@ -105,8 +105,9 @@ void TrkMod_Sample::ConvertSampleFromBank(const std::vector<uint8_t>& bank, int 
   SoundData.clear();
   if (kind == 1) {
     SoundData.reserve(bank.size());
-    // 8-bit values spread over the 16-bit scale: 0x7F is 32512, 0x80 -32768.
-    for (uint8_t v : bank) SoundData.push_back(static_cast<int8_t>(v) * 256);
+    // 8-bit values spread over the 16-bit scale, rounded half up and cut
+    // toward zero: 0x7F is 32512, 0xFF -255, 0x80 -32767.
+    for (uint8_t v : bank) SoundData.push_back(static_cast<int32_t>(static_cast<int8_t>(v) * 256 + 0.5));
   } else if (kind == 2) {
     for (size_t i = 0; i + 1 < bank.size(); i += 2)
       SoundData.push_back(static_cast<int16_t>(bank[i] | (bank[i + 1] << 8)));
@@ -114,7 +115,7 @@ void TrkMod_Sample::ConvertSampleFromBank(const std::vector<uint8_t>& bank, int 
     for (size_t i = 0; i + 3 < bank.size(); i += 4) {
       const int l = static_cast<int16_t>(bank[i] | (bank[i + 1] << 8));
       const int r = static_cast<int16_t>(bank[i + 2] | (bank[i + 3] << 8));
-      SoundData.push_back(static_cast<int32_t>(l / 2.0 + r / 2.0 + (l + r >= 0 ? 0.5 : -0.5)));
+      SoundData.push_back(static_cast<int32_t>(l / 2.0 + r / 2.0 + 0.5));
     }
   }
   Length = static_cast<int>(SoundData.size());
@@ -132,21 +133,40 @@ void TrkMod_Sample::ClampLoop() {
 }
 
 void TrkMod_Instrument::AddVolumeEnvelopePoint(int tick, int value) {
-  VolEnvList.push_back({tick, static_cast<float>(value) / 64.0f});
+  auto p = New<TrkMod_EnvelopePoint>();
+  p->Tick = tick;
+  p->Value = static_cast<float>(value) / 64.0f;
+  VolEnvList.push_back(p);
+  VolEnvArray = VolEnvList;
 }
 
-void TrkMod_Instrument::SetVolSustainPoint(int number) {
-  const int n = static_cast<int>(VolEnvList.size());
+namespace {
+
+// A point number counted from 1 (0 too means the first) as an index into n points.
+int PointIndex(int number, int n) {
   number = std::clamp(number, 0, std::max(0, n));
-  VolSustain = number > 0 ? number - 1 : 0;
+  return number > 0 ? number - 1 : 0;
+}
+
+}  // namespace
+
+void TrkMod_Instrument::SetVolSustainPoint(int number) {
+  VolSustain = PointIndex(number, static_cast<int>(VolEnvArray.size()));
+  LinkVolPoints();
 }
 
 void TrkMod_Instrument::SetVolLoopPoints(int start, int end) {
-  const int n = static_cast<int>(VolEnvList.size());
-  start = std::clamp(start, 0, std::max(0, n));
-  end = std::clamp(end, 0, std::max(0, n));
-  VolLoopStart = start > 0 ? start - 1 : 0;
-  VolLoopEnd = end > 0 ? end - 1 : 0;
+  const int n = static_cast<int>(VolEnvArray.size());
+  VolLoopStart = PointIndex(start, n);
+  VolLoopEnd = PointIndex(end, n);
+  LinkVolPoints();
+}
+
+void TrkMod_Instrument::LinkVolPoints() {
+  auto at = [&](int i) { return i >= 0 && i < static_cast<int>(VolEnvArray.size()) ? VolEnvArray[static_cast<size_t>(i)] : nullptr; };
+  VolSustainPoint = at(VolSustain);
+  VolLoopStartPoint = at(VolLoopStart);
+  VolLoopEndPoint = at(VolLoopEnd);
 }
 
 TrkMod_Sample* TrkMod_Instrument::GetSample(int note) const {
@@ -156,31 +176,40 @@ TrkMod_Sample* TrkMod_Instrument::GetSample(int note) const {
   return Sample[static_cast<size_t>(s)].get();
 }
 
-double TrkMod_Instrument::GetEnvelopeVolume(int& tick, int& index, bool keyOff) const {
-  const int n = static_cast<int>(VolEnvList.size());
+double TrkMod_Instrument::GetEnvelopeVolume(int& tick, int& index, bool keyOff) {
+  const int n = static_cast<int>(VolEnvArray.size());
   if ((VolType & 1) == 0 || n == 0) return 1.0;
-  const auto& pts = VolEnvList;
   index = std::clamp(index, 0, n - 1);
-  if ((VolType & 2) && !keyOff && VolSustain >= 0 && VolSustain < n && index <= VolSustain &&
-      tick >= pts[static_cast<size_t>(VolSustain)].Tick) {
+  if ((VolType & 2) && !keyOff && VolSustainPoint && VolSustain < n && index <= VolSustain &&
+      tick >= VolSustainPoint->Tick) {
     index = VolSustain;
-    tick = pts[static_cast<size_t>(index)].Tick;
-    return std::clamp<double>(pts[static_cast<size_t>(index)].Value, 0.0, 1.0);
+    tick = VolSustainPoint->Tick;
+    Point = VolSustainPoint;
+    NextPoint = nullptr;
+    stp = 0;
+    return std::clamp<double>(Point->Value, 0.0, 1.0);
   }
-  if ((VolType & 4) && VolLoopEnd < n && VolLoopStart <= VolLoopEnd && index <= VolLoopEnd &&
-      tick >= pts[static_cast<size_t>(VolLoopEnd)].Tick) {
+  if ((VolType & 4) && VolLoopStartPoint && VolLoopEndPoint && VolLoopEnd < n && VolLoopStart <= VolLoopEnd &&
+      index <= VolLoopEnd && tick >= VolLoopEndPoint->Tick) {
     index = VolLoopStart;
-    tick = pts[static_cast<size_t>(index)].Tick;
+    tick = VolLoopStartPoint->Tick;
   }
-  while (index + 1 < n && tick >= pts[static_cast<size_t>(index) + 1].Tick) ++index;
-  const TrkMod_EnvelopePoint& a = pts[static_cast<size_t>(index)];
-  double v = a.Value;
-  if (index + 1 < n) {
-    const TrkMod_EnvelopePoint& b = pts[static_cast<size_t>(index) + 1];
-    const int span = b.Tick - a.Tick;
-    if (span > 0 && tick > a.Tick) v = a.Value + (b.Value - a.Value) * (tick - a.Tick) / span;
-  }
+  while (index + 1 < n && tick >= VolEnvArray[static_cast<size_t>(index) + 1]->Tick) ++index;
+  Point = VolEnvArray[static_cast<size_t>(index)];
+  NextPoint = index + 1 < n ? VolEnvArray[static_cast<size_t>(index) + 1] : nullptr;
+  // The value moves by stp a tick toward the next point; after the last it holds.
+  const int span = NextPoint ? NextPoint->Tick - Point->Tick : 0;
+  stp = span > 0 ? (NextPoint->Value - Point->Value) / static_cast<float>(span) : 0.0f;
+  double v = Point->Value;
+  if (span > 0 && tick > Point->Tick) v = Point->Value + (NextPoint->Value - Point->Value) * (tick - Point->Tick) / span;
   return std::clamp(v, 0.0, 1.0);
+}
+
+std::string PadText(const std::string& text, int length) {
+  const size_t n = static_cast<size_t>(std::max(0, length));
+  std::string s = text.substr(0, n);
+  s.resize(n, ' ');
+  return s;
 }
 
 }  // namespace kelp

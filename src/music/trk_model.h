@@ -46,15 +46,17 @@ class TrkMod_Pattern : public Object {
   // but does not hold share one set of tracks instead of each making its own.
   // Patterns are not changed once loaded, so the sharing holds.
   static Ref<TrkMod_Pattern> SameTracks(const TrkMod_Pattern& model);
-  // Fills LineText from the tracks. Only a view of the pattern reads it, so
-  // the loaders leave it empty: a text line per row made loading slow.
+  // Fills LineText from the tracks: each line's cells as GetText shows them,
+  // each followed by a blank; the last entry stays empty.
   void UpdateText();
 };
 
-struct TrkMod_EnvelopePoint {
+class TrkMod_EnvelopePoint : public Object {
+ public:
   int Tick = 0;  // stored as one byte in the module file
   float Value = 0;
 };
+using EnvelopePointRef = Ref<TrkMod_EnvelopePoint>;
 
 class TrkMod_Sample : public Object {
  public:
@@ -90,23 +92,38 @@ class TrkMod_Instrument : public Object {
   int VolType = 0, VolPoints = 0;
   std::array<int, 50> VolEnvelope{};
   int VolSustain = 0, VolFadeout = 0, VolLoopStart = 0, VolLoopEnd = 0;
-  std::vector<TrkMod_EnvelopePoint> VolEnvList;  // the points, in tick order
+  std::vector<EnvelopePointRef> VolEnvList;   // the points, in tick order
+  std::vector<EnvelopePointRef> VolEnvArray;  // the same points, as the player steps them
+  // The points VolSustain, VolLoopStart and VolLoopEnd name (null: none yet).
+  EnvelopePointRef VolSustainPoint, VolLoopStartPoint, VolLoopEndPoint;
   int PanType = 0, PanPoints = 0;
   std::array<int, 49> PanEnvelope{};
   int PanSustain = 0, PanLoopStart = 0, PanLoopEnd = 0;
   int VibType = 0, VibSweep = 0, VibDepth = 0, VibRate = 0, Reserved = 0;
+  // Where the last GetEnvelopeVolume stood: the point at or before the tick,
+  // the one after it (null past the last), and the value's change per tick
+  // between them.
+  EnvelopePointRef Point, NextPoint;
+  float stp = 0;
 
-  // A point at tick with value on the XM scale (64 = full).
+  // A point at tick with value on the XM scale (64 = full), appended to the
+  // list; VolEnvArray then holds the list's points.
   void AddVolumeEnvelopePoint(int tick, int value);
-  // Point numbers count from 1 (0 is the first point too), limited to the points there are.
+  // Point numbers count from 1 (0 is the first point too), limited to the
+  // points there are; the index and the point object are both set.
   void SetVolSustainPoint(int number);
   void SetVolLoopPoints(int start, int end);
+  // The point objects from the indices (after the indices were read).
+  void LinkVolPoints();
   // The sample of notes 1..95, else null.
   TrkMod_Sample* GetSample(int note) const;
   // The envelope's factor (0..1) at tick, stepping index along the points.
   // A sustain (until keyOff) holds tick at its point; a loop sends tick back
   // to the loop start; after the last point its value holds.
-  double GetEnvelopeVolume(int& tick, int& index, bool keyOff) const;
+  double GetEnvelopeVolume(int& tick, int& index, bool keyOff);
 };
+
+// The text cut to length characters, or padded with blanks up to it.
+std::string PadText(const std::string& text, int length);
 
 }  // namespace kelp

@@ -2,6 +2,7 @@
 // instruments with their samples, patterns of tracks. Every count is checked
 // against what the song can hold and what the file has left.
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "music/music_log.h"
@@ -123,9 +124,9 @@ void SaveInstrument(platform::Stream& s, const TrkMod_Instrument& in) {
   s.WriteInt(in.VolLoopStart);
   s.WriteInt(in.VolLoopEnd);
   s.WriteInt(static_cast<int>(in.VolEnvList.size()));
-  for (const TrkMod_EnvelopePoint& p : in.VolEnvList) {
-    s.WriteByte(static_cast<uint8_t>(p.Tick));
-    s.WriteFloat(p.Value);
+  for (const EnvelopePointRef& p : in.VolEnvList) {
+    s.WriteByte(static_cast<uint8_t>(p->Tick));
+    s.WriteFloat(p->Value);
   }
   s.WriteInt(in.PanType);
   s.WriteInt(in.PanPoints);
@@ -160,12 +161,14 @@ Ref<TrkMod_Instrument> LoadInstrument(Reader& r) {
   in->VolLoopEnd = r.Range(r.Int(), 0, 255, "volume loop end");
   const int points = r.Range(r.Int(), 0, kMaxEnvPoints, "envelope point count");
   for (int i = 0; i < points && r.ok; ++i) {
-    TrkMod_EnvelopePoint p;
-    p.Tick = r.Byte();
-    p.Value = r.Float();
-    if (!(p.Value >= 0 && p.Value <= 1)) p.Value = std::clamp(p.Value == p.Value ? p.Value : 0.0f, 0.0f, 1.0f);
+    auto p = New<TrkMod_EnvelopePoint>();
+    p->Tick = r.Byte();
+    p->Value = r.Float();
+    if (!(p->Value >= 0 && p->Value <= 1)) p->Value = std::clamp(p->Value == p->Value ? p->Value : 0.0f, 0.0f, 1.0f);
     in->VolEnvList.push_back(p);
   }
+  in->VolEnvArray = in->VolEnvList;
+  in->LinkVolPoints();
   in->PanType = r.Int();
   in->PanPoints = r.Int();
   const int panLen = r.Range(r.Int(), 0, static_cast<int>(in->PanEnvelope.size()), "pan envelope length");
@@ -181,13 +184,16 @@ Ref<TrkMod_Instrument> LoadInstrument(Reader& r) {
   return r.ok ? in : nullptr;
 }
 
-void SavePattern(platform::Stream& s, const TrkMod_Pattern& p, std::string& debug) {
-  debug += "saving pattern \"" + p.Title + "\"\n";
+// The lines a save or load of patterns and tracks writes to the standard output.
+void Say(const char* what, const std::string& name) { std::printf("%s \"%s\"\n", what, name.c_str()); }
+
+void SavePattern(platform::Stream& s, const TrkMod_Pattern& p) {
+  Say("saving pattern", p.Title);
   WriteStr16(s, p.Title);
   s.WriteShort(static_cast<int16_t>(p.LineCount));
   s.WriteShort(static_cast<int16_t>(p.Track.size()));
   for (const Ref<TrkMod_Track>& t : p.Track) {
-    debug += "saving track \"" + t->Name + "\"\n";
+    Say("saving track", t->Name);
     s.WriteShort(static_cast<int16_t>(t->LineCount));
     WriteStr16(s, t->Name);
     for (int l = 0; l < t->LineCount; ++l) {
@@ -204,19 +210,19 @@ void SavePattern(platform::Stream& s, const TrkMod_Pattern& p, std::string& debu
   }
 }
 
-Ref<TrkMod_Pattern> LoadPattern(Reader& r, std::string& debug) {
+Ref<TrkMod_Pattern> LoadPattern(Reader& r) {
   const std::string title = r.Str16();
   const int lines = r.Range(r.Short(), 0, kMaxLines, "line count");
   const int tracks = r.Range(r.Short(), 0, kMaxChannels, "track count");
   if (!r.ok) return nullptr;
-  debug += "loading pattern \"" + title + "\"\n";
+  Say("loading pattern", title);
   auto p = TrkMod_Pattern::Create(0, lines);
   p->Title = title;
   for (int k = 0; k < tracks && r.ok; ++k) {
     const int tl = r.Range(r.Short(), 0, kMaxLines, "track line count");
     auto t = TrkMod_Track::Create(tl);
     t->Name = r.Str16();
-    debug += "loading track \"" + t->Name + "\"\n";
+    Say("loading track", t->Name);
     for (int l = 0; l < tl && r.ok; ++l) {
       const size_t i = static_cast<size_t>(l);
       const int flag = r.Byte();
@@ -236,7 +242,6 @@ Ref<TrkMod_Pattern> LoadPattern(Reader& r, std::string& debug) {
 }  // namespace
 
 bool TrkMod_Mixer::Save(platform::Stream& s) const {
-  std::string debug;
   s.WriteBytes("TKM");
   WriteStr8(s, "TrkTracker");
   for (int v : {MaxPatterns, MaxSequences, MaxInstruments, DefaultTempo, DefaultSpeed, PeriodMode, Tempo, Speed})
@@ -256,7 +261,7 @@ bool TrkMod_Mixer::Save(platform::Stream& s) const {
   s.WriteInt(static_cast<int>(Pattern.size()));
   for (const Ref<TrkMod_Pattern>& p : Pattern) {
     s.WriteByte(p ? 1 : 0);
-    if (p) SavePattern(s, *p, debug);
+    if (p) SavePattern(s, *p);
   }
   return s.Ok();
 }
@@ -290,13 +295,15 @@ Ref<TrkMod_Mixer> TrkMod_Mixer::Load(platform::Stream& s) {
   }
   const int patterns = r.Range(r.Int(), 0, m->MaxPatterns, "pattern count");
   for (int i = 0; i < patterns && r.ok; ++i) {
-    if (r.Byte() == 1) m->Pattern[static_cast<size_t>(i)] = LoadPattern(r, m->DebugData);
+    if (r.Byte() == 1) m->Pattern[static_cast<size_t>(i)] = LoadPattern(r);
   }
   if (!r.ok) {
     MusicLog("a tracker module file that cannot be read: " + r.why);
     return nullptr;
   }
-  m->Reset();
+  // Ready to play from the start at the tempo and speed the file holds.
+  m->CurrentSongPattern = m->CurrentLine = m->MMTick = 0;
+  m->CurrentPattern = m->SongPattern.empty() ? -1 : m->SongPattern[0];
   return m;
 }
 

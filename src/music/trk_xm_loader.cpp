@@ -45,7 +45,8 @@ Ref<TrkMod_Pattern> ReadPattern(platform::Stream& s, int channels, int rows, int
       t.Inst[i] = cols[1];
       t.Vol[i] = cols[2];
       t.FX[i] = cols[3];
-      t.FXV[i] = cols[4];
+      // The break's line is written in decimal, as in MOD files.
+      t.FXV[i] = cols[3] == 13 ? (cols[4] >> 4) * 10 + (cols[4] & 15) : cols[4];
     }
   }
   return pat;
@@ -182,7 +183,11 @@ Ref<TrkMod_Mixer> LoadXm(platform::Stream& s) {
   m->Pattern.assign(static_cast<size_t>(highest + 1), nullptr);
   if (highest >= patterns) {
     const Ref<TrkMod_Pattern> blank = TrkMod_Pattern::Create(channels, 64);
-    for (int p = patterns; p <= highest; ++p) m->Pattern[static_cast<size_t>(p)] = TrkMod_Pattern::SameTracks(*blank);
+    blank->UpdateText();
+    for (int p = patterns; p <= highest; ++p) {
+      m->Pattern[static_cast<size_t>(p)] = TrkMod_Pattern::SameTracks(*blank);
+      m->Pattern[static_cast<size_t>(p)]->LineText = blank->LineText;
+    }
   }
 
   s.Seek(std::min(s.Size(), 60 + headerSize));
@@ -191,9 +196,13 @@ Ref<TrkMod_Mixer> LoadXm(platform::Stream& s) {
     if (s.Eof()) {
       // A short file may declare up to 256 patterns it does not hold: each
       // is the empty pattern of 64 lines its missing header leaves.
-      if (!missing) missing = TrkMod_Pattern::Create(channels, 64);
+      if (!missing) {
+        missing = TrkMod_Pattern::Create(channels, 64);
+        missing->UpdateText();
+      }
       auto pat = TrkMod_Pattern::SameTracks(*missing);
       pat->Title = "Pattern " + std::to_string(i);
+      pat->LineText = missing->LineText;
       m->Pattern[static_cast<size_t>(i)] = pat;
       continue;
     }
@@ -209,6 +218,7 @@ Ref<TrkMod_Mixer> LoadXm(platform::Stream& s) {
     auto pat = packing == 0 && dataSize > 0 ? ReadPattern(s, channels, rows, dataStart + dataSize)
                                             : TrkMod_Pattern::Create(channels, rows);
     pat->Title = "Pattern " + std::to_string(i);
+    pat->UpdateText();
     m->Pattern[static_cast<size_t>(i)] = pat;
     s.Seek(std::min(s.Size(), dataStart + dataSize));
   }

@@ -93,9 +93,11 @@ size_t NumberOf(const std::string& s, const std::string& name) {
 // free one is at most k + 2, so only a chain of more than 61 others is walked
 // again for the larger ones. The first walk reads only name(2) to name(63),
 // one or two digits, in place.
+// `seen`, when given, gets the place of each member's link and name (what a
+// later walk of the chain will read).
 template <class T>
 std::string FreeName(const std::string& name, Ref<T>& head, const T* self, Ref<T>** end = nullptr,
-                     Ref<T>** last = nullptr) {
+                     Ref<T>** last = nullptr, std::vector<const void*>* seen = nullptr) {
   const size_t b = name.size();
   const char* const base = name.data();
   size_t others = 0;
@@ -105,6 +107,7 @@ std::string FreeName(const std::string& name, Ref<T>& head, const T* self, Ref<T
   Ref<T>* held = nullptr;  // the link to the last member
   for (; *link; held = link, link = &(*link)->nxt) {
     const T* o = link->get();
+    if (seen) seen->insert(seen->end(), {&o->nxt, o->name.data()});
     if (o == self) continue;
     ++others;
     const std::string& s = o->name;
@@ -149,8 +152,9 @@ std::string FreeName(const std::string& name, Ref<T>& head, const T* self, Ref<T
   return out;
 }
 
-// A box's particles hold four joints and up to kMostGlue glues: room for
-// eight at the first, so that a particle's joints take one allocation.
+// A box's particles hold four joints and, in a settled field, mostly four
+// glues or fewer: room for eight at the first, so that most particles'
+// joints take one allocation.
 void AddJoint(TPhysEngine_Particle& p, TPhysEngine_Constraint* c, TPhysEngine_Particle* partner) {
   if (p.joints.capacity() == 0) p.joints.reserve(8);
   p.joints.push_back({c, partner});
@@ -189,7 +193,7 @@ void PlainSnapshot(const ObjectList<T>& list, std::vector<T*>& out) {
 
 bool Finite(float a, float b) { return std::isfinite(a) && std::isfinite(b); }
 
-// Keeps a body's glue count, which saturates (any count from the cap on
+// Keeps a body's glue count, which saturates (any count from the bound on
 // answers alike).
 void CountGlue(StepBody& b, int change) {
   const int n = b.glue + change;
@@ -430,10 +434,8 @@ Ref<TPhysEngine_Constraint> TPhysEngine_Constraint::Join(TPhysEngine_Group* grou
   for (const void* at : group->chainSeen_) __builtin_prefetch(at);
   Ref<TPhysEngine_Constraint>* end = nullptr;   // the chain's empty last link
   Ref<TPhysEngine_Constraint>* last = nullptr;  // the link to its last constraint
-  c->name = FreeName(std::string("constraint"), group->frstc, c.get(), &end, &last);
   group->chainSeen_.clear();
-  for (const TPhysEngine_Constraint* o = group->frstc.get(); o; o = o->nxt.get())
-    group->chainSeen_.insert(group->chainSeen_.end(), {&o->nxt, o->name.data()});
+  c->name = FreeName(std::string("constraint"), group->frstc, c.get(), &end, &last, &group->chainSeen_);
   *end = c;
   c->grp = group;
   c->first_ = last == nullptr;
@@ -1223,7 +1225,7 @@ void TPhysEngine::SatisfyConstraints(float /*frameFactor*/) {
   if (own) Scatter();
 }
 
-static_assert(GlueEnds::kRoom == TPhysEngine::kMostGlue, "a body's glue list holds all the glue it may take");
+static_assert(TPhysEngine::kMostGlue < 255, "a body's glue count saturates at 255");
 
 // Whether the particle may take one more glue: the glue in the engine at it,
 // counted when the step copies the constraints and kept as it makes and drops
@@ -1233,7 +1235,8 @@ bool TPhysEngine::GlueRoom(uint32_t slot) { return static_cast<size_t>(step_->bo
 bool TPhysEngine::GlueAt(uint32_t i, uint32_t j, uint32_t ia, uint32_t ib, float d) {
   if (!GlueRoom(ia) || !GlueRoom(ib)) return false;
   StepArrays& s = *step_;
-  // Most contacts ask again for the glue they hold; Join would refuse it too.
+  // Most contacts ask again for the glue they hold; Join would refuse it too
+  // (and does, for glue its list had no room for).
   if (s.glueEnds[ia].Has(ib)) return false;
   const Ref<TPhysEngine_Particle>& pa = *s.groupLinks[i];
   auto glue = TPhysEngine_Constraint::Join(pa->grp, pa, *s.groupLinks[j], this, d);

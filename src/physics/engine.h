@@ -264,10 +264,13 @@ class TPhysEngine : public Object {
  public:
   static constexpr int PULLPUSH = 0, PULL = 1, PUSH = 2;
   static constexpr int SLEEPSTOPPED = 1, SLEEPOUTOFRANGE = 2;
-  // The most glue (temporary constraints made by contacts) one particle
-  // holds; further contacts make none, so however high boxes pile (crushed
-  // into a heap where every particle touches dozens) the glue stays bounded.
-  static constexpr size_t kMostGlue = 3;
+  // Glue (a temporary constraint made by a contact) is refused to a pair
+  // already joined, and past this many glues at either particle: a safety
+  // net that no standard scene and no level reaches (docs/deviations.md has
+  // the most they hold), so that boxes crushed into a heap, where every
+  // particle touches dozens, cannot glue without end. At most 254: a
+  // body's glue count is a byte.
+  static constexpr size_t kMostGlue = 32;
 
   float GRAVITY = 100.0f;
   float GRAVITYX = 0;

@@ -40,6 +40,9 @@ class PairLanes {
   uint32_t FirstBlock(size_t group) const { return first_[group]; }
   uint32_t Blocks(size_t group) const { return first_[group + 1] - first_[group]; }
   uint32_t Slot(uint32_t lane) const { return slotOf_[lane]; }
+  // The lane of the body at `slot`, or one in no block; only while no body
+  // has two lanes (!Shared()).
+  uint32_t LaneOf(uint32_t slot) const { return slot < laneOf_.size() ? laneOf_[slot] : kNoLane; }
   // The body `b` at `slot` moved or took glue (nothing else changes during
   // the pass): every lane that holds it takes it as it is now.
   void Changed(const StepBody& b, uint32_t slot) {
@@ -141,7 +144,7 @@ class PairLanes {
   // What the wide pass keeps of one row (a particle) against one block.
   struct alignas(32) RowBlock {
     float d[8];
-    uint32_t touch, act;
+    uint32_t touch, act, push;
   };
   // Room for `n` of them, kept from call to call.
   RowBlock* Rows(size_t n) {
@@ -162,13 +165,16 @@ class PairLanes {
   }
   // Measure in AVX registers, the particle taken from its own lane `row`
   // (lanes hold the bodies as they are now), against block k: the same
-  // tests, bit for bit, without a branch; the eight distances go to `d`,
+  // tests, bit for bit, without a branch; `push` has the bits of `act` that
+  // overlap (the others may only glue); the eight distances go to `d`,
   // 32-byte aligned.
-  KELP_PAIR_AVX_INLINE void MeasureLane(uint32_t row, uint32_t k, uint32_t& touch, uint32_t& act, float* d) const {
-    MeasureLane(row, Load(k), touch, act, d);
+  KELP_PAIR_AVX_INLINE void MeasureLane(uint32_t row, uint32_t k, uint32_t& touch, uint32_t& act, uint32_t& push,
+                                        float* d) const {
+    MeasureLane(row, Load(k), touch, act, push, d);
   }
   // The same against a block loaded before (and not changed since).
-  KELP_PAIR_AVX_INLINE void MeasureLane(uint32_t row, const Wide& h, uint32_t& touch, uint32_t& act, float* d) const {
+  KELP_PAIR_AVX_INLINE void MeasureLane(uint32_t row, const Wide& h, uint32_t& touch, uint32_t& act, uint32_t& push,
+                                        float* d) const {
     const Block& a = blocks_[row / 8];
     const uint32_t p = row % 8;
     const __m256 abs = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
@@ -185,9 +191,10 @@ class PairLanes {
     live = _mm256_and_ps(live, _mm256_cmp_ps(_mm256_setzero_ps(), dist, _CMP_LT_OQ));
     const __m256 sticks = _mm256_and_ps(_mm256_broadcast_ss(reinterpret_cast<const float*>(a.sticky + p)), h.sticky);
     const __m256 near = _mm256_cmp_ps(_mm256_and_ps(_mm256_sub_ps(dist, R), abs), _mm256_set1_ps(3.0f), _CMP_LE_OQ);
-    const __m256 needs = _mm256_or_ps(_mm256_cmp_ps(dist, R, _CMP_LT_OQ), _mm256_and_ps(sticks, near));
+    const __m256 over = _mm256_and_ps(live, _mm256_cmp_ps(dist, R, _CMP_LT_OQ));
     touch = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_and_ps(live, _mm256_cmp_ps(dist, R17, _CMP_LT_OQ))));
-    act = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_and_ps(live, needs)));
+    push = static_cast<uint32_t>(_mm256_movemask_ps(over));
+    act = push | static_cast<uint32_t>(_mm256_movemask_ps(_mm256_and_ps(live, _mm256_and_ps(sticks, near))));
     _mm256_store_ps(d, dist);
   }
   // The offset and radii sum of lane `row`'s particle and lane `lane`.

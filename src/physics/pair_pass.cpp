@@ -129,7 +129,7 @@ struct WidePairPass {
                                               uint32_t& touch) {
     act = touch = 0;
     for (uint32_t k = 0; k < p.blocks; ++k) {
-      p.lanes.MeasureLane(p.gLane + i, p.hBlock + k, row[k].touch, row[k].act, row[k].d);
+      p.lanes.MeasureLane(p.gLane + i, p.hBlock + k, row[k].touch, row[k].act, row[k].push, row[k].d);
       act |= row[k].act;
       touch |= row[k].touch;
     }
@@ -157,13 +157,14 @@ struct WidePairPass {
   KELP_PAIR_AVX_INLINE static bool OneBlock(const Pair& p) {
     PairLanes::RowBlock rows[8];
     PairLanes::Wide hb = p.lanes.Load(p.hBlock);
-    for (uint32_t i = 0; i < p.count; ++i) p.lanes.MeasureLane(p.gLane + i, hb, rows[i].touch, rows[i].act, rows[i].d);
+    for (uint32_t i = 0; i < p.count; ++i)
+      p.lanes.MeasureLane(p.gLane + i, hb, rows[i].touch, rows[i].act, rows[i].push, rows[i].d);
     bool touched = false, stale = false;
     for (uint32_t i = 0; i < p.count; ++i) {
       PairLanes::RowBlock& row = rows[i];
       if (stale) {
         hb = p.lanes.Load(p.hBlock);
-        p.lanes.MeasureLane(p.gLane + i, hb, row.touch, row.act, row.d);
+        p.lanes.MeasureLane(p.gLane + i, hb, row.touch, row.act, row.push, row.d);
       }
       if (!row.act) {
         touched |= row.touch != 0;
@@ -172,6 +173,19 @@ struct WidePairPass {
       stale |= Row(p, i, &row, touched);
     }
     return touched;
+  }
+
+  // The lanes of h's block k that hold particles the body at slot `ia` is
+  // glued to, as far as its glue list tells: such a pair needs attention
+  // only when it overlaps (asking for the glue again would be refused).
+  KELP_PAIR_AVX_INLINE static uint32_t Glued(const Pair& p, uint32_t ia, uint32_t k) {
+    const GlueEnds& ends = p.e.step_->glueEnds[ia];
+    uint32_t glued = 0;
+    for (uint32_t c = 0; c < ends.count; ++c) {
+      const uint32_t lane = p.lanes.LaneOf(ends.slot[c]);
+      if (lane / 8 == p.hBlock + k) glued |= 1u << (lane % 8);
+    }
+    return glued;
   }
 
   // Handles the pairs of row i that need attention, in order; whether it pushed.
@@ -183,8 +197,11 @@ struct WidePairPass {
     bool moved = false;  // a was pushed: the rest of its row is measured again
     for (uint32_t k = 0; k < p.blocks; ++k) {
       PairLanes::RowBlock& r = row[k];
-      if (moved) p.lanes.MeasureLane(gLane, p.hBlock + k, r.touch, r.act, r.d);
-      uint32_t touch = r.touch, todo = r.act;
+      if (moved) p.lanes.MeasureLane(gLane, p.hBlock + k, r.touch, r.act, r.push, r.d);
+      // Glue made in this row is with lanes already passed, and no glue goes
+      // during the pass: the mask holds for the whole block.
+      const uint32_t glued = r.act & ~r.push ? Glued(p, ia, k) : 0;
+      uint32_t touch = r.touch, todo = r.act & ~(glued & ~r.push);
       while (todo) {
         const uint32_t q = static_cast<uint32_t>(std::countr_zero(todo));
         const uint32_t upTo = (2u << q) - 1;
@@ -208,9 +225,10 @@ struct WidePairPass {
             touch = todo = 0;
             continue;
           }
-          p.lanes.MeasureLane(gLane, p.hBlock + k, touch, todo, r.d);
+          uint32_t push;
+          p.lanes.MeasureLane(gLane, p.hBlock + k, touch, todo, push, r.d);
           touch &= ~upTo;
-          todo &= ~upTo;
+          todo &= ~upTo & ~(glued & ~push);
         } else {
           p.e.GlueAt(p.gFirst + i, p.hFirst + 8 * k + q, ia, ib, d);
         }

@@ -35,12 +35,14 @@ struct alignas(64) StepBody {
 };
 static_assert(sizeof(StepBody) == 64);
 
-// The other ends (slots) of the glue at a body, as far as room allows: a
-// body listed here is glued to it, one missing may still be (more glue than
-// this holds, from a file). Lets the collision pass refuse a glue that
-// already stands without reading the particles.
+// The other ends (slots) of the glue at a body, as far as its room allows: a
+// body listed here is glued to it; one missing may still be (a body holding
+// more glue than the list has room for). Lets the collision pass refuse most
+// glue that already stands without reading the particles. The room covers
+// what nearly every particle of a level holds (most hold four or fewer, the
+// fullest a dozen or so); one that holds more is asked of its joints.
 struct GlueEnds {
-  static constexpr uint32_t kRoom = 3;  // the most glue a particle takes
+  static constexpr uint32_t kRoom = 15;
   uint32_t slot[kRoom];
   uint32_t count;
 
@@ -60,6 +62,7 @@ struct GlueEnds {
       }
   }
 };
+static_assert(sizeof(GlueEnds) == 64, "one to a cache line");
 
 struct StepLink {
   static constexpr uint32_t kNone = UINT32_MAX;

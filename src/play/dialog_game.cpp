@@ -115,6 +115,11 @@ void TDialog_::SkipPhrase() {
   if (PhrasePrinter) PhrasePrinter->Skip();
 }
 
+void TDialog_::Hold(int ms) {
+  if (Phrase) Phrase->BirthTime += ms;
+  if (PhrasePrinter) PhrasePrinter->Hold(ms);
+}
+
 void TDialog_::Update(float dt) {
   PacePhrases(Phrase.get(), Phrases, Author, NextAuthor, alpha, alpha_speed, dt, [this] { NextPhrase(); });
 }
@@ -191,12 +196,24 @@ int TDialogGame::SetHided(int flag) {
   return 0;
 }
 
-int TDialogGame::Pause(int) { return 0; }
+int TDialogGame::Pause(int flag) {
+  if (flag && !Paused) {
+    Paused = 1;
+    PausedTime = GameTime;
+  } else if (!flag && Paused) {
+    const int held = GameTime - PausedTime;
+    birthtime += held;
+    if (Dialog) Dialog->Hold(held);
+    Paused = 0;
+    PausedTime = 0;
+  }
+  return 0;
+}
 
 int TDialogGame::Update(float dt) {
   const Ref<TWidget> keep = Self();
   if (GameScreen) GameScreen->Pause(1);
-  if (GameTime < birthtime || !Dialog) return 0;
+  if (Paused || GameTime < birthtime || !Dialog) return 0;
   if (platform::KeyHit(platform::VK_SPACE)) DePress(ButtonSkip_ID);
   if (removed_) return 0;
   if (Mouse) Mouse->Show();

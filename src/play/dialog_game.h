@@ -51,6 +51,8 @@ class TDialog_ : public Object {
   void NextPhrase();
   // Hurries the typing of the phrase on screen.
   void SkipPhrase();
+  // The phrase on screen, its typing and its time, ms later: the talk was held.
+  void Hold(int ms);
   // Moves on when the phrase's time is over, fades the cloud. (The printer
   // is stepped by the effects list with every other effect.)
   void Update(float dt);
@@ -68,8 +70,8 @@ class TDialogGame : public TWidget {
   Ref<TDialog_> Dialog;
   int state = 0;  // 1 StartText on closing, 3 EndText, else nothing
   Ref<TButtonWidget> ButtonSkip, ButtonClose;
-  int Paused = 0;
-  int PausedTime = 0;
+  int Paused = 0;      // held by the pause menu
+  int PausedTime = 0;  // GameTime the hold began
 
   // The dialog of text id shown delay ms from now, in the widget manager;
   // the pointer is centred. It holds the level paused every frame but is not
@@ -82,7 +84,11 @@ class TDialogGame : public TWidget {
   int AddedToManager() override;
   int RemovedFromManager() override;
   int SetHided(int flag) override;
-  // Does nothing: the typing goes by the game clock.
+  // Holds the talk (1) or lets it go on (0), as the pause menu comes and
+  // goes: while held nothing is typed and no phrase's time runs; going on,
+  // the wait before the first phrase, the phrase on screen and its typing
+  // all resume from where they stood. Holding twice, or going on without a
+  // hold, does nothing.
   virtual int Pause(int flag);
   // Ends the talk, leaves the widget manager and tells the level to go on.
   virtual void Remove();

@@ -87,6 +87,61 @@ void ShiftTags(ObjectList<TDialogTag>& tags, int at, int by) {
   }
 }
 
+// Wrapping at blanks. The width of the character just added counts twice in
+// the test, and the first character of a wrapped word starts the new line
+// without counting. A word alone on its line is never broken.
+void WrapAtBlanks(std::u32string& out, const std::vector<int>& widths, int width, ObjectList<TDialogTag>& tags) {
+  int w = 0, lw = 0;
+  size_t q = std::u32string::npos;  // the last blank passed
+  for (size_t b = out.find(U' '); b != std::u32string::npos; b = out.find(U' ', b + 1)) {
+    for (size_t i = q == std::u32string::npos ? 0 : q + 1; i <= b; ++i) {
+      const char32_t c = out[i];
+      if (c == kBreak) {
+        w = 0;
+        lw = 0;
+        q = i;
+        continue;
+      }
+      const int cw = widths[i];
+      if (c >= 32) w += cw;
+      if (w + cw >= width && lw > 0 && q != std::u32string::npos && out[q] == U' ') {
+        const int number = NumberAt(out, q);
+        out[q] = kBreak;
+        // Characters after the blank move back by one; a tag at the blank
+        // itself now names the first character of the wrapped word.
+        ShiftTags(tags, number, -1);
+        w = 0;
+        lw = 0;
+        i = q + 1;  // the word's first character is passed without counting
+      }
+    }
+    q = b;
+    lw = w;
+  }
+}
+
+// Wrapping anywhere, for text that has no blanks between its words: the
+// character that would reach the width (its width counted twice, as above)
+// starts the next line. A line break has no number, so no tag moves.
+void WrapAtEveryCharacter(std::u32string& out, std::vector<int>& widths, int width) {
+  int w = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const char32_t c = out[i];
+    if (c == kBreak) {
+      w = 0;
+      continue;
+    }
+    const int cw = c >= 32 ? widths[i] : 0;
+    if (w > 0 && w + 2 * cw >= width) {
+      out.insert(i, 1, kBreak);
+      widths.insert(widths.begin() + static_cast<long>(i), 0);
+      ++i;
+      w = 0;
+    }
+    w += cw;
+  }
+}
+
 }  // namespace
 
 bool TDialogChar::Update(float) {
@@ -99,6 +154,16 @@ void TDialogChar::Draw() const { DrawBMText(char_, static_cast<float>(x), static
 
 Ref<TDialogPrinter> TDialogPrinter::Create(float x, float y, const Ref<TDialogPhrase>& phrase, int width,
                                            int centred, int, const Ref<TBMFont>& font, int delay) {
+  return Make(x, y, phrase, width, centred, font, delay, false);
+}
+
+Ref<TDialogPrinter> TDialogPrinter::CreateJapan(float x, float y, const Ref<TDialogPhrase>& phrase, int width,
+                                                int centred, int, const Ref<TBMFont>& font, int delay) {
+  return Make(x, y, phrase, width, centred, font, delay, true);
+}
+
+Ref<TDialogPrinter> TDialogPrinter::Make(float x, float y, const Ref<TDialogPhrase>& phrase, int width, int centred,
+                                         const Ref<TBMFont>& font, int delay, bool everyCharacter) {
   auto p = New<TDialogPrinter>();
   p->Over = 1;
   p->Drawable = 0;
@@ -159,49 +224,24 @@ Ref<TDialogPrinter> TDialogPrinter::Create(float x, float y, const Ref<TDialogPh
     phrase->Content = Encode(out);
   }
 
-  // Wrapping at blanks. The width of the character just added counts twice in
-  // the test, and the first character of a wrapped word starts the new line
-  // without counting.
-  const TBMFont* f = font.get();
   // Each character's width, once: wrapping, centring and placing all ask.
+  const TBMFont* f = font.get();
   std::vector<int> widths(out.size());
   for (size_t i = 0; i < out.size(); ++i) widths[i] = CharWidth(f, out[i]);
-  int w = 0, lw = 0;
-  size_t q = std::u32string::npos;  // the last blank passed
-  for (size_t b = out.find(U' '); b != std::u32string::npos; b = out.find(U' ', b + 1)) {
-    for (size_t i = q == std::u32string::npos ? 0 : q + 1; i <= b; ++i) {
-      const char32_t c = out[i];
-      if (c == kBreak) {
-        w = 0;
-        lw = 0;
-        q = i;
-        continue;
-      }
-      const int cw = widths[i];
-      if (c >= 32) w += cw;
-      if (w + cw >= width && lw > 0 && q != std::u32string::npos && out[q] == U' ') {
-        const int number = NumberAt(out, q);
-        out[q] = kBreak;
-        // Characters after the blank move back by one; a tag at the blank
-        // itself now names the first character of the wrapped word.
-        ShiftTags(p->tags, number, -1);
-        w = 0;
-        lw = 0;
-        i = q + 1;  // the word's first character is passed without counting
-      }
-    }
-    q = b;
-    lw = w;
-  }
+  if (everyCharacter)
+    WrapAtEveryCharacter(out, widths, width);
+  else
+    WrapAtBlanks(out, widths, width, p->tags);
   out += kBreak;
 
-  // The pauses by the number of the character they delay: counted once here,
-  // spent below when their character is placed.
-  std::vector<int> pausesAt(out.size() + 2, 0);
+  // The characters a pause delays, found once here. A character waits 800 ms
+  // once however many pauses stand before it; placing it spends the first of
+  // them (below), and a second one stays in the list.
+  std::vector<uint8_t> pauseAt(out.size() + 2, 0);
   std::vector<uint8_t> placed(out.size() + 2, 0);
+  auto inRange = [&](int n) { return n >= 0 && n < static_cast<int>(pauseAt.size()); };
   for (const Ref<TDialogTag>& t : p->tags)
-    if (t->mode == 9 && t->pos_in >= 0 && t->pos_in < static_cast<int>(pausesAt.size()))
-      ++pausesAt[static_cast<size_t>(t->pos_in)];
+    if (t->mode == 9 && inRange(t->pos_in)) pauseAt[static_cast<size_t>(t->pos_in)] = 1;
 
   // Placement, line by line.
   p->chars.reserve(out.size());
@@ -225,7 +265,7 @@ Ref<TDialogPrinter> TDialogPrinter::Create(float x, float y, const Ref<TDialogPh
       ch.x = static_cast<int>(px);
       ch.y = static_cast<int>(py);
       ch.id = number;
-      p->time += kCharDelay + kPauseDelay * pausesAt[static_cast<size_t>(number)];
+      p->time += kCharDelay + kPauseDelay * pauseAt[static_cast<size_t>(number)];
       placed[static_cast<size_t>(number)] = 1;
       ch.time = p->time;
       ch.birthtime = GameTime;
@@ -236,9 +276,13 @@ Ref<TDialogPrinter> TDialogPrinter::Create(float x, float y, const Ref<TDialogPh
     start = end + 1;
   }
 
+  std::vector<uint8_t> spent(placed.size(), 0);
   p->tags.RemoveIf([&](const Ref<TDialogTag>& t) {
-    return t->mode == 9 && t->pos_in >= 0 && t->pos_in < static_cast<int>(placed.size()) &&
-           placed[static_cast<size_t>(t->pos_in)];
+    if (t->mode != 9 || !inRange(t->pos_in)) return false;
+    const auto n = static_cast<size_t>(t->pos_in);
+    if (!placed[n] || spent[n]) return false;
+    spent[n] = 1;
+    return true;
   });
 
   VisualsList.AddLast(p);
@@ -276,6 +320,10 @@ void TDialogPrinter::Draw() {
 
 void TDialogPrinter::Skip() {
   for (TDialogChar& c : chars) c.time = static_cast<int>(static_cast<float>(c.time) * 0.25f);
+}
+
+void TDialogPrinter::Hold(int ms) {
+  for (TDialogChar& c : chars) c.birthtime += ms;
 }
 
 void TDialogPrinter::Empty() {

@@ -54,16 +54,28 @@ class TDialogPrinter : public TVisuals {
   // + 1000). (x, y) is the top-left corner of the text; with centred 1 each
   // line is centred on x + width / 2. "<Name>" becomes CurrentPlayerName()
   // after the markup is read, so a name is always plain text. Each character
-  // is revealed 40 ms after the one before, plus 800 for each pause before
-  // it; a pause's tag is spent once its character is placed.
+  // is revealed 40 ms after the one before, plus 800 when a pause stands
+  // before it; placing it spends that pause's tag. Two pauses in a row wait
+  // once: the second tag stays and sets the plain colour at its character.
   static Ref<TDialogPrinter> Create(float x, float y, const Ref<TDialogPhrase>& phrase, int width, int centred,
                                     int unused, const Ref<TBMFont>& font, int delay);
+  // The same for text written without blanks between its words: a line
+  // breaks at the character that would overflow it, which starts the next
+  // line. The game's own texts do not need it.
+  static Ref<TDialogPrinter> CreateJapan(float x, float y, const Ref<TDialogPhrase>& phrase, int width,
+                                         int centred, int unused, const Ref<TBMFont>& font, int delay);
   void Update(float dt) override;
   void Draw() override;
   // Reveals every remaining character four times sooner.
   void Skip();
+  // Every character not yet revealed comes ms later (its dialog was held).
+  void Hold(int ms);
   // Nothing more is drawn or heard (a dialog that closes early).
   void Empty();
+
+ private:
+  static Ref<TDialogPrinter> Make(float x, float y, const Ref<TDialogPhrase>& phrase, int width, int centred,
+                                  const Ref<TBMFont>& font, int delay, bool everyCharacter);
 };
 
 // The current player's profile name, filled at start-up; empty: no name.

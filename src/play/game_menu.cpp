@@ -80,7 +80,9 @@ int TGameMenu::StartShow() {
 }
 
 int TGameMenu::StartHiding() {
-  PauseStory(0);
+  // The story goes on only with the level: the options, the help and the
+  // questions come back to this menu, and leaving the level ends the story.
+  if (PressedID == Button_RESUME_ID) PauseStory(0);
   Updater = TWidgetUpdater::Create(Self(), 1);
   Updater->Init(0, 1, 0.9f, 1.5f);
   Updater->StartHiding();

@@ -63,13 +63,7 @@ void ShowMoneyNow() {
   GameInterface->Money->Ammount = static_cast<float>(Player->money);
 }
 
-void ShowPointsNow() {
-  if (!GameInterface || !GameInterface->Points || !Player) return;
-  GameInterface->Points->TargetAmmount = Player->scores;
-  GameInterface->Points->Ammount = static_cast<float>(Player->scores);
-}
-
-bool IsClearType(int type) { return type == 1 || type == 4 || type == 6 || type == 10 || type == 100; }
+bool IsClearType(int type) { return type == 1 || type == 4 || type == 10 || type == 100; }
 
 }  // namespace
 
@@ -266,10 +260,9 @@ void TGame::LevelComplete() {
     BonusTime = 1.0f;
   } else {
     BonusTime += WinShare_ * 0.5f;
-    // The skill follows only rounds played against a clock.
+    // A level without a limit has no share of it to measure.
     float skill = 0.0f;
-    if (GameMode != RELAXED && LevelLengthTime > 0 && GameLinks.GetSkill && GameLinks.GetSkill(skill) &&
-        GameLinks.SetSkill)
+    if (LevelLengthTime > 0 && GameLinks.GetSkill && GameLinks.GetSkill(skill) && GameLinks.SetSkill)
       GameLinks.SetSkill(SkillAfterRound(skill, WinShare_));
   }
   PlayTime = GameTime - PlayTime - PausedTime;
@@ -297,14 +290,10 @@ void TGame::Restart() {
   LevelMoney = 0;
   if (ScreenFade) ScreenFade->set = 0;
   Round = 1;
-  if (Player) {
-    // The failed tries of the stage earn nothing: score and money go back
-    // to where the stage began.
-    Player->money = Player->old_money;
-    Player->scores = Player->old_scores;
-  }
+  // The money of the failed tries goes back to where the stage began; their
+  // score stays.
+  if (Player) Player->money = Player->old_money;
   ShowMoneyNow();
-  ShowPointsNow();
   TLevel::SetLevel(TLevel::PrevLevel());
   Start();
 }

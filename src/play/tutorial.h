@@ -95,8 +95,8 @@ class TTutorial : public Object {
 extern Ref<TTutorial> TutorialHint;
 
 // The button a hint makes blink (hint 1 the panel's play button, 3 its build
-// button, 4 the upgrade dialog's build button), filled by the village; null
-// when there is none.
+// button, 4 the upgrade dialog's build button), filled at start-up; null when
+// there is none.
 extern std::function<Ref<TButtonWidget>(int hintId)> TutorialButton;
 
 }  // namespace kelp

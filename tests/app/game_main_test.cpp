@@ -248,5 +248,28 @@ TEST_F(GameMainTest, ASecondStartEndsAtOnce) {
   EXPECT_GE(first.ServiceRequests(), 1);  // asked to come forward
 }
 
+// A window that cannot be opened (here: a video driver that does not exist)
+// is said in a message box and the log, and the game ends with code 1 instead
+// of running on with nothing to draw on. In a process of its own: the video
+// of earlier tests would stay up.
+TEST_F(GameMainTest, AWindowThatCannotBeOpenedEndsWithAMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+        std::string box;
+        platform::SetMessageBoxHandler([&box](const std::string&, const std::string& text, platform::MessageButtons) {
+          box = text;
+          return 1;
+        });
+        GameMain();
+        const std::string log = testenv::ReadFile(SaveFolder() + "log.xml");
+        const bool said = box == "The game window cannot be opened." &&
+                          log.find("<error>The game window cannot be opened.</error>") != std::string::npos;
+        std::exit(exit_codes == std::vector<int>{1} && said && !platform::GraphicsOpen() ? 0 : 3);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
 }  // namespace kelp

@@ -5,6 +5,8 @@
 
 #include "app_test_env.h"
 #include "framework/files/log.h"
+#include "platform/draw.h"
+#include "platform/graphics_state.h"
 
 namespace kelp::apptest {
 namespace {
@@ -49,6 +51,49 @@ TEST_F(FrameLoopTest, APauseWhileMinimisedHasNoFadesAndIsStillSubtracted) {
   EXPECT_EQ(PausedTotal, 5000);
   UpdateFrame();
   EXPECT_EQ(GameTime, pause_start);
+}
+
+// A screen of one colour.
+struct RedScreen : TWidget {
+  RedScreen() { Clip = 0; }
+  int Draw() override {
+    platform::SetColor(200, 0, 0);
+    platform::DrawRect(0.0f, 0.0f, 800.0f, 600.0f);
+    return 0;
+  }
+};
+
+// Minimised, then shown again while another window keeps the focus: the
+// game stays paused, and the paused screen shows the game darkened, not black.
+TEST_F(FrameLoopTest, AWindowShownAgainWithoutTheFocusShowsThePausePicture) {
+  WidgetManager->AddWidget(New<RedScreen>());
+  UpdateFrame();
+  auto centre = [] { return platform::GrabCanvas()->ReadPixel(400, 300) & 0xFFFFFFu; };
+  ASSERT_EQ(centre(), 0xC80000u);
+  InjectAppEvent(AppEvent::FocusLost);
+  InjectAppEvent(AppEvent::Minimised);
+  OnFocusChange();
+  ASSERT_EQ(AppPaused, 1);
+  EXPECT_FALSE(PauseImage) << "no picture of a minimised window";
+  UpdateFrame();
+
+  InjectAppEvent(AppEvent::Restored);
+  OnFocusChange();
+  ASSERT_EQ(AppPaused, 1) << "still without the focus";
+  const int before = ticks;
+  UpdateFrame();
+  EXPECT_TRUE(PauseImage);
+  EXPECT_EQ(ticks - before, 1 + 9) << "the overlay darkens as a pause's does";
+  const uint32_t shown = centre();
+  EXPECT_NEAR(static_cast<int>(shown >> 16), 56, 2) << std::hex << shown;  // 200 under the darkening to 0.72
+  UpdateFrame();
+  EXPECT_EQ(centre(), shown) << "and stays";
+
+  InjectAppEvent(AppEvent::FocusGained);
+  const int resumed = ticks;
+  OnFocusChange();
+  EXPECT_EQ(AppPaused, 0);
+  EXPECT_EQ(ticks - resumed, 9) << "and lightens again when the focus comes";
 }
 
 TEST_F(FrameLoopTest, PausesAddUp) {

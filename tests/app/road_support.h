@@ -97,6 +97,11 @@ class Hand {
   void Wait(int frames) {
     for (int i = 0; i < frames; ++i) steps_.push_back([] {});
   }
+  // The pointer rests on (x, y) for `frames` frames.
+  void Hover(float x, float y, int frames) {
+    steps_.push_back([x, y] { platform::InjectMousePosition(x, y); });
+    Wait(frames);
+  }
   bool Busy() const { return !steps_.empty(); }
   void Step() {
     if (steps_.empty()) return;
@@ -257,13 +262,17 @@ class VillageHand {
       return;
     }
     dialogFrames_ = 0;
-    // Parasites riding the villagers: each is clicked until it lets go.
+    // Parasites riding the villagers: each is clicked until it lets go; one
+    // under the panel or past the edge is first scrolled into view.
     if (v.ParaziteMode && v.UserInputEnable) {
       for (const Ref<TVillageCreature>& c : VillageCreatures)
         if (c->creature_color == TVillageCreature::PARAZITE && Clickable(v, *c)) {
           ClickVillager(v, *c);
           return;
         }
+      for (const Ref<TVillageCreature>& c : VillageCreatures)
+        if (c->creature_color == TVillageCreature::PARAZITE && !c->hided && !c->in_da_house && ScrollTo(v, *c))
+          return;
     }
     const Ref<TPanel> panel = v.Panel;
     if (!v.UserInputEnable || !panel || !panel->Visible || !panel->Arrived || VillageDialogActive || v.Closing ||
@@ -290,9 +299,23 @@ class VillageHand {
   }
 
  private:
+  // The panel stands at the right from x 692 on: what is under it is not
+  // clicked (its buttons are).
+  static constexpr float kPanelLeft = 692.0f;
   static bool Clickable(const TVillageMode& v, const TVillageCreature& c) {
     const float x = c.x + v.Scroll_x;
-    return !c.hided && !c.in_da_house && x > 20.0f && x < static_cast<float>(CanvasOffsetX) + 780.0f;
+    return !c.hided && !c.in_da_house && x > 20.0f && x < static_cast<float>(CanvasOffsetX) + kPanelLeft - 20.0f;
+  }
+  // Rests the pointer on the scroll arrow towards c for a while, when the
+  // village can still scroll that way; whether it did.
+  bool ScrollTo(const TVillageMode& v, const TVillageCreature& c) {
+    const Ref<TPanel> panel = v.Panel;
+    const bool right = c.x + v.Scroll_x > 20.0f;  // c is under the panel: the village moves left
+    const Ref<TButtonWidget> arrow = !panel ? nullptr : right ? panel->Button_SCROLL_RIGHT : panel->Button_SCROLL_LEFT;
+    if (!arrow || (right ? v.Scroll_x < v.min_scroll_x : v.Scroll_x > v.max_scroll_x)) return false;
+    hand_.Hover(arrow->_x + static_cast<float>(arrow->_width) / 2.0f, arrow->_y + static_cast<float>(arrow->_height) / 2.0f,
+                30);
+    return true;
   }
   void ClickVillager(const TVillageMode& v, const TVillageCreature& c) {
     hand_.Click(c.x + v.Scroll_x, c.y + c.jump_h - 5.0f);

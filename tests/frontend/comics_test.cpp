@@ -20,6 +20,7 @@
 #include "frontend/comics_level.h"
 #include "play/dialog_printer.h"
 #include "play/dialog_texts.h"
+#include "linked_game.h"
 #include "reset_rooms.h"
 #include "test_env.h"
 #include "test_font.h"
@@ -47,7 +48,7 @@ class Comic : public ::testing::Test {
   void SetUp() override {
     old_ = fs::current_path();
     fs::current_path(KELP_DATA_ROOT);  // the scene's files
-    testsupport::ResetFrontendRooms();
+    testsupport::ResetAndLinkTheGame();
     InitWidgetManager();
     GameTime = 100000;
     FontComics = testsupport::MakeFont();
@@ -61,7 +62,7 @@ class Comic : public ::testing::Test {
   }
   void TearDown() override {
     comic = nullptr;
-    testsupport::ResetFrontendRooms();
+    testsupport::ResetAppRooms();
     fs::current_path(old_);
   }
 

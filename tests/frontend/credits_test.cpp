@@ -15,6 +15,7 @@
 #include "framework/ui/mouse.h"
 #include "frontend/main_menu.h"
 #include "platform/input.h"
+#include "linked_game.h"
 #include "reset_rooms.h"
 
 namespace kelp {
@@ -23,7 +24,7 @@ namespace {
 class CreditsScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    testsupport::ResetFrontendRooms();
+    testsupport::ResetAndLinkTheGame();
     platform::ResetInput();
     InitWidgetManager();
     Mouse = New<TMouse>();
@@ -35,7 +36,7 @@ class CreditsScreen : public ::testing::Test {
   }
   void TearDown() override {
     platform::ResetInput();
-    testsupport::ResetFrontendRooms();
+    testsupport::ResetAppRooms();
   }
   bool Listed(const TWidget* w) const { return WidgetManager->Contains(w); }
 };
@@ -65,6 +66,27 @@ TEST_F(CreditsScreen, AHeldKeyHoldsTheFadeBackUntilItIsLetGo) {
   EXPECT_FALSE(Listed(c.get())) << "gone once the fade is complete";
   EXPECT_GE(frames, 24) << "a whole fade at 0.04 a frame";
   EXPECT_EQ(MainMenuScreen->Visible, 1) << "the main menu comes back";
+}
+
+// A key pressed and let go between two frames ends them too, and its press
+// is used up (but for the screenshot key's); one pressed before they opened
+// was meant for the screen before.
+TEST_F(CreditsScreen, APressBetweenFramesEndsThemAndOneFromBeforeDoesNot) {
+  platform::InjectKey(platform::VK_ESCAPE, true);
+  platform::InjectKey(platform::VK_ESCAPE, false);
+  const Ref<TCredits> c = ShowCredits();
+  c->Update(1.0f);
+  EXPECT_EQ(c->hiding, 0);
+  platform::InjectKey(platform::VK_ESCAPE, true);
+  platform::InjectKey(platform::VK_ESCAPE, false);
+  c->Update(1.0f);
+  EXPECT_EQ(c->hiding, 1);
+  EXPECT_EQ(platform::KeyHit(platform::VK_ESCAPE), 0) << "used up";
+  // The screenshot key's press is the frame's, read after the screens.
+  platform::InjectKey(platform::VK_F12, true);
+  c->Update(1.0f);
+  platform::InjectKey(platform::VK_F12, false);
+  EXPECT_EQ(platform::KeyHit(platform::VK_F12), 1);
 }
 
 TEST_F(CreditsScreen, AClickEndsIt) {

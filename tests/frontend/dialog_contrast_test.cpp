@@ -1,11 +1,13 @@
 // Every dialog's text reads on its art: for each dialog, the ink its text is
 // drawn in against the mean colour of the generated art behind the text's
 // box has a contrast of at least 4.5:1 (relative luminance, as the web's
-// accessibility guidelines measure it).
+// accessibility guidelines measure it); the story's coloured words, whose
+// letters carry a dark rim, against the art or against that rim.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +34,11 @@ double Linear(double channel) {
 double Luminance(double r, double g, double b) { return 0.2126 * Linear(r) + 0.7152 * Linear(g) + 0.0722 * Linear(b); }
 
 double Contrast(double l1, double l2) { return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05); }
+
+double LuminanceOf(uint32_t p) {
+  return Luminance(static_cast<double>((p >> 16) & 0xff), static_cast<double>((p >> 8) & 0xff),
+                   static_cast<double>(p & 0xff));
+}
 
 struct Box {
   int x, y, w, h;
@@ -97,10 +104,30 @@ TEST(DialogContrast, EveryDialogsTextReadsOnItsArt) {
 }
 
 // The story dialogs print their plain text and every colour the story's
-// texts mark (<Red>...</Red>) on a level's cloud and on the village's window.
+// texts mark (<Red>...</Red>) on a level's cloud and on the village's window,
+// in the story font, whose letters carry a dark rim. A letter reads when its
+// ink stands out from the art behind it or from its own rim (tinted with
+// the ink as the glyph is), and the rim stands out from the art, so that a
+// light ink's letters keep their shape on the light cloud.
 TEST(DialogContrast, EveryStoryColourReadsOnTheDialogs) {
   const std::string story = testenv::ReadFile(std::string(KELP_SOURCE_DATA) + "/lang/Dialogs.dat");
   ASSERT_FALSE(story.empty());
+  // The rim's ink: the commonest colour among the glyph page's dark opaque
+  // pixels (the others are the smoothed edges between rim and letter).
+  const platform::PixmapRef glyphs = platform::LoadPixmap(std::string(KELP_DATA_ROOT) + "/data/fonts/comic_0.png");
+  ASSERT_TRUE(glyphs);
+  std::map<uint32_t, int> dark;
+  for (int y = 0; y < glyphs->Height(); ++y)
+    for (int x = 0; x < glyphs->Width(); ++x) {
+      const uint32_t p = glyphs->ReadPixel(x, y);
+      if ((p >> 24) == 0xff && LuminanceOf(p) < 0.5) ++dark[p & 0xffffff];
+    }
+  const auto commonest = std::max_element(dark.begin(), dark.end(),
+                                          [](const auto& a, const auto& b) { return a.second < b.second; });
+  ASSERT_TRUE(commonest != dark.end() && commonest->second > 200) << "the story font's letters have no dark rim";
+  const double rimR = (commonest->first >> 16) & 0xff, rimG = (commonest->first >> 8) & 0xff,
+               rimB = commonest->first & 0xff;
+
   const TDialogPrinter printer;
   std::vector<std::pair<std::string, TextInk>> inks = {
       {"plain", {static_cast<uint8_t>(printer.plain_r), static_cast<uint8_t>(printer.plain_g),
@@ -111,19 +138,27 @@ TEST(DialogContrast, EveryStoryColourReadsOnTheDialogs) {
     ASSERT_TRUE(DialogColor(mode, r, g, b));
     inks.push_back({DialogColorNames[mode], {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)}});
   }
-  for (const auto& [name, ink] : inks) {
-    SCOPED_TRACE(name);
-    ExpectReadable({"a level's story cloud", "data/img/gui/dialogs/speech_cloud.png", {24, 18, 212, 80}, ink});
-    ExpectReadable({"the village's story window", "data/img/dialogs/window.png", {110, 40, 300, 110}, ink});
+  const DialogText under[] = {
+      {"a level's story cloud", "data/img/gui/dialogs/speech_cloud.png", {24, 18, 212, 80}, {}},
+      {"the village's story window", "data/img/dialogs/window.png", {110, 40, 300, 110}, {}},
+  };
+  for (const DialogText& d : under) {
+    const platform::PixmapRef art = platform::LoadPixmap(std::string(KELP_DATA_ROOT) + "/" + d.art);
+    ASSERT_TRUE(art) << d.art;
+    const Mean back = MeanColour(*art, d.text);
+    ASSERT_TRUE(back.any) << d.art;
+    const double artL = Luminance(back.r, back.g, back.b);
+    for (const auto& [name, ink] : inks) {
+      SCOPED_TRACE(std::string(d.dialog) + ", " + name);
+      const double fillL = Luminance(ink.r, ink.g, ink.b);
+      const double rimL = Luminance(rimR * ink.r / 255.0, rimG * ink.g / 255.0, rimB * ink.b / 255.0);
+      EXPECT_GE(std::max(Contrast(fillL, artL), Contrast(fillL, rimL)), 4.5) << "the ink is lost";
+      EXPECT_GE(Contrast(rimL, artL), 4.5) << "the letters' rim is lost in the art";
+    }
   }
 }
 
 // ---- captions and counters drawn with their own outline ----
-
-double LuminanceOf(uint32_t p) {
-  return Luminance(static_cast<double>((p >> 16) & 0xff), static_cast<double>((p >> 8) & 0xff),
-                   static_cast<double>(p & 0xff));
-}
 
 struct OutlinedText {
   const char* screen;

@@ -15,6 +15,7 @@
 #include "frontend/profile.h"
 #include "play/game.h"
 #include "play/player.h"
+#include "linked_game.h"
 #include "reset_rooms.h"
 #include "test_env.h"
 #include "world/level.h"
@@ -68,7 +69,7 @@ TEST(LevelSelectRules, ThumbnailNames) {
 class LevelSelectScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    testsupport::ResetFrontendRooms();
+    testsupport::ResetAndLinkTheGame();
     setenv("APPDATA", appdata.path().c_str(), 1);
     SeedRnd(5);
     InitWidgetManager();
@@ -80,7 +81,7 @@ class LevelSelectScreen : public ::testing::Test {
     Player->Profile->name = "Ann";
     Player->Profile->data = New<TGameData>();
   }
-  void TearDown() override { testsupport::ResetFrontendRooms(); }
+  void TearDown() override { testsupport::ResetAppRooms(); }
 
   Ref<TLevelSelect> Open(int levels, int saved, int completed = 0) {
     LevelCount = levels;

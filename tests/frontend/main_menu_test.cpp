@@ -26,6 +26,7 @@
 #include "world/effects/help_text.h"
 #include "play/game.h"
 #include "play/player.h"
+#include "linked_game.h"
 #include "reset_rooms.h"
 #include "test_env.h"
 
@@ -37,7 +38,7 @@ namespace fs = std::filesystem;
 class MainMenuScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    testsupport::ResetFrontendRooms();
+    testsupport::ResetAndLinkTheGame();
     SeedRnd(3);
     GameTime = 100000;
     old_ = fs::current_path();
@@ -53,7 +54,7 @@ class MainMenuScene : public ::testing::Test {
     WidgetManager->AddWidget(MainMenuScreen);
   }
   void TearDown() override {
-    testsupport::ResetFrontendRooms();
+    testsupport::ResetAppRooms();
     fs::current_path(old_);
   }
 

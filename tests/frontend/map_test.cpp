@@ -10,6 +10,7 @@
 
 #include "framework/core/frame_clock.h"
 #include "platform/image.h"
+#include "linked_game.h"
 #include "reset_rooms.h"
 #include "world/level.h"
 
@@ -102,8 +103,8 @@ TEST(MapPanel, ItsButtonsStandOnThePanel) {
 
 class MapDay : public ::testing::Test {
  protected:
-  void SetUp() override { testsupport::ResetFrontendRooms(); }
-  void TearDown() override { testsupport::ResetFrontendRooms(); }
+  void SetUp() override { testsupport::ResetAndLinkTheGame(); }
+  void TearDown() override { testsupport::ResetAppRooms(); }
 };
 
 TEST_F(MapDay, PhasesCycleWithTheirLengthsAndColours) {

@@ -20,6 +20,7 @@
 #include "frontend/options.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "linked_game.h"
 #include "reset_rooms.h"
 #include "test_env.h"
 #include "test_font.h"
@@ -30,7 +31,7 @@ namespace {
 class OptionsDialog : public ::testing::Test {
  protected:
   void SetUp() override {
-    testsupport::ResetFrontendRooms();
+    testsupport::ResetAndLinkTheGame();
     platform::ResetInput();
     setenv("APPDATA", appdata.path().c_str(), 1);
     InitWidgetManager();
@@ -46,7 +47,7 @@ class OptionsDialog : public ::testing::Test {
   }
   void TearDown() override {
     platform::ResetInput();
-    testsupport::ResetFrontendRooms();
+    testsupport::ResetAppRooms();
   }
   static void Run(const Ref<TWidget>& w) {
     for (int i = 0; i < 600 && WidgetManager->Contains(w.get()); ++i) w->Update(1.0f);

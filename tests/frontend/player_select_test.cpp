@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/input.h"
 #include "play/player.h"
+#include "linked_game.h"
 #include "reset_rooms.h"
 #include "test_env.h"
 #include "test_font.h"
@@ -30,7 +31,7 @@ namespace {
 class PlayerSelection : public ::testing::Test {
  protected:
   void SetUp() override {
-    testsupport::ResetFrontendRooms();
+    testsupport::ResetAndLinkTheGame();
     platform::ResetInput();
     setenv("APPDATA", appdata.path().c_str(), 1);
     InitWidgetManager();
@@ -43,7 +44,7 @@ class PlayerSelection : public ::testing::Test {
   }
   void TearDown() override {
     platform::ResetInput();
-    testsupport::ResetFrontendRooms();
+    testsupport::ResetAppRooms();
   }
 
   void Players(std::initializer_list<const char*> names) {

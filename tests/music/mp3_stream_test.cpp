@@ -166,18 +166,32 @@ TEST(Mp3Stream, BadInputEndsOrIsRefused) {
   // Headers that pass the probe, with nothing decodable behind them.
   std::string fake = Frame() + Frame();
   for (int i = 0; i < 40; ++i) fake += Frame(0xFB, 0x90, 0x00, 417).substr(0, 4) + noise.substr(i * 413, 413);
+  // What each gives: refused; or taken, and then ending by itself even when
+  // looping (nothing decodes: no sound at all); or taken and decoding noise,
+  // which loops while looping and ends when not.
+  enum Outcome { kRefused, kSilentEnd, kNoise };
   struct Case {
     const char* what;
     std::string bytes;
-  } cases[] = {{"random bytes", noise}, {"headers and noise", fake}, {"cut in the first frame", Frame().substr(0, 200)},
-               {"empty", ""}};
+    Outcome outcome;
+  } cases[] = {{"random bytes", noise, kRefused},
+               {"headers and noise", fake, kNoise},
+               {"cut in the first frame", Frame().substr(0, 200), kSilentEnd},
+               {"empty", "", kRefused}};
   for (const Case& c : cases) {
     auto m = LoadBytes(c.bytes);
-    if (!m) continue;  // refused: fine
+    ASSERT_EQ(m == nullptr, c.outcome == kRefused) << c.what;
+    if (!m) continue;
     for (int loop : {1, 0}) {
       m->Seti(PROP_STREAM_LOOP, loop);
       m->PlayStatus = 1;
-      for (int r = 0; r < 200 && m->PlayStatus; ++r) Drain(*m, 65536);
+      int requests = 0, loud = 0;
+      for (; requests < 200 && m->PlayStatus; ++requests)
+        for (int16_t v : Drain(*m, 65536)) loud += v != 0;
+      const bool ends = c.outcome == kSilentEnd || loop == 0;
+      EXPECT_EQ(m->PlayStatus, ends ? 0 : 1) << c.what << (loop ? ", looping" : "");
+      if (ends) EXPECT_LT(requests, 200) << c.what;
+      if (c.outcome == kSilentEnd) EXPECT_EQ(loud, 0) << c.what;
     }
   }
   Rig rig;
@@ -225,4 +239,30 @@ TEST(Acm, ErrorTexts) {
   out.nSamplesPerSec = 44100;
   in.wFormatTag = WAVE_FORMAT_PCM;
   EXPECT_EQ(acmStreamOpen(&s, &in, &out), ACMERR_NOTPOSSIBLE);
+}
+
+// The debugging open names its three steps on the standard output and opens
+// the conversion as the plain one does.
+TEST(Mp3Stream, StreamOpenDebug) {
+  auto m = LoadBytes(ReadFixture("stereo_44k.mp3"));
+  ASSERT_NE(m, nullptr);
+  auto again = New<TMP3Stream>();
+  again->informat = m->informat;
+  again->outformat = m->outformat;
+  again->BLOCK_SIZE = m->BLOCK_SIZE;
+  again->fpIn = platform::OpenMemory(ReadFixture("stereo_44k.mp3"));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(again->StreamOpenDebug(), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "acmStreamOpen...\nacmStreamSize...\nacmStreamPrepareHeader...\n");
+  again->PlayStatus = 1;
+  m->PlayStatus = 1;
+  EXPECT_EQ(Drain(*again, 8192), Drain(*m, 8192));
+  // A format the conversion refuses: the first step fails (the reason goes to the log).
+  auto refused = New<TMP3Stream>();
+  refused->informat = m->informat;
+  refused->outformat = m->outformat;
+  refused->outformat.nSamplesPerSec = 48000;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(refused->StreamOpenDebug(), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "acmStreamOpen...\n");
 }

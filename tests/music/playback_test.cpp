@@ -1,11 +1,12 @@
 // The game's music calls (PlayMusic, UpdateMusic, FadeOutMusic, pausing with
 // the focus) on real streams rendered into a mixer, and the data set's own
-// pieces.
+// pieces, with the links the game installs.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <filesystem>
 
+#include "app/links.h"
 #include "framework/files/log.h"
 #include "framework/media/resources.h"
 #include "framework/media/sound.h"
@@ -33,8 +34,9 @@ class Playback : public testing::Test {
  protected:
   void SetUp() override {
     // The rig ran the inits before; they run again after the reset.
-    testsupport::ResetMusicRooms();
+    testsupport::ResetAppRooms();
     InitAudioStreamModule();
+    LinkSubsystems();
     UseStreamMixer(&rig.mixer);
     UseSoundMixer(&rig.mixer);
     MusicVolume = 1.0f;
@@ -48,7 +50,7 @@ class Playback : public testing::Test {
     ResManager->LoadScope("Music");
     hooks = StreamHookCount();
   }
-  void TearDown() override { testsupport::ResetMusicRooms(); }
+  void TearDown() override { testsupport::ResetAppRooms(); }
   // One game frame (60 per second): the screen's UpdateMusic, then the device
   // and the stream timer for the frame's length.
   std::vector<int16_t> Frame(bool update = true) {
@@ -177,8 +179,11 @@ TEST_F(Playback, AMissingPieceLeavesTheScreenSilent) {
 
 class DataSetMusic : public testing::Test {
  protected:
-  void SetUp() override { testsupport::ResetMusicRooms(); }
-  void TearDown() override { testsupport::ResetMusicRooms(); }
+  void SetUp() override {
+    testsupport::ResetAppRooms();
+    LinkSubsystems();
+  }
+  void TearDown() override { testsupport::ResetAppRooms(); }
 };
 
 // The six pieces the build makes (the credits a tracker module): 44100 Hz

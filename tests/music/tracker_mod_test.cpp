@@ -2,6 +2,8 @@
 // song holds them, and where sample data is found.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "music/trk_loaders.h"
 #include "tracker_fixtures.h"
 
@@ -30,9 +32,17 @@ TEST(TrackerMod, TagsChannelsAndRefusals) {
     EXPECT_EQ(m->Pattern[0]->TrackCount, c.channels) << c.tag;
     EXPECT_EQ(m->TrackerName, c.tracker);
   }
-  std::string unknown = bytes;
-  unknown.replace(1080, 4, "XYZW");
-  EXPECT_FALSE(LoadModBytes(unknown));
+  // Tags of other trackers that the table does not name are refused, as is
+  // any other tag.
+  for (const char* tag : {"XYZW", "CD61", "FEST", "FLT8", "FA08", "FA06", "FA04", "M&K!"}) {
+    std::string b = bytes;
+    b.replace(1080, 4, tag);
+    EXPECT_FALSE(LoadModBytes(b)) << tag;
+  }
+  // So is a file of 15 samples, which has no tag: its order list ends at
+  // byte 600 and its patterns follow.
+  std::string fifteen = bytes.substr(0, 20 + 15 * 30) + bytes.substr(950, 130) + bytes.substr(1084);
+  EXPECT_FALSE(LoadModBytes(fifteen));
   EXPECT_FALSE(LoadModBytes(bytes.substr(0, 1083)));
   EXPECT_FALSE(LoadModBytes(""));
 }
@@ -158,7 +168,7 @@ TEST(TrackerMod, SampleDataFollowsEveryStoredPattern) {
   const TrkMod_Sample* s = m->Instrument[2]->Sample[0].get();
   ASSERT_TRUE(s);
   ASSERT_EQ(s->Length, 16);
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(s->SoundData[static_cast<size_t>(i)], (i - 8) * 8 * 256) << i;
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(s->SoundData[static_cast<size_t>(i)], (i - 8) * 8 * 256 + (i < 8)) << i;
 }
 
 TEST(TrackerMod, ATruncatedFileLoadsWhatIsThere) {
@@ -194,4 +204,70 @@ TEST(TrackerMod, PatternsPastTheEndOfTheFileAreEmpty) {
   }
   EXPECT_EQ(m->Pattern[100]->Track[2], m->Pattern[200]->Track[2]);
   EXPECT_EQ(m->STREAM_SIZE, 3 * 64 * 6 * 882) << "every order position plays";
+}
+
+// A NoiseTracker file (a restart position below 127 where ProTracker writes
+// 127, empty slots with a one-word loop and no volume, only effects and notes
+// NoiseTracker had) reads every speed command as a speed.
+TEST(TrackerMod, NoiseTrackerFilesTakeEverySpeedCommandAsSpeed) {
+  using SongChange = std::function<void(modwrite::Song&)>;
+  using ByteChange = std::function<void(std::string&)>;
+  const SongChange noSong = [](modwrite::Song&) {};
+  const ByteChange noBytes = [](std::string&) {};
+  struct Case {
+    const char* name;
+    SongChange song;
+    ByteChange bytes;
+    int speedTiming;
+  } cases[] = {
+      {"NoiseTracker", noSong, noBytes, 1},
+      {"ProTracker's restart byte", [](modwrite::Song& s) { s.modRestart = 127; }, noBytes, 0},
+      {"restart 0x78", [](modwrite::Song& s) { s.modRestart = 0x78; }, noBytes, 1},
+      {"an effect NoiseTracker lacks", [](modwrite::Song& s) { s.patterns[0].At(5, 1) = {0, 0, 0, 8, 0x40}; }, noBytes, 0},
+      {"a note NoiseTracker lacks", [](modwrite::Song& s) { s.patterns[0].At(5, 1) = {90, 1, 0, 0, 0}; }, noBytes, 0},
+      {"an empty slot with a volume", noSong, [](std::string& b) { b[20 + 30 * 5 + 25] = 10; }, 0},
+      {"a sample without a loop length", noSong, [](std::string& b) { b[20 + 30 * 5 + 29] = 0; }, 0},
+      {"8 channels", [](modwrite::Song& s) { s.channels = 8; }, noBytes, 0},
+  };
+  for (const Case& c : cases) {
+    modwrite::Song song = Basic(4);
+    song.modRestart = 0;
+    song.patterns[0].At(0, 0) = {49, 1, 0, 0, 0};
+    song.patterns[0].At(1, 3) = {0, 0, 0, 15, 0x31};
+    c.song(song);
+    std::string bytes = modwrite::WriteMod(song);
+    c.bytes(bytes);
+    auto m = LoadModBytes(bytes);
+    ASSERT_TRUE(m) << c.name;
+    EXPECT_EQ(m->SpeedTiming, c.speedTiming) << c.name;
+    // F31: speed 49 at tempo 125, or tempo 49 at speed 6.
+    const int lineFrames = c.speedTiming ? 49 * 882 : 6 * 2250;
+    EXPECT_EQ(m->STREAM_SIZE, 6 * 882 + 63 * lineFrames) << c.name;
+  }
+}
+
+// What the MOD loader shows of each line, and the empty song it can make.
+TEST(TrackerMod, LineTextAndTheEmptySong) {
+  modwrite::Song song = Basic(4);
+  song.patterns[0].At(2, 1) = {49, 1, 0, 12, 0x20};
+  auto m = LoadModBytes(modwrite::WriteMod(song));
+  ASSERT_TRUE(m);
+  const TrkMod_Pattern& p = *m->Pattern[0];
+  ASSERT_EQ(p.LineText.size(), 65u);
+  EXPECT_EQ(p.LineText[2], "---    C0     C 4 01 CF C20 ---    CF     ---    C0     ");
+  EXPECT_EQ(p.LineText[64], "");
+
+  auto e = NewModSong();
+  EXPECT_EQ(e->ActiveChannels, 4);
+  EXPECT_EQ(e->ActiveSamples, 31);
+  EXPECT_EQ(e->ActiveSongPatterns, 1);
+  EXPECT_EQ(e->MMC_Channel.size(), 4u);
+  ASSERT_TRUE(e->Pattern[0]);
+  EXPECT_EQ(e->Pattern[0]->LineCount, 64);
+  EXPECT_EQ(e->Pattern[0]->TrackCount, 4);
+  EXPECT_EQ(e->SongPattern[0], 0);
+  EXPECT_EQ(e->SongPattern[1], 0);
+  EXPECT_FALSE(e->Pattern[1]);
+  e->CalcSize();
+  EXPECT_EQ(e->STREAM_SIZE, 2 * 64 * 6 * 882) << "two positions of the one pattern";
 }

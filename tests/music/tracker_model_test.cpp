@@ -117,12 +117,14 @@ TEST(TrackerModel, CellText) {
 TEST(TrackerModel, SampleConversion) {
   TrkMod_Sample s;
   s.ConvertSampleFromBank({0x00, 0x7F, 0x80, 0xFF}, 1);
-  EXPECT_EQ(s.SoundData, (std::vector<int32_t>{0, 32512, -32768, -256}));
+  // 256 x the byte + 0.5, cut toward zero: the negatives come one step nearer 0.
+  EXPECT_EQ(s.SoundData, (std::vector<int32_t>{0, 32512, -32767, -255}));
   s.ConvertSampleFromBank({0xFF, 0x7F, 0x00, 0x80, 0x01}, 2);  // the odd byte is dropped
   EXPECT_EQ(s.SoundData, (std::vector<int32_t>{32767, -32768}));
   EXPECT_EQ(s.Length, 2);
-  s.ConvertSampleFromBank({0xE8, 0x03, 0x18, 0xFC, 0x10, 0x27, 0x00, 0x00}, 4);  // (1000, -1000), (10000, 0)
-  EXPECT_EQ(s.SoundData, (std::vector<int32_t>{0, 5000}));
+  // (1000, -1000), (10001, 0), (-3, 0): half of each + 0.5, cut toward zero.
+  s.ConvertSampleFromBank({0xE8, 0x03, 0x18, 0xFC, 0x11, 0x27, 0x00, 0x00, 0xFD, 0xFF, 0x00, 0x00}, 4);
+  EXPECT_EQ(s.SoundData, (std::vector<int32_t>{0, 5001, -1}));
 }
 
 TEST(TrackerModel, LoopsStayInsideTheSample) {
@@ -213,8 +215,8 @@ TEST(TrackerModuleFile, SavedAndLoadedIsEqual) {
     EXPECT_EQ(b.VolFadeout, a.VolFadeout);
     ASSERT_EQ(b.VolEnvList.size(), a.VolEnvList.size());
     for (size_t k = 0; k < a.VolEnvList.size(); ++k) {
-      EXPECT_EQ(b.VolEnvList[k].Tick, a.VolEnvList[k].Tick);
-      EXPECT_FLOAT_EQ(b.VolEnvList[k].Value, a.VolEnvList[k].Value);
+      EXPECT_EQ(b.VolEnvList[k]->Tick, a.VolEnvList[k]->Tick);
+      EXPECT_FLOAT_EQ(b.VolEnvList[k]->Value, a.VolEnvList[k]->Value);
     }
     for (int k = 0; k < a.SampleCount; ++k) {
       const auto& sa = *a.Sample[static_cast<size_t>(k)];
@@ -286,4 +288,102 @@ TEST(TrackerModuleFile, DamagedFilesAreRefused) {
   };
   for (const Case& c : cases) EXPECT_FALSE(loads(patched(c.at, c.value))) << c.at << " " << c.value;
   EXPECT_FALSE(loads({'T', 'K', 'X'}));
+}
+
+// The envelope's points are objects: the list and the array share them, the
+// sustain and loop names point at them, and stepping notes where it stands.
+TEST(TrackerModel, EnvelopePointObjects) {
+  TrkMod_Instrument in;
+  in.VolType = 1;
+  for (auto [tick, v] : {std::pair{0, 0}, {4, 64}, {8, 32}}) in.AddVolumeEnvelopePoint(tick, v);
+  ASSERT_EQ(in.VolEnvArray.size(), 3u);
+  for (size_t k = 0; k < 3; ++k) EXPECT_EQ(in.VolEnvArray[k], in.VolEnvList[k]) << k;
+  EXPECT_EQ(in.VolEnvArray[1]->Tick, 4);
+  EXPECT_FLOAT_EQ(in.VolEnvArray[1]->Value, 1.0f);
+  in.SetVolSustainPoint(3);
+  EXPECT_EQ(in.VolSustain, 2);
+  EXPECT_EQ(in.VolSustainPoint, in.VolEnvArray[2]);
+  in.SetVolSustainPoint(9);  // limited to the points there are
+  EXPECT_EQ(in.VolSustainPoint, in.VolEnvArray[2]);
+  in.SetVolLoopPoints(0, 2);
+  EXPECT_EQ(in.VolLoopStartPoint, in.VolEnvArray[0]);
+  EXPECT_EQ(in.VolLoopEndPoint, in.VolEnvArray[1]);
+
+  int tick = 6, index = 0;
+  EXPECT_DOUBLE_EQ(in.GetEnvelopeVolume(tick, index, false), 0.75);
+  EXPECT_EQ(in.Point, in.VolEnvArray[1]);
+  EXPECT_EQ(in.NextPoint, in.VolEnvArray[2]);
+  EXPECT_FLOAT_EQ(in.stp, -0.125f) << "half the volume over four ticks";
+  tick = 30;
+  EXPECT_DOUBLE_EQ(in.GetEnvelopeVolume(tick, index, false), 0.5);
+  EXPECT_EQ(in.Point, in.VolEnvArray[2]);
+  EXPECT_FALSE(in.NextPoint) << "past the last point";
+  EXPECT_FLOAT_EQ(in.stp, 0.0f);
+}
+
+TEST(TrackerModel, PadText) {
+  EXPECT_EQ(PadText("C-4", 6), "C-4   ");
+  EXPECT_EQ(PadText("Pattern 12", 7), "Pattern");
+  EXPECT_EQ(PadText("abc", 3), "abc");
+  EXPECT_EQ(PadText("abc", 0), "");
+  EXPECT_EQ(PadText("abc", -2), "");
+}
+
+// Saved mid-song at another tempo and speed than its defaults, a song loads
+// ready to go on at them, from its first position.
+TEST(TrackerModuleFile, LoadKeepsTheStoredTempoAndSpeed) {
+  auto m = RichSong();
+  m->Tempo = 150;
+  m->Speed = 3;
+  m->CurrentSongPattern = 2;
+  m->CurrentLine = 7;
+  auto s = platform::OpenMemory(Saved(*m));
+  auto back = TrkMod_Mixer::Load(*s);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->DefaultTempo, 125);
+  EXPECT_EQ(back->DefaultSpeed, 6);
+  EXPECT_EQ(back->Tempo, 150);
+  EXPECT_EQ(back->Speed, 3);
+  EXPECT_EQ(back->CurrentSongPattern, 0);
+  EXPECT_EQ(back->CurrentLine, 0);
+  EXPECT_EQ(back->CurrentPattern, back->SongPattern[0]);
+  // Played, the first line lasts 3 ticks of tempo 150.
+  back->PlayStatus = 1;
+  back->STREAM_LOOP = 0;
+  std::vector<int16_t> out(2 * 3 * 735 + 2);
+  back->FillBuffer(reinterpret_cast<uint8_t*>(out.data()), 3 * 735 * 4);
+  EXPECT_EQ(back->CurrentLine, 1);
+  EXPECT_EQ(back->MMTick, 0);
+  // The envelope's sustain and loop points come back as points.
+  const TrkMod_Instrument& in = *back->Instrument[2];
+  ASSERT_EQ(in.VolEnvArray.size(), 3u);
+  EXPECT_EQ(in.VolSustainPoint, in.VolEnvArray[1]);
+  EXPECT_EQ(in.VolLoopStartPoint, in.VolEnvArray[0]);
+  EXPECT_EQ(in.VolLoopEndPoint, in.VolEnvArray[2]);
+}
+
+// An instrument slot without an instrument is the one byte 0; saving and
+// loading name every pattern and track on the standard output.
+TEST(TrackerModuleFile, EmptyInstrumentSlotsAndTheLinesWritten) {
+  auto m = NewModSong();
+  testing::internal::CaptureStdout();
+  const std::vector<uint8_t> bytes = Saved(*m);
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("saving pattern \"Pattern 0\"\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("saving track \"\"\n"), std::string::npos) << said;
+  // Magic 3, tracker name 1 + 10, eight numbers, two floats, song name 1,
+  // four numbers, two order entries: then the 31 slots.
+  const size_t slots = 3 + 11 + 32 + 8 + 1 + 16 + 8;
+  ASSERT_GT(bytes.size(), slots + 31 + 4);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + slots, bytes.begin() + slots + 31), std::vector<uint8_t>(31, 0));
+  EXPECT_EQ(bytes[slots + 31], 0x00) << "then the pattern array's length, 512";
+  EXPECT_EQ(bytes[slots + 32], 0x02);
+  testing::internal::CaptureStdout();
+  auto s = platform::OpenMemory(bytes);
+  auto back = TrkMod_Mixer::Load(*s);
+  const std::string loaded = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(back);
+  EXPECT_NE(loaded.find("loading pattern \"Pattern 0\"\n"), std::string::npos) << loaded;
+  EXPECT_NE(loaded.find("loading track \"\"\n"), std::string::npos) << loaded;
+  for (int i = 1; i <= 31; ++i) EXPECT_FALSE(back->Instrument[static_cast<size_t>(i)]) << i;
 }

@@ -2,9 +2,13 @@
 // from the bytes alone, whatever the file is called, and plays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "music/loader_registry.h"
 #include "music/music_module.h"
+#include "music/tracker_loaders.h"
 #include "music/trk_mixer.h"
+#include "music_test_util.h"
 #include "platform/stream.h"
 #include "reset_rooms.h"
 #include "tracker_fixtures.h"
@@ -39,7 +43,7 @@ TEST(TrackerRegistry, ModXmAndModuleFilesLoadAndPlay) {
     auto m = As<TrkMod_Mixer>(LoadMusic(stream));
     ASSERT_TRUE(m) << c.name;
     EXPECT_EQ(m->TrackerName, c.tracker) << c.name;
-    EXPECT_EQ(m->STREAM_SIZE, 64 * 6 * 882) << c.name;
+    EXPECT_EQ(m->Geti(PROP_STREAM_SIZE), 64 * 6 * 882) << c.name;
     m->STREAM_LOOP = 1;
     m->PlayStatus = 1;
     std::vector<int16_t> out(2 * 4410);
@@ -52,5 +56,56 @@ TEST(TrackerRegistry, ModXmAndModuleFilesLoadAndPlay) {
   std::string broken = xm;
   broken[68] = 0;  // no channels
   EXPECT_FALSE(LoadMusic(platform::OpenMemory(broken)));
+  testsupport::ResetMusicRooms();
+}
+
+// A tracker module as a sound effect: rendered once through, as the song
+// plays; anything else is left to the other sound loaders.
+TEST(TrackerRegistry, AModuleAsASound) {
+  testsupport::ResetMusicRooms();
+  InitAudioStreamModule();
+  InitTrackerModule();
+  modwrite::Song song = Basic(4);
+  song.patterns[0].At(0, 0) = {49, 1, 0, 0, 0};
+  song.patterns[0].At(8, 0) = {0, 0, 0, 13, 0};  // nine lines
+  const std::string mod = modwrite::WriteMod(song);
+  auto played = LoadModBytes(mod);
+  ASSERT_TRUE(played);
+  const int frames = 9 * 6 * 882;
+  ASSERT_EQ(played->STREAM_SIZE, frames);
+  played->PlayStatus = 1;
+  std::vector<int16_t> ref(2 * static_cast<size_t>(frames));
+  played->FillBuffer(reinterpret_cast<uint8_t*>(ref.data()), 4 * frames);
+
+  auto in = platform::OpenMemory(mod);
+  platform::SoundRef sound = LoadModSample(*in);
+  ASSERT_TRUE(sound);
+  EXPECT_EQ(sound->Rate(), 44100);
+  ASSERT_EQ(sound->Frames(), frames);
+  EXPECT_TRUE(std::equal(ref.begin(), ref.end(), sound->Data()));
+  // The tracker's init adds it to the platform's sound loaders, and the
+  // reset takes it out again.
+  auto viaPlatform = platform::OpenMemory(mod);
+  platform::SoundRef loaded = platform::LoadSound(*viaPlatform, false, "tune.mod");
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->Frames(), frames);
+  testsupport::ResetMusicRooms();
+  auto afterReset = platform::OpenMemory(mod);
+  EXPECT_FALSE(platform::LoadSound(*afterReset, false, "tune.mod"));
+
+  InitAudioStreamModule();
+  InitTrackerModule();
+  // Music that is no tracker song, and no music at all.
+  auto wav = platform::OpenMemory(musictest::Wav(1, 2, 44100, 16, std::string(4000, '\1')));
+  EXPECT_FALSE(LoadModSample(*wav));
+  auto noise = platform::OpenMemory(std::string(3000, '\x42'));
+  EXPECT_FALSE(LoadModSample(*noise));
+  // A song of more than ten minutes is too long for a sound.
+  modwrite::Song slow = Basic(4);
+  slow.patterns[0].At(0, 0) = {0, 0, 0, 15, 31};
+  slow.patterns[0].At(0, 1) = {0, 0, 0, 15, 32};
+  slow.order.assign(40, 0);  // 40 x 64 lines of 31 ticks at tempo 32: 1.7 hours, measured as the hour it is held to
+  auto long_ = platform::OpenMemory(modwrite::WriteMod(slow));
+  EXPECT_FALSE(LoadModSample(*long_));
   testsupport::ResetMusicRooms();
 }

@@ -2,6 +2,7 @@
 // its end or loop while playing, and the mixed output.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "tracker_song.h"
@@ -71,6 +72,19 @@ TEST(TrackerSong, Length) {
       {"tempo 32", 1, [](SongBuilder& b) { b.Cell(0, 0, 0, 0, 0, 0, 15, 32); }, 64 * 6 * 3445},
       {"speed 0 in the header", 1, [](SongBuilder& b) { b.m->DefaultSpeed = 0; }, 64 * kTick},
       {"tempo 0 in the header", 1, [](SongBuilder& b) { b.m->DefaultTempo = 0; }, 64 * 6 * 3445},
+      {"steps back a line at a time", 1,
+       [](SongBuilder& b) {
+         // Lines 0, 1, 2, 63, 62 .. 3: then line 2 again is the song starting over.
+         b.Cell(0, 2, 0, 0, 0, 0, 11, 0).Cell(0, 2, 1, 0, 0, 0, 13, 63);
+         for (int l = 63; l >= 3; --l) b.Cell(0, l, 0, 0, 0, 0, 11, 0).Cell(0, l, 1, 0, 0, 0, 13, l - 1);
+       },
+       64 * 6 * kTick},
+      {"a second pattern loop reaches further back", 1,
+       [](SongBuilder& b) {
+         // 0..8, 4..8, 9..12, then the second loop: 4..12 once more, and on.
+         b.Cell(0, 4, 0, 0, 0, 0, 14, 0x60).Cell(0, 8, 0, 0, 0, 0, 14, 0x61).Cell(0, 12, 1, 0, 0, 0, 14, 0x61);
+       },
+       78 * 6 * kTick},
       {"order names a missing pattern", 1, [](SongBuilder& b) { b.Order({0, 7}); }, 64 * 6 * kTick},
       {"order past the patterns", 1, [](SongBuilder& b) { b.Order({300, 0}); }, 0},
       {"no order entry at all", 1, [](SongBuilder& b) { b.m->SongPattern.clear(); }, 0},
@@ -202,4 +216,131 @@ TEST(TrackerSong, OutputLimitsPanAndPitch) {
     for (size_t i = 2; i < out.size(); i += 2) crossings += (out[i] >= 0) != (out[i - 2] >= 0);
     EXPECT_NEAR(crossings / 2.0, hz, 2) << note;
   }
+}
+
+// The properties the mixer adds to a music source's.
+TEST(TrackerSong, Properties) {
+  SongBuilder b(2, 3, 8);
+  TrkMod_Mixer& m = *b.m;
+  m.SongName = "tune";
+  struct Case {
+    int index, set, get;
+    int* field;
+  } ints[] = {
+      {TRK_TEMPO, 140, 140, &m.Tempo},          {TRK_SPEED, 4, 4, &m.Speed},
+      {TRK_INTERPOLATE, 0, 0, &m.Interpolate},  {TRK_EMIT_TICK, 1, 1, &m.EmitTick},
+  };
+  for (const Case& c : ints) {
+    EXPECT_EQ(m.Seti(c.index, c.set), 1) << c.index;
+    EXPECT_EQ(*c.field, c.set) << c.index;
+    EXPECT_EQ(m.Geti(c.index), c.get) << c.index;
+  }
+  EXPECT_EQ(m.Setf(TRK_STEREO_SEPARATION, 0.5f), 1);
+  EXPECT_FLOAT_EQ(m.Getf(TRK_STEREO_SEPARATION), 0.5f);
+  EXPECT_EQ(m.Setf(TRK_MIX_LEVEL, 0.75f), 1);
+  EXPECT_FLOAT_EQ(m.Getf(TRK_MIX_LEVEL), 0.75f);
+  EXPECT_EQ(m.GetS(TRK_SONG_NAME), "tune");
+  // The read-only ones follow the player.
+  m.CurrentLine = 5;
+  m.CurrentPattern = 2;
+  m.MMTick = 3;
+  EXPECT_EQ(m.Geti(TRK_LINE), 5);
+  EXPECT_EQ(m.Geti(TRK_PATTERN), 2);
+  EXPECT_EQ(m.Geti(TRK_TICK), 3);
+  // 111 jumps to an order position and silences every channel.
+  b.Cell(0, 0, 0, 77, 1);
+  m.Reset();
+  m.PlayStatus = 1;
+  Render(m, 2 * kTick);
+  ASSERT_NE(m.MMC_Channel[0]->Add, 0);
+  b.Order({0, 2, 1});
+  EXPECT_EQ(m.Seti(TRK_SONG_POSITION, 1), 1);
+  EXPECT_EQ(m.Geti(TRK_SONG_POSITION), 1);
+  EXPECT_EQ(m.Geti(TRK_PATTERN), 2);
+  EXPECT_EQ(m.Geti(TRK_LINE), 0);
+  EXPECT_EQ(m.Geti(TRK_TICK), 0);
+  EXPECT_EQ(m.MMC_Channel[0]->Add, 0);
+  EXPECT_FALSE(m.MMC_Channel[0]->Sample);
+  EXPECT_EQ(m.Seti(TRK_SONG_POSITION, 3), 0) << "past the order list";
+  EXPECT_EQ(m.Seti(TRK_SONG_POSITION, -1), 0);
+  EXPECT_EQ(m.Geti(TRK_SONG_POSITION), 1);
+  // 116 gives every channel a scope of that many values.
+  EXPECT_EQ(m.Seti(TRK_SCOPES, 64), 1);
+  for (const auto& c : m.MMC_Channel) EXPECT_EQ(c->Scope.size(), 64u);
+  EXPECT_EQ(m.Seti(TRK_SCOPES, 0), 1);
+  for (const auto& c : m.MMC_Channel) EXPECT_FALSE(c->ScopePtr);
+  // The size runs CalcSize, 5 the rate too.
+  EXPECT_EQ(m.Seti(PROP_SAMPLE_RATE, 22050), 1);
+  EXPECT_EQ(m.Geti(PROP_STREAM_SIZE), 3 * 8 * 6 * 441);
+  EXPECT_EQ(m.Seti(PROP_STREAM_FORMAT, FORMAT_8_MONO), 0) << "the mixer makes 16-bit stereo only";
+}
+
+// With EmitTick set, each line played sends the line event once the request
+// is filled: the line's number, from this song. A hook may jump the song.
+TEST(TrackerSong, LineEvents) {
+  SongBuilder b(1, 2, 4);
+  b.Cell(0, 0, 0, 77, 1);
+  TrkMod_Mixer& m = b.Start(1);
+  std::vector<int> lines;
+  const int id = AddMusicEventHook([&](const TEvent& e) {
+    EXPECT_EQ(e.id, kTrkLineEvent);
+    EXPECT_EQ(e.source, &m);
+    lines.push_back(e.data);
+  });
+  Render(m, 6 * 6 * kTick);
+  EXPECT_TRUE(lines.empty()) << "not without EmitTick";
+  m.Seti(TRK_EMIT_TICK, 1);
+  Render(m, 6 * 6 * kTick);  // lines 2, 3 of pattern 0, then 0 .. 3 of pattern 1
+  EXPECT_EQ(lines, (std::vector<int>{2, 3, 0, 1, 2, 3}));
+  lines.clear();
+  // The measure plays no line.
+  m.CalcSize();
+  EXPECT_TRUE(lines.empty());
+  RemoveMusicEventHook(id);
+  // A hook that jumps back to the start on every line.
+  m.Reset();
+  m.PlayStatus = 1;
+  int heard = 0;
+  const int jumper = AddMusicEventHook([&](const TEvent&) {
+    ++heard;
+    m.Seti(TRK_SONG_POSITION, 0);
+  });
+  for (int i = 0; i < 10; ++i) Render(m, 6 * kTick);
+  EXPECT_EQ(heard, 10);
+  EXPECT_EQ(m.Geti(TRK_SONG_POSITION), 0);
+  EXPECT_EQ(m.Geti(TRK_LINE), 0);
+  RemoveMusicEventHook(jumper);
+  m.Seti(TRK_EMIT_TICK, 0);
+}
+
+// A channel's scope holds what it added to the mix, on the -1..1 scale,
+// until it is full; UpdateScopes starts it again.
+TEST(TrackerSong, Scopes) {
+  SongBuilder b(1, 1, 64);
+  b.Cell(0, 0, 0, 77, 1);
+  TrkMod_Mixer& m = b.Start(1);
+  m.EnableScopes(1000);
+  const TrkMod_Channel& c = *m.MMC_Channel[0];
+  const std::vector<int16_t> out = Render(m, 800);
+  EXPECT_EQ(c.ScopeFillPos, 800);
+  // Centred, the channel adds its value to both sides; the mix halves it.
+  for (size_t i = 0; i < 800; ++i) {
+    ASSERT_NEAR(c.Scope[i] * 32767 * m.MixLevel, out[2 * i], 2.0) << i;  // each cut toward zero on its way
+    ASSERT_LE(std::fabs(c.Scope[i]), 1.0f);
+  }
+  Render(m, 800);
+  EXPECT_EQ(c.ScopeFillPos, 1000) << "full: the rest is not kept";
+  m.UpdateScopes();
+  EXPECT_EQ(c.ScopeFillPos, 0);
+  const std::vector<int16_t> next = Render(m, 10);
+  EXPECT_EQ(c.ScopeFillPos, 10);
+  EXPECT_NEAR(c.Scope[0] * 32767 * m.MixLevel, next[0], 2.0);
+}
+
+TEST(TrackerSong, CosineInterpolate) {
+  EXPECT_DOUBLE_EQ(CosineInterpolate(2, 6, 0), 2);
+  EXPECT_DOUBLE_EQ(CosineInterpolate(2, 6, 0.5), 4);
+  EXPECT_NEAR(CosineInterpolate(2, 6, 0.25), 2 + 4 * (1 - std::cos(M_PI / 4)) / 2, 1e-12);
+  EXPECT_NEAR(CosineInterpolate(2, 6, 7.25), CosineInterpolate(2, 6, 0.25), 1e-12) << "the whole part is left out";
+  EXPECT_NEAR(CosineInterpolate(6, 2, 0.999999), 2, 1e-9);
 }

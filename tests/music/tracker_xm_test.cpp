@@ -62,7 +62,7 @@ TEST(TrackerXm, HeaderAndEveryEffect) {
     EXPECT_EQ(t.Inst[l], 1) << row;
     EXPECT_EQ(t.Vol[l], 0x10 + row) << row;
     EXPECT_EQ(t.FX[l], fx) << row;
-    EXPECT_EQ(t.FXV[l], param) << row << ": stored as written (not decimal)";
+    EXPECT_EQ(t.FXV[l], fx == 13 ? (param >> 4) * 10 + (param & 15) : param) << row << ": breaks in decimal";
   }
   EXPECT_EQ(m->Pattern[0]->Track[3]->Note[40], 96);
 }
@@ -166,8 +166,8 @@ TEST(TrackerXm, InstrumentsEnvelopesAndSamples) {
   EXPECT_EQ(in.SampleCount, 2);
   EXPECT_EQ(in.VolType, 7);
   ASSERT_EQ(in.VolEnvList.size(), 4u) << "only the points in use";
-  EXPECT_EQ(in.VolEnvList[2].Tick, 10);
-  EXPECT_FLOAT_EQ(in.VolEnvList[1].Value, 1.0f) << "64 is full";
+  EXPECT_EQ(in.VolEnvList[2]->Tick, 10);
+  EXPECT_FLOAT_EQ(in.VolEnvList[1]->Value, 1.0f) << "64 is full";
   EXPECT_EQ(in.VolSustain, 1);
   EXPECT_EQ(in.VolLoopStart, 0);
   EXPECT_EQ(in.VolLoopEnd, 2);
@@ -178,7 +178,7 @@ TEST(TrackerXm, InstrumentsEnvelopesAndSamples) {
   const TrkMod_Sample& a = *in.Sample[0];
   EXPECT_EQ(a.Length, 64);
   EXPECT_EQ(a.SoundData[0], 46 * 256);  // written as 8-bit
-  EXPECT_EQ(a.SoundData[9], -47 * 256);
+  EXPECT_EQ(a.SoundData[9], -47 * 256 + 1) << "negative 8-bit values round up by a half and cut toward zero";
   EXPECT_EQ(a.Loop, 2);
   EXPECT_EQ(a.LoopStart, 8);
   EXPECT_EQ(a.LoopLength, 40);
@@ -226,9 +226,49 @@ TEST(TrackerXm, DamagedHeaders) {
   const size_t instrument = good.size() - 256 - 40 - 263;
   Patch16(samples, instrument + 27, 200);  // sample count
   EXPECT_FALSE(LoadXmBytes(samples));
-  // Cut anywhere: refused or loaded, never more.
-  for (size_t n = 0; n < good.size(); n += 13) LoadXmBytes(good.substr(0, n));
   EXPECT_FALSE(LoadXmBytes("Extended Modulo: "));
+
+  // Cut anywhere: refused, or a song of the header's channels that plays to
+  // the end its measure gives; cut only in the instruments, the whole song.
+  modwrite::Song song = Basic(4);
+  song.speed = 1;
+  song.tempo = 255;
+  song.patterns.resize(2);
+  song.order = {0, 1, 0};
+  song.patterns[0].At(0, 0) = {49, 1, 0, 0, 0};
+  song.patterns[0].At(20, 2) = {0, 0, 0, 13, 0x10};
+  song.patterns[1].At(12, 1) = {52, 1, 0x30, 10, 0x04};
+  const std::string full = modwrite::WriteXm(song);
+  const auto whole = LoadXmBytes(full);
+  ASSERT_TRUE(whole);
+  const size_t instruments = full.size() - 256 - 40 - 263;
+  int refused = 0;
+  for (size_t n = 0; n < full.size(); n += 7) {
+    auto m = LoadXmBytes(full.substr(0, n));
+    if (n < kChannels + 2) EXPECT_FALSE(m) << n << ": cut before the channel count";
+    if (!m) {
+      ++refused;
+      continue;
+    }
+    EXPECT_EQ(m->ActiveChannels, 4) << n;
+    if (n >= instruments) {
+      EXPECT_EQ(m->STREAM_SIZE, whole->STREAM_SIZE) << n;
+      for (int p = 0; p < 2; ++p)
+        for (int c = 0; c < 4; ++c)
+          EXPECT_TRUE(m->Pattern[static_cast<size_t>(p)]->Track[static_cast<size_t>(c)]->IsIdentical(
+              *whole->Pattern[static_cast<size_t>(p)]->Track[static_cast<size_t>(c)]))
+              << n << " " << p << "/" << c;
+    }
+    const int length = m->STREAM_SIZE;
+    m->STREAM_LOOP = 0;
+    m->PlayStatus = 1;
+    std::vector<int16_t> out(2 * static_cast<size_t>(length) + 2);
+    if (length > 0) m->FillBuffer(reinterpret_cast<uint8_t*>(out.data()), 4 * length);
+    EXPECT_EQ(m->PlayStatus, length > 0 ? 1 : 0) << n << ": playing at the measured end";
+    m->FillBuffer(reinterpret_cast<uint8_t*>(out.data()), 4);
+    EXPECT_EQ(m->PlayStatus, 0) << n << ": over a frame later";
+  }
+  EXPECT_GT(refused, 0);
 }
 
 TEST(TrackerXm, DeclaredPatternsPastTheEndOfTheFileAreEmpty) {
@@ -249,4 +289,25 @@ TEST(TrackerXm, DeclaredPatternsPastTheEndOfTheFileAreEmpty) {
   }
   EXPECT_EQ(m->Pattern[150]->Track[1], m->Pattern[199]->Track[1]) << "one set of tracks between them";
   EXPECT_EQ(m->STREAM_SIZE, 3 * 64 * 6 * 882) << "every order position plays";
+}
+
+// What the XM loader shows of each line: every pattern's text, the empty
+// patterns' too.
+TEST(TrackerXm, LineText) {
+  modwrite::Song song = Basic(2);
+  song.patterns.resize(2);
+  song.order = {0, 1, 3};
+  song.patterns[0].At(1, 1) = {49, 1, 0x40, 13, 0x12};
+  song.patterns[0].At(2, 0).note = 97;
+  auto m = LoadXmBytes(modwrite::WriteXm(song));
+  ASSERT_TRUE(m);
+  const TrkMod_Pattern& p = *m->Pattern[0];
+  ASSERT_EQ(p.LineText.size(), 65u);
+  EXPECT_EQ(p.LineText[0], "---           ---           ");
+  EXPECT_EQ(p.LineText[1], "---           C 4 01 40 D0C ");
+  EXPECT_EQ(p.LineText[2], " |            ---           ");
+  for (int e : {1, 3}) {
+    ASSERT_EQ(m->Pattern[static_cast<size_t>(e)]->LineText.size(), 65u) << e;
+    EXPECT_EQ(m->Pattern[static_cast<size_t>(e)]->LineText[63], "---           ---           ") << e;
+  }
 }

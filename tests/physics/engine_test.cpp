@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "framework/core/core_globals.h"
@@ -39,6 +40,19 @@ bool Joined(const TPhysEngine& e, const TPhysEngine_Particle* a, const TPhysEngi
   for (const auto& c : e.Constraints)
     if ((c->p1.get() == a && c->p2.get() == b) || (c->p1.get() == b && c->p2.get() == a)) return true;
   return false;
+}
+
+// Glue at each particle: the temporary constraints that end at it.
+size_t GlueAt(const TPhysEngine_Particle& p) {
+  size_t n = 0;
+  for (const auto& k : p.joints) n += k.constraint->temporary;
+  return n;
+}
+
+size_t MostGlue(const TPhysEngine& e) {
+  size_t most = 0;
+  for (const auto& p : e.Particles) most = std::max(most, GlueAt(*p));
+  return most;
 }
 
 // Writes down what the engine reports, in order.
@@ -390,44 +404,71 @@ TEST_F(Physics, GlueGoesBeforeTheFirstShorterConstraintOfAnUnsortedList) {
   EXPECT_EQ(order, want);
 }
 
-// However many sticky particles press on one, it holds kMostGlue glues: the
-// first made stay, the rest of the ring makes no glue with it.
-TEST_F(Physics, AParticleHoldsAtMostItsShareOfGlue) {
-  e.GRAVITY = 0;
-  auto hub = Lone(e, 200, 200, 20);
-  hub->sticky = 1;
-  std::vector<Ref<TPhysEngine_Particle>> ring;
-  for (int i = 0; i < 14; ++i) {
-    const float a = static_cast<float>(i) * (360.0f / 14) * 3.14159265f / 180.0f;
-    ring.push_back(Lone(e, 200 + 24 * std::cos(a), 200 + 24 * std::sin(a), 3));
-    ring.back()->sticky = 1;
-  }
-  Steps(e, 3);
-  size_t atHub = 0;
-  for (const auto& k : hub->joints) atHub += k.constraint->temporary;
-  EXPECT_EQ(atHub, TPhysEngine::kMostGlue);
-  EXPECT_TRUE(Joined(e, hub.get(), ring[0].get()));
-  EXPECT_TRUE(Joined(e, hub.get(), ring[1].get()));
-  EXPECT_FALSE(Joined(e, hub.get(), ring[13].get()));
-  for (const auto& p : ring) {
-    size_t glue = 0;
-    for (const auto& k : p->joints) glue += k.constraint->temporary;
-    EXPECT_LE(glue, TPhysEngine::kMostGlue);
+// Glue is refused only to a pair already joined: a hub ringed by sticky
+// particles glues to each of them once, however long it presses on them,
+// until it holds the safety bound; a ring larger than that leaves the last
+// ones unglued to the hub.
+TEST_F(Physics, GlueIsRefusedOnlyToAPairAlreadyJoinedUpToTheBound) {
+  for (const size_t count : {size_t{14}, TPhysEngine::kMostGlue + 10}) {
+    TPhysEngine w;
+    w.GRAVITY = 0;
+    // Ring particles of radius 3, 8 apart on a circle round the hub, 1 clear of it.
+    const float ring = 8.0f * static_cast<float>(count) / (2 * 3.14159265f);
+    auto hub = Lone(w, 200, 200, ring - 4);
+    hub->sticky = 1;
+    std::vector<Ref<TPhysEngine_Particle>> around;
+    for (size_t i = 0; i < count; ++i) {
+      const float a = static_cast<float>(i) * (360.0f / static_cast<float>(count)) * 3.14159265f / 180.0f;
+      around.push_back(Lone(w, 200 + ring * std::cos(a), 200 + ring * std::sin(a), 3));
+      around.back()->sticky = 1;
+    }
+    Steps(w, 5);
+    const size_t held = std::min(count, TPhysEngine::kMostGlue);
+    EXPECT_EQ(GlueAt(*hub), held) << count;
+    for (size_t i = 0; i < count; ++i) {
+      size_t pairs = 0;
+      for (const auto& c : w.Constraints)
+        pairs += (c->p1 == hub && c->p2 == around[i]) || (c->p1 == around[i] && c->p2 == hub);
+      EXPECT_EQ(pairs, i < held ? 1u : 0u) << count << " ring particle " << i;
+    }
+    EXPECT_LE(MostGlue(w), TPhysEngine::kMostGlue);
   }
 }
 
-// A pile twenty rows high stands instead of being crushed into a heap whose
-// particles each hold hundreds of glues; its glue stays within the share.
-TEST_F(Physics, GlueOfATallPileStaysBoundedAndThePileStands) {
+// A pile twice as high as a level's field holds (about ten rows) is crushed
+// into a heap where every particle touches dozens: its particles glue up to
+// the bound and no further, and the step stays finite.
+TEST_F(Physics, ACrushedHeapGluesUpToTheBoundAndNoFurther) {
   auto pile = Pile(20);
-  for (int i = 0; i < 6; ++i) {
-    Steps(*pile, 50);
-    EXPECT_LE(TemporaryCount(*pile), pile->Particles.Count() * TPhysEngine::kMostGlue / 2);
+  size_t most = 0;
+  for (int i = 0; i < 15; ++i) {
+    Steps(*pile, 10);
+    most = std::max(most, MostGlue(*pile));
+    ASSERT_LE(most, TPhysEngine::kMostGlue) << "after " << 10 * (i + 1) << " steps";
   }
-  ASSERT_TRUE(AllFinite(*pile));
-  float top = kFloorY;
-  for (const auto& p : pile->Particles) top = std::min(top, p->y);
-  EXPECT_LT(top, kFloorY - 10 * 52.8f) << "more than ten rows of boxes still stand";
+  EXPECT_EQ(most, TPhysEngine::kMostGlue);
+  EXPECT_TRUE(AllFinite(*pile));
+}
+
+// Bodies as a hostile level file may give them: sixty boxes of any size,
+// from none to huge, and of no size at all, dropped on one spot. Those small
+// enough to be crushed together glue up to the bound; none holds more.
+TEST_F(Physics, BoxesOfAnySizeOnOneSpotGlueNoFurtherThanTheBound) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const auto& [scale, crushed] : {std::pair{0.0f, true}, {0.01f, true}, {0.55f, true}, {3.0f, false},
+                                      {-0.55f, false}, {nan, false}}) {
+    auto field = BoxField(0, kPlayColumns);
+    for (int i = 0; i < 60; ++i) Box(*field, 400, 300, scale);
+    size_t most = 0;
+    for (int i = 0; i < 20; ++i) {
+      Steps(*field, 5);
+      most = std::max(most, MostGlue(*field));
+      ASSERT_LE(most, TPhysEngine::kMostGlue) << "scale " << scale;
+    }
+    if (crushed) {
+      EXPECT_EQ(most, TPhysEngine::kMostGlue) << "scale " << scale;
+    }
+  }
 }
 
 TEST_F(Physics, TouchingIsBelowOnePointSevenTimesTheRadii) {

@@ -5,6 +5,7 @@
 // step's results is meant, the new hashes go in with the commit that says why.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -18,6 +19,17 @@ using namespace kelp;
 using namespace scenes;
 
 namespace {
+
+// The most glue (temporary constraints) that ends at any one particle.
+size_t MostGlue(const TPhysEngine& e) {
+  size_t most = 0;
+  for (const auto& p : e.Particles) {
+    size_t n = 0;
+    for (const auto& k : p->joints) n += k.constraint->temporary;
+    most = std::max(most, n);
+  }
+  return most;
+}
 
 std::string Hex(uint64_t v) {
   char s[20];
@@ -46,17 +58,23 @@ TEST(Golden, StandardScenesGiveTheStoredPositionHash) {
          TForce::Create(380, 450, 150, 210, 30, e.get(), 0);
          return e;
        },
-       300, 0x5817202a0ac589fbull},
-      // A pile ten rows high: glue made, kept and capped under load.
-      {"pile of 10 rows", [] { return Pile(10); }, 400, 0x47f4d5cca9c5c27bull},
+       300, 0xeb93af152f6b863full},
+      // A pile ten rows high: glue made, kept and dropped under load.
+      {"pile of 10 rows", [] { return Pile(10); }, 400, 0x0b919126fa10dbeeull},
       // A field twice as wide, as the larger benchmarks use.
-      {"field of 120 boxes", [] { return BoxField(120, FieldColumns(120)); }, 200, 0xbb2cf9743707ac16ull},
+      {"field of 120 boxes", [] { return BoxField(120, FieldColumns(120)); }, 200, 0x6a4e6cc267ce1e8cull},
   };
   for (const Golden& c : cases) {
     GameTime = 1000;
     auto e = c.build();
-    Steps(*e, c.steps);
+    size_t most = 0;
+    for (int i = 0; i < c.steps; ++i) {
+      Steps(*e, 1);
+      most = std::max(most, MostGlue(*e));
+    }
     ASSERT_TRUE(AllFinite(*e)) << c.scene;
+    // The bound on a particle's glue is a safety net these scenes stay far below.
+    EXPECT_LE(most, TPhysEngine::kMostGlue / 2) << c.scene;
     EXPECT_EQ(Hex(PositionHash(*e)), Hex(c.hash)) << c.scene;
   }
   ResetCoreGlobals();

@@ -8,11 +8,14 @@
 #include <limits>
 #include <vector>
 
+#include "physics/engine.h"
+
 using namespace kelp;
 
 namespace {
 
-constexpr uint32_t kMostGlue = 3;
+// The engine's safety bound on a particle's glue, as the pass gives it to the lanes.
+constexpr uint32_t kMostGlue = TPhysEngine::kMostGlue;
 
 StepBody Body(float x, float y, float radius, int inactive = 0, int sticky = 1, int glue = 0) {
   StepBody b{};
@@ -26,9 +29,10 @@ StepBody Body(float x, float y, float radius, int inactive = 0, int sticky = 1, 
   return b;
 }
 
-// The collision pass's tests of one pair, as it makes them one pair at a time.
-void OnePair(const StepBody& a, const StepBody& b, bool& touch, bool& act) {
-  touch = act = false;
+// The collision pass's tests of one pair, as it makes them one pair at a
+// time: touching, needing attention, and pushing (overlapping).
+void OnePair(const StepBody& a, const StepBody& b, bool& touch, bool& act, bool& push) {
+  touch = act = push = false;
   if (a.inactive && b.inactive) return;
   const float dx = b.x - a.x, dy = b.y - a.y;
   const float R = a.radius + b.radius;
@@ -37,7 +41,13 @@ void OnePair(const StepBody& a, const StepBody& b, bool& touch, bool& act) {
   const float d = std::sqrt(dx * dx + dy * dy);
   touch = 0 < d && d < 1.7f * R;
   const bool glue = a.sticky && b.sticky && a.glue < kMostGlue && b.glue < kMostGlue;
-  act = (0 < d && d < R) || (0 < d && std::fabs(d - R) <= 3 && glue);
+  push = 0 < d && d < R;
+  act = push || (0 < d && std::fabs(d - R) <= 3 && glue);
+}
+
+void OnePair(const StepBody& a, const StepBody& b, bool& touch, bool& act) {
+  bool push;
+  OnePair(a, b, touch, act, push);
 }
 
 bool SameBits(float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; }
@@ -64,8 +74,8 @@ void MeasureWide(PairLanes& lanes, const StepBody& a, uint32_t block, uint32_t& 
 
 #if defined(KELP_PAIR_AVX)
 __attribute__((target("avx"))) void MeasureLaneWide(const PairLanes& lanes, uint32_t row, uint32_t block,
-                                                     uint32_t& touch, uint32_t& act, float* d) {
-  lanes.MeasureLane(row, block, touch, act, d);
+                                                     uint32_t& touch, uint32_t& act, uint32_t& push, float* d) {
+  lanes.MeasureLane(row, block, touch, act, push, d);
 }
 __attribute__((target("avx"))) void OffsetWide(const PairLanes& lanes, uint32_t row, uint32_t lane, float& dx,
                                                 float& dy, float& R) {
@@ -87,6 +97,7 @@ std::vector<Measure> Widths() {
 // own tests give: at the edges of touching (1.7 R), overlapping (R) and glue
 // (R + 3), for resting and full-of-glue particles, and for positions and
 // sizes that are no numbers, infinite, negative or beyond float precision.
+// Glue stops only at the engine's bound.
 TEST(PairLanes, MeasureAgreesWithThePairTestsAtEveryEdge) {
   const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
   // Lanes measured against a particle of radius 10 at (100, 100): two
@@ -100,7 +111,8 @@ TEST(PairLanes, MeasureAgreesWithThePairTestsAtEveryEdge) {
       Body(150.9f, 100, 20),              // just touching
       Body(100, 100, 5),                  // same centre: d = 0
       Body(110, 100, 5, 1),               // resting (a rests too in one round)
-      Body(125, 100, 20, 0, 1, 3),        // full of glue
+      Body(131, 100, 20, 0, 1, kMostGlue),      // at a gap that glues, at the bound of glue
+      Body(131, 100, 20, 0, 1, kMostGlue - 1),  // the same, one glue short of it
       Body(125, 100, 20, 0, 0),           // not sticky
       Body(nan, 100, 20),                 // no position
       Body(inf, 100, 20),                 // infinitely far
@@ -110,7 +122,8 @@ TEST(PairLanes, MeasureAgreesWithThePairTestsAtEveryEdge) {
       Body(60, 60, 50),                   // overlapping on the diagonal
       Body(100, 140.5f, 30),              // at 1.01 R, straight below: touching and glue
   };
-  const StepBody particles[] = {Body(100, 100, 10), Body(100, 100, 10, 1), Body(100, 100, 10, 0, 1, 3)};
+  const StepBody particles[] = {Body(100, 100, 10), Body(100, 100, 10, 1), Body(100, 100, 10, 0, 1, kMostGlue),
+                               Body(100, 100, 10, 0, 1, kMostGlue - 1)};
   std::vector<uint32_t> slots;
   for (uint32_t k = 0; k < others.size(); ++k) slots.push_back(k);
   const std::vector<uint32_t> start = {0, static_cast<uint32_t>(slots.size())};
@@ -152,15 +165,16 @@ TEST(PairLanes, MeasureAgreesWithThePairTestsAtEveryEdge) {
     PairLanes lanes;
     lanes.Load(bodies.data(), both, {0, 1, static_cast<uint32_t>(both.size())}, kMostGlue);
     for (uint32_t k = 0; k < lanes.Blocks(1); ++k) {
-      uint32_t touch = 0, act = 0;
+      uint32_t touch = 0, act = 0, push = 0;
       alignas(32) float d[8];
-      MeasureLaneWide(lanes, 8 * lanes.FirstBlock(0), lanes.FirstBlock(1) + k, touch, act, d);
+      MeasureLaneWide(lanes, 8 * lanes.FirstBlock(0), lanes.FirstBlock(1) + k, touch, act, push, d);
       for (uint32_t q = 0; q < 8; ++q) {
         const uint32_t at = 8 * k + q;
-        bool wantTouch = false, wantAct = false;
-        if (at < others.size()) OnePair(a, others[at], wantTouch, wantAct);
+        bool wantTouch = false, wantAct = false, wantPush = false;
+        if (at < others.size()) OnePair(a, others[at], wantTouch, wantAct, wantPush);
         EXPECT_EQ(((touch >> q) & 1) != 0, wantTouch) << "lane " << at << " branch-free";
         EXPECT_EQ(((act >> q) & 1) != 0, wantAct) << "lane " << at << " branch-free";
+        EXPECT_EQ(((push >> q) & 1) != 0, wantPush) << "lane " << at << " branch-free";
         if (!wantAct) continue;
         const float dx = others[at].x - a.x, dy = others[at].y - a.y;
         EXPECT_TRUE(SameBits(d[q], std::sqrt(dx * dx + dy * dy))) << at;
@@ -197,7 +211,7 @@ TEST(PairLanes, ChangedBodiesAreMeasuredAsTheyAreNow) {
         measure(lanes, bodies[0], lanes.FirstBlock(g), touch, act);
         EXPECT_EQ(act & 1, 1u) << "group " << g << (shared ? " shared" : "");
       }
-      // Body 2 sits at a gap that glues until it holds the most glue.
+      // Body 2 sits at a gap that glues until it holds the bound of glue.
       bodies[2].x = 22;
       lanes.Changed(bodies[2], 2);
       measure(lanes, bodies[0], lanes.FirstBlock(1), touch, act);

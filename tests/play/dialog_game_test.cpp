@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/links.h"
 #include "framework/core/frame_clock.h"
 #include "framework/files/text_file.h"
 #include "framework/media/visuals.h"
@@ -47,7 +48,8 @@ const char* const kDialogs =
 class LevelDialog : public ::testing::Test {
  protected:
   void SetUp() override {
-    testsupport::ResetPlayRooms();
+    testsupport::ResetAppRooms();
+    LinkSubsystems();
     platform::ResetInput();
     InitWidgetManager();
     GameTime = 50000;
@@ -62,7 +64,7 @@ class LevelDialog : public ::testing::Test {
   }
   void TearDown() override {
     level = nullptr;
-    testsupport::ResetPlayRooms();
+    testsupport::ResetAppRooms();
     platform::ResetInput();
   }
 

@@ -9,8 +9,10 @@
 #include <tuple>
 #include <vector>
 
+#include "app/links.h"
 #include "framework/core/frame_clock.h"
 #include "framework/media/bmfont.h"
+#include "platform/graphics_state.h"
 #include "reset_rooms.h"
 
 namespace kelp {
@@ -33,11 +35,12 @@ Ref<TBMFont> MeasuredFont() {
 class Printer : public ::testing::Test {
  protected:
   void SetUp() override {
-    testsupport::ResetPlayRooms();
+    testsupport::ResetAppRooms();
+    LinkSubsystems();
     GameTime = 10000;
     font = MeasuredFont();
   }
-  void TearDown() override { testsupport::ResetPlayRooms(); }
+  void TearDown() override { testsupport::ResetAppRooms(); }
 
   Ref<TDialogPrinter> Print(const std::string& content, int width = 220, int centred = 0, int delay = 0) {
     phrase = TDialogPhrase::Create(content, "Ello");
@@ -100,7 +103,8 @@ TEST_F(Printer, MarkupBecomesTagsAndTimes) {
       {"a pause stays in the list only until its character is placed", "ab<Pause>cd", "abcd ", {}, 5 * 70 + 800 + 1000},
       {"a pause inside a span does not move the span's start", "<Sky>a<Pause>b</Sky>", "ab ", {{6, 1, 3}},
        3 * 70 + 800 + 1000},
-      {"two pauses count twice", "a<Pause><Pause>b", "ab ", {}, 3 * 70 + 1600 + 1000},
+      {"two pauses count twice in the time, and the second stays", "a<Pause><Pause>b", "ab ", {{9, 2, 2}},
+       3 * 70 + 1600 + 1000},
       {"another colour inside an open span stays text", "<Red>a<Blue>b</Red>", "a<Blue>b ", {{2, 1, 9}},
        9 * 70 + 1000},
       {"an unclosed span leaves no tag and later colour tags print", "<Red>ab <Green>c</Green>", "ab <Green>c</Green> ",
@@ -123,7 +127,24 @@ TEST_F(Printer, EachPauseDelaysItsCharacter) {
   const auto p = Print("ab<Pause>cde");
   EXPECT_EQ(p->chars[2].time - p->chars[1].time, 840);
   const auto q = Print("a<Pause><Pause>b");
-  EXPECT_EQ(q->chars[1].time - q->chars[0].time, 40 + 1600);
+  EXPECT_EQ(q->chars[1].time - q->chars[0].time, 40 + 800) << "two in a row wait once";
+}
+
+// The colour each character is drawn in: a span's colour, the plain one
+// outside it, and from a second pause in a row on the plain one again.
+TEST_F(Printer, EachCharacterTakesTheColourOfItsSpan) {
+  const auto p = Print("a<Red>bc</Red>d <Red>e<Pause><Pause>fg</Red>");
+  const std::vector<TDialogChar> all = p->chars;
+  std::vector<std::tuple<int, int, int>> drawn;
+  for (size_t n = 1; n <= all.size(); ++n) {
+    p->chars.assign(all.begin(), all.begin() + static_cast<long>(n));
+    p->Draw();
+    int r = 0, g = 0, b = 0;
+    platform::GetColor(r, g, b);
+    drawn.emplace_back(r, g, b);
+  }
+  const std::tuple<int, int, int> plain{20, 20, 20}, red{200, 0, 0};
+  EXPECT_EQ(drawn, (std::vector<std::tuple<int, int, int>>{plain, red, red, plain, plain, red, plain, plain, plain}));
 }
 
 TEST_F(Printer, TheNameGoesInAsPlainTextAfterTheMarkup) {
@@ -165,6 +186,24 @@ TEST_F(Printer, TagsBehindAWrapMoveBackByOne) {
   const auto atBlank = Print("x aa<Pause> bb", 60);
   EXPECT_EQ(atBlank->chars[4].char_, "b");
   EXPECT_EQ(atBlank->chars[4].time - atBlank->chars[3].time, 840);
+}
+
+// Text without blanks between its words breaks at any character: the one
+// that would reach the width starts the next line, and every character and
+// tag keeps its number.
+TEST_F(Printer, TextWithoutBlanksBreaksAtTheCharacterThatOverflows) {
+  phrase = TDialogPhrase::Create("<Red>abcde</Red>fghij", "Ello");
+  const auto p = TDialogPrinter::CreateJapan(100.0f, 50.0f, phrase, 60, 0, 1, font, 0);
+  EXPECT_EQ(Lines(*p), (std::vector<std::string>{"abcd", "efgh", "ij "}));
+  EXPECT_EQ(Tags(*p), (std::vector<std::tuple<int, int, int>>{{2, 1, 6}}));
+  EXPECT_EQ(p->chars[4].id, 5);
+  EXPECT_EQ(p->chars[4].x, 100);
+  EXPECT_EQ(phrase->Time, 11 * 70 + 1000);
+  // A character wider than the line still takes a line of its own, and the
+  // blank-wrapping printer keeps such text whole.
+  EXPECT_EQ(Lines(*TDialogPrinter::CreateJapan(0.0f, 0.0f, TDialogPhrase::Create("aWWa", "Ello"), 30, 0, 1, font, 0)),
+            (std::vector<std::string>{"a", "W", "W", "a "}));
+  EXPECT_EQ(Lines(*Print("abcdefghij", 60)), (std::vector<std::string>{"abcdefghij "}));
 }
 
 TEST_F(Printer, CentredLinesAreCentredByTheirOwnWidth) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/media/sound.h"
+#include "frontend/profile.h"
 #include "play_scene.h"
 #include "world/light.h"
 
@@ -199,15 +200,11 @@ TEST(Skill, ARoundMovesTheSkillWithinItsRange) {
   }
 }
 
-// The skill is measured at the win (not after the results and the fade),
-// only against a clock, and a level without a limit never writes NaN.
+// The skill is measured at the win (not after the results and the fade), in
+// the relaxed game too, and a level without a limit never writes NaN.
 TEST_F(Clock, TheSkillIsMeasuredAtTheWin) {
-  float skill = 0.6f;
-  GameLinks.GetSkill = [&skill](float& s) {
-    s = skill;
-    return true;
-  };
-  GameLinks.SetSkill = [&skill](float s) { skill = s; };
+  Player->Profile = TProfile::Create("Tester", 0);  // the skill lives in the save
+  float& skill = Player->Profile->data->Skill;
   struct Case {
     const char* what;
     int limit, mode;
@@ -216,7 +213,7 @@ TEST_F(Clock, TheSkillIsMeasuredAtTheWin) {
   const Case cases[] = {
       {"a quarter of the time", 40000, TGameState::NORMAL, (0.25f + 0.6f) / 2},
       {"no limit", 0, TGameState::NORMAL, 0.6f},
-      {"relaxed", 40000, TGameState::RELAXED, 0.6f},
+      {"relaxed", 40000, TGameState::RELAXED, (0.25f + 0.6f) / 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

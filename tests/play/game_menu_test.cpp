@@ -81,11 +81,9 @@ TEST_F(Menu, LockedButtonsNeitherCloseNorReport) {
   ASSERT_TRUE(menu);
   EXPECT_EQ(menu->Button_TOISLAND->locked, 1) << "a level-select game has no island";
   EXPECT_TRUE(menu->Button_TOISLAND->LockedImage);
-  EXPECT_EQ(menu->Button_OPTIONS->locked, 1) << "no options dialog installed";
-  EXPECT_EQ(menu->Button_HELP->locked, 1) << "no help installed";
-  EXPECT_EQ(menu->Button_RESUME->locked, 0);
-  EXPECT_EQ(menu->Button_MAINMENU->locked, 0);
-  for (const auto& b : {menu->Button_TOISLAND, menu->Button_OPTIONS, menu->Button_HELP}) Click(b);
+  for (const auto& b : {menu->Button_OPTIONS, menu->Button_HELP, menu->Button_RESUME, menu->Button_MAINMENU})
+    EXPECT_EQ(b->locked, 0);
+  Click(menu->Button_TOISLAND);
   Frame(100);
   EXPECT_EQ(Count<TGameMenu>(), 1);
   EXPECT_EQ(menu->PressedID, 0);

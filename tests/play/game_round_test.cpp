@@ -4,6 +4,7 @@
 #include "framework/core/startup_settings.h"
 #include "framework/files/log.h"
 #include "framework/ui/controls.h"
+#include "frontend/profile.h"
 #include "play/brownie_transform.h"
 #include "play/game_menu.h"
 #include "play/game_over.h"
@@ -19,6 +20,13 @@ class Round : public PlayScene {
   void Play(int n) {
     ASSERT_EQ(StartLevel(n), 1);
     EndSweep();
+  }
+  // A player whose save has that many skips left (not written to disk).
+  static Ref<TGameData> GiveASave(int skips) {
+    Profiles.Clear();
+    Player->Profile = TProfile::Create("Tester", 0);
+    Player->Profile->data->Skips = static_cast<uint8_t>(skips);
+    return Player->Profile->data;
   }
   // The round's goal met on a field with nothing left in play.
   static void ClearTheField() {
@@ -48,7 +56,7 @@ TEST_F(Round, EachLevelTypeIsWonByItsOwnGoal) {
       {"a box left", 1, 9, 5, 1, -1, NO_WALL, 0, 0, 0, 1, 9},
       {"a parasite left on an obstacle", 1, 9, 5, 0, -1, NO_WALL, 1, 0, 0, 1, 9},
       {"type 4", 4, 0, 5, 0, -1, NO_WALL, 0, 0, 1, 4, 0},
-      {"type 6 is won like 1 and 4", 6, 0, 5, 0, -1, NO_WALL, 0, 0, 1, 6, 0},
+      {"type 6 is never won", 6, 0, 5, 0, -1, NO_WALL, 0, 0, 0, 6, 0},
       {"type 10", 10, 0, 5, 0, -1, NO_WALL, 0, 0, 1, 10, 0},
       {"type 100", 100, 0, 5, 0, -1, NO_WALL, 0, 0, 1, 100, 0},
       {"the wall still stands", 1, 9, 5, 0, -1, STANDING, 0, 0, 0, 1, 9},
@@ -135,10 +143,6 @@ TEST_F(Round, TheLastRoundOfAStageShowsTheResults) {
   int villages = 0, endings = 0;
   LevelLinks.ShowVillage = [&villages] { ++villages; };
   LevelLinks.EndLevelSelect = [&endings] { ++endings; };
-  LevelLinks.ProfileProgress = [](int& completed, int& saved) {
-    completed = 0;
-    saved = 1;
-  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     villages = endings = 0;
@@ -220,8 +224,8 @@ TEST_F(Round, ALossByTimeLeadsToRetry) {
   EXPECT_EQ(GameScreen->Round, 1);
   EXPECT_EQ(GameScreen->Over, 0);
   EXPECT_EQ(GameScreen->started, 1);
-  EXPECT_EQ(Player->scores, 100);
-  EXPECT_EQ(Player->money, 30);
+  EXPECT_EQ(Player->scores, 180) << "the score of the tries stays";
+  EXPECT_EQ(Player->money, 30) << "their money goes back";
 }
 
 // A box kept above the red line for 8 s loses the round; a pause in the
@@ -272,12 +276,43 @@ TEST_F(Round, AWonRoundIsNotLostAtTheRedLine) {
   EXPECT_EQ(Count<TGameOver>(), 0);
 }
 
-// Skip counts the round as won: the boxes' money is paid and the round ends
-// through the normal completion.
+// The game over offers the skips left in the save, with their picture; never
+// without one, in levels 31 and 67, or in a level-select game.
+TEST_F(Round, GameOverOffersTheSkipsOfTheSave) {
+  struct Case {
+    const char* what;
+    int skips;  // -1: no save
+    int level, custom;
+    const char* picture;  // null: no skip offered
+  };
+  const Case cases[] = {
+      {"a new save's three skips", 3, 1, 0, "IMAGE_SKIP3"},
+      {"two", 2, 30, 0, "IMAGE_SKIP2"},
+      {"the last one", 1, 66, 0, "IMAGE_SKIP1"},
+      {"none left", 0, 1, 0, nullptr},
+      {"no save", -1, 1, 0, nullptr},
+      {"level 31", 3, 31, 0, nullptr},
+      {"level 67", 3, 67, 0, nullptr},
+      {"a level-select game", 3, 1, 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.skips >= 0) GiveASave(c.skips);
+    else Player->Profile = nullptr;
+    GameScreen->Level = c.level;
+    GameScreen->CustomLevel = c.custom;
+    const Ref<TGameOver> over = ShowGameOver();
+    EXPECT_EQ(over->BUTTON_SKIP->locked, c.picture ? 0 : 1);
+    EXPECT_EQ(over->Text2.get(), c.picture ? ResManager->GetImage(c.picture).get() : nullptr);
+    if (c.picture) EXPECT_TRUE(over->Text2) << "the data set has " << c.picture;
+    WidgetManager->RemoveWidget(over);
+  }
+}
+
+// Skip counts the round as won: one skip of the save is used, the boxes'
+// money is paid and the round ends through the normal completion.
 TEST_F(Round, SkipCompletesTheRound) {
-  int skips = 2;
-  GameLinks.SkipsLeft = [&skips] { return skips; };
-  GameLinks.UseSkip = [&skips] { --skips; };
+  const Ref<TGameData> save = GiveASave(2);
   Play(1);
   BlockList.First()->Money = 25;
   const int money = Player->money;
@@ -289,7 +324,7 @@ TEST_F(Round, SkipCompletesTheRound) {
   EXPECT_TRUE(over->Text2) << "the skips left are shown";
   over->DePress(TGameOver::Button_SKIP_ID);
   ASSERT_TRUE(FramesUntil([] { return Count<TGameOver>() == 0; }, 200));
-  EXPECT_EQ(skips, 1);
+  EXPECT_EQ(save->Skips, 1);
   EXPECT_EQ(GameScreen->SkipRound, 1);
   EXPECT_EQ(GameScreen->Complete, 1);
   EXPECT_EQ(Player->money, money + 25);

@@ -3,7 +3,7 @@
 // values (an empty effects list, a resource manager with only the images a
 // test registers), a set game clock, a seeded generator, a world, a player, a level screen that
 // records its pauses and completions, the red line, the gauge, both
-// interfaces and the play hooks. LevelFrameCanvas adds a headless 800x600
+// interfaces and the links the game installs. LevelFrameCanvas adds a headless 800x600
 // canvas cleared to black.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/links.h"
 #include "draw_probe.h"
 #include "framework/core/color.h"
 #include "framework/core/frame_clock.h"
@@ -23,7 +24,6 @@
 #include "platform/window.h"
 #include "play/game.h"
 #include "play/in_game_interface.h"
-#include "play/play_hooks.h"
 #include "play/player.h"
 #include "play/red_line.h"
 #include "play/thermometer.h"
@@ -57,7 +57,7 @@ class RecordingGame : public TGame {
 class LevelFrame : public ::testing::Test {
  protected:
   void SetUp() override {
-    testsupport::ResetPlayRooms();
+    testsupport::ResetAppRooms();
     GameTime = 1000000;
     InitFrameClock();
     SeedRnd(4321);
@@ -71,11 +71,11 @@ class LevelFrame : public ::testing::Test {
     Thermometer = New<TThermometer>();
     InGameInterface = New<TInGameInterface>();
     GameInterface = New<TGameInterface>();
-    InitPlayHooks();
+    LinkSubsystems();
   }
   void TearDown() override {
     game_ = nullptr;
-    testsupport::ResetPlayRooms();
+    testsupport::ResetAppRooms();
     platform::ResetDrawState();
   }
 

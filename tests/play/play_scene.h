@@ -1,6 +1,6 @@
 #pragma once
 // The running level as start-up makes it, headless, on the data set the build
-// made: the program folder of the build entered, the "Init" resources loaded
+// made, linked to the other rooms as the game links them: the program folder of the build entered, the "Init" resources loaded
 // once per program, the level's objects and screens made fresh for each test,
 // a set clock, a seeded generator and a widget manager holding the level
 // screen. Frame() runs one frame of the frame loop without drawing it (Draw()
@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "app/links.h"
 #include "framework/core/color.h"
 #include "framework/core/frame_clock.h"
 #include "framework/core/random.h"
@@ -29,7 +30,6 @@
 #include "platform/window.h"
 #include "play/game.h"
 #include "play/in_game_interface.h"
-#include "play/play_hooks.h"
 #include "play/player.h"
 #include "play/red_line.h"
 #include "play/thermometer.h"
@@ -39,7 +39,6 @@
 #include "world/block.h"
 #include "world/brick.h"
 #include "world/effects/chain_lights.h"
-#include "world/effects/effects_hooks.h"
 #include "world/effects/electro.h"
 #include "world/game_interface.h"
 #include "world/handle.h"
@@ -64,13 +63,13 @@ class PlayScene : public ::testing::Test {
     old_ = new fs::path(fs::current_path());
     fs::current_path(KELP_DATA_ROOT);
     ASSERT_TRUE(platform::OpenGraphics(800, 600, 0, 60, true));
-    testsupport::ResetPlayRooms();
+    testsupport::ResetAppRooms();
     ASSERT_TRUE(ReadResourceList("res.xml"));
     ResManager->LoadScope("Init");
     LoadLanguageTables();
     loaded_ = new Ref<TResManager>(ResManager);
     texts_ = new TextTable(GameTexts);
-    testsupport::ResetPlayRooms();
+    testsupport::ResetAppRooms();
   }
 
   static void TearDownTestSuite() {
@@ -82,7 +81,7 @@ class PlayScene : public ::testing::Test {
   }
 
   void SetUp() override {
-    testsupport::ResetPlayRooms();
+    testsupport::ResetAppRooms();
     ResManager = *loaded_;
     BindInitResources();
     CreateBlockColors();
@@ -96,8 +95,7 @@ class PlayScene : public ::testing::Test {
     ScreenFade = New<TFade>();
     ScreenFade->Constant = 1;
     VisualsList.AddLast(ScreenFade);
-    InitEffectsHooks();
-    InitPlayHooks();
+    LinkSubsystems();
 
     World = New<TWorld>();
     Player = New<TPlayer>();
@@ -117,7 +115,7 @@ class PlayScene : public ::testing::Test {
 
   void TearDown() override {
     GameScreen->SetHided(1);
-    testsupport::ResetPlayRooms();
+    testsupport::ResetAppRooms();
     platform::ResetInput();
   }
 

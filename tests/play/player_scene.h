@@ -9,21 +9,17 @@
 #include <filesystem>
 #include <string>
 
+#include "app/links.h"
 #include "framework/core/color.h"
-#include "framework/core/core_globals.h"
 #include "framework/core/frame_clock.h"
 #include "framework/core/random.h"
-#include "framework/files/files_globals.h"
 #include "framework/media/canvas_placement.h"
-#include "framework/media/media_globals.h"
 #include "framework/ui/mouse.h"
-#include "framework/ui/ui_globals.h"
 #include "physics/engine.h"
-#include "physics/physics_globals.h"
 #include "platform/input.h"
 #include "play/game.h"
-#include "play/play_globals.h"
 #include "play/player.h"
+#include "reset_rooms.h"
 #include "test_env.h"
 #include "world/block.h"
 #include "world/effects/chain_lights.h"
@@ -33,7 +29,6 @@
 #include "world/pusher.h"
 #include "world/trolley.h"
 #include "world/world.h"
-#include "world/world_globals.h"
 
 namespace player_test {
 
@@ -44,6 +39,7 @@ class PlayerScene : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetGlobals();
+    LinkSubsystems();
     platform::ResetInput();
     GameTime = 1000000;
     SeedRnd(5);
@@ -78,16 +74,8 @@ class PlayerScene : public ::testing::Test {
     fs::current_path(old_);
   }
 
-  // Every room the scene touches, the running level first.
-  static void ResetGlobals() {
-    ResetPlayGlobals();
-    ResetWorldGlobals();
-    ResetPhysicsGlobals();
-    ResetUiGlobals();
-    ResetMediaGlobals();
-    ResetFilesGlobals();
-    ResetCoreGlobals();
-  }
+  // Every room, the links the game installs among them.
+  static void ResetGlobals() { testsupport::ResetAppRooms(); }
 
  public:
   // One level frame 18 ms after the last, with the pointer moved by mx first.

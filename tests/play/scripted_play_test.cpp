@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/profile.h"
 #include "play/dialog_game.h"
 #include "play/dialog_printer.h"
 #include "play/dialog_texts.h"
@@ -293,7 +294,7 @@ TEST_F(ScriptedPlay, PilingUpLosesAtTheRedLine) {
 // OK, and on to the village with the next level ready.
 TEST_F(ScriptedPlay, TheStoryIsToldAndTheResultsLeadToTheNextLevel) {
   LoadDialogs();
-  CurrentPlayerName = [] { return std::string("Tester"); };
+  Player->Profile = TProfile::Create("Tester", 0);  // the player the dialogs name
   int villages = 0;
   LevelLinks.ShowVillage = [&villages] { ++villages; };
   std::vector<std::vector<int>> records;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "app/links.h"
 #include "framework/core/frame_clock.h"
 #include "framework/files/language.h"
 #include "framework/ui/widget.h"
@@ -18,14 +19,15 @@ namespace {
 class Hint : public ::testing::Test {
  protected:
   void SetUp() override {
-    testsupport::ResetPlayRooms();
+    testsupport::ResetAppRooms();
+    LinkSubsystems();
     InitWidgetManager();
     GameTime = 1000;
     GameTexts.Resize(40);
     GameTexts.Set(21, "Press BUILD to see what you can build.");
     TutorialHint = New<TTutorial>();
   }
-  void TearDown() override { testsupport::ResetPlayRooms(); }
+  void TearDown() override { testsupport::ResetAppRooms(); }
 
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {

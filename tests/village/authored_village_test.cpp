@@ -26,6 +26,7 @@ class Authored : public testing::Test {
   }
   void SetUp() override {
     ResetVillage();
+    LinkSubsystems();
     ASSERT_TRUE(village_view::Open(KELP_DATA_ROOT, false)) << "no data set in " << KELP_DATA_ROOT;
     PlayerState = New<TestPlayer>();
   }

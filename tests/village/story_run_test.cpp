@@ -9,13 +9,16 @@
 #include <string>
 
 #include "../../tools/village_view/village_view.h"
+#include "app/links.h"
 #include "framework/core/frame_clock.h"
 #include "framework/core/startup_settings.h"
 #include "framework/files/language.h"
 #include "framework/media/fade.h"
 #include "framework/ui/widget.h"
 #include "play/dialog_texts.h"
+#include "play/game.h"
 #include "play/in_game_interface.h"
+#include "play/player.h"
 #include "play/tutorial.h"
 #include "reset_rooms.h"
 #include "test_resources.h"
@@ -28,13 +31,13 @@
 #include "village/village_save.h"
 #include "village/zeppelin.h"
 #include "world/level.h"
-#include "world/player_state.h"
 
 namespace {
 
 using namespace kelp;
 
-struct Level : TGameState {
+// The level screen: a start is counted, no level is played.
+struct Level : TGame {
   int started = 0;
   int Start() override {
     ++started;
@@ -42,14 +45,16 @@ struct Level : TGameState {
   }
 };
 
-struct Player : TPlayerState {
+// The player, without the claw's files.
+struct ThePlayer : TPlayer {
   int Load() override { return 1; }
 };
 
 class StoryRun : public testing::Test {
  protected:
   void SetUp() override {
-    testsupport::ResetVillageRooms();
+    testsupport::ResetAppRooms();
+    LinkSubsystems();
     ASSERT_TRUE(village_view::Open(KELP_DATA_ROOT, false)) << "no data set in " << KELP_DATA_ROOT;
     LoadDialogs();
     InitWidgetManager();
@@ -58,8 +63,8 @@ class StoryRun : public testing::Test {
     StartLevel = 1;
     level_ = New<Level>();
     GameState = level_;
-    PlayerState = New<Player>();
-    InitVillageStory();
+    PlayerState = New<ThePlayer>();
+    TutorialHint = New<TTutorial>();
     VillageScreen = New<TVillageMode>();
     WidgetManager->AddWidget(VillageScreen);
     TrophyRoomScreen = New<TTrophyRoom>();
@@ -68,7 +73,7 @@ class StoryRun : public testing::Test {
   }
   void TearDown() override {
     village_view::Close();
-    testsupport::ResetVillageRooms();
+    testsupport::ResetAppRooms();
   }
 
   void Frame() {
@@ -245,6 +250,40 @@ TEST_F(StoryRun, ADamagedBlockIsRefusedWholeAndTheVillageStartsAfresh) {
     for (const Ref<TUpgrade>& u : Upgrades) EXPECT_EQ(u->built, 0);
   }
   EXPECT_TRUE(LoadVillageBlock(block));
+}
+
+// The first stages' hints make the button they point at blink: PLAY when the
+// first villager stops (stage 1), and on the second visit, after the hint at
+// BUILD (which blinks of itself while something is affordable), the upgrade
+// dialog's build button once BUILD opens it; a hint that leaves stops its blink.
+TEST_F(StoryRun, TheHintsMakeTheirButtonsBlink) {
+  auto waitForHint = [this](int id) {
+    for (int i = 0; i < 20000; ++i) {
+      if (TutorialHint->id == id && TutorialHint->state == 1) return true;
+      Frame();
+    }
+    return false;
+  };
+  level_->Stage = 1;
+  VillageScreen->Load(TVillageMode::DESERT);
+  VillageScreen->SetHided(0);
+  ASSERT_TRUE(waitForHint(1));
+  const Ref<TPanel> panel = VillageScreen->Panel;
+  EXPECT_NE(panel->Button_PLAY->blink, 0) << "PLAY blinks";
+  panel->DePress(TPanel::Button_PLAY_ID);
+  for (int i = 0; i < 2000 && level_->started == 0; ++i) Frame();
+  ASSERT_EQ(level_->started, 1);
+  EXPECT_EQ(panel->Button_PLAY->blink, 0) << "the hint left with the press";
+
+  level_->Stage = 2;
+  VillageScreen->Load(TVillageMode::DESERT);
+  VillageScreen->SetHided(0);
+  ASSERT_TRUE(waitForHint(3));
+  PlayerState->money = 100000;
+  VillageScreen->UpgradeDialog->PrepareUpgrades();
+  VillageScreen->Panel->DePress(TPanel::Button_BUILD_ID);
+  ASSERT_TRUE(waitForHint(4));
+  EXPECT_NE(VillageScreen->UpgradeDialog->Build->blink, 0) << "the dialog's build button blinks";
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #pragma once
 // A small village on disk for the village tests: a temporary program folder
 // with pictures, a text graph converted to a node file and an upgrade tree,
-// and the village's globals reset around each test (game clock, random
-// generator, lists, the village screen, the story links).
+// and every room's globals reset around each test (game clock, random
+// generator, lists, the village screen), the links installed as the game
+// installs them.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,11 +11,14 @@
 #include <functional>
 #include <string>
 
+#include "app/links.h"
 #include "framework/core/frame_clock.h"
 #include "framework/core/random.h"
 #include "framework/files/pak.h"
 #include "framework/media/visuals.h"
 #include "platform/image.h"
+#include "play/game.h"
+#include "play/player.h"
 #include "reset_rooms.h"
 #include "test_env.h"
 #include "village/node_source.h"
@@ -26,22 +30,22 @@
 #include "village/villager.h"
 #include "village/village_globals.h"
 #include "village/walkability.h"
-#include "world/game_state.h"
-#include "world/player_state.h"
 
 namespace kelp::village_test {
 
-struct StageOnly : TGameState {
+// The level screen, which starts no level here.
+struct StageOnly : TGame {
   int Start() override { return 0; }
 };
 
-struct TestPlayer : TPlayerState {
+// The player, without the claw's files.
+struct TestPlayer : TPlayer {
   int Load() override { return 1; }
 };
 
-// Every global the village code reads back to its start value: the village's
-// and those of the rooms below it (the village screen is made anew by the fixture).
-inline void ResetVillage() { testsupport::ResetVillageRooms(); }
+// Every global back to its start value (the village screen is made anew by
+// the fixture).
+inline void ResetVillage() { testsupport::ResetAppRooms(); }
 
 // A picture of w x h whose every pixel is `argb`, or drawn by `pixel`.
 inline void WritePicture(const std::string& path, int w, int h, uint32_t argb,
@@ -80,6 +84,7 @@ class VillageTest : public testing::Test {
     std::free(cwd);
     ASSERT_EQ(chdir(dir_.path().c_str()), 0);
     ResetVillage();
+    LinkSubsystems();
     GameTime = 100000;
     SeedRnd(1);
     VillageScreen = New<TVillageMode>();

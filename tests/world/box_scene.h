@@ -15,7 +15,7 @@
 #include "framework/media/visuals.h"
 #include "physics/engine.h"
 #include "play/game.h"
-#include "play/play_hooks.h"
+#include "linked_game.h"
 #include "play/player.h"
 #include "play/red_line.h"
 #include "reset_rooms.h"
@@ -37,7 +37,7 @@ using scenes::WalledBox;
 class BoxScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    testsupport::ResetPlayRooms();
+    testsupport::ResetAndLinkTheGame();
     GameTime = 1000000;
     SeedRnd(7);
     CreateBlockColors();
@@ -46,7 +46,6 @@ class BoxScene : public ::testing::Test {
     WalledBox(*World->Physics);
     World->CriticalLine = 200;
 
-    InitPlayHooks();
     GameScreen = New<TGame>();
     GameScreen->GameType = 1;
     Player = New<TPlayer>();
@@ -64,7 +63,7 @@ class BoxScene : public ::testing::Test {
     for (int i = 46; i <= 52; ++i) GameTexts.Set(i, "Combo" + std::to_string(i));
   }
 
-  void TearDown() override { testsupport::ResetPlayRooms(); }
+  void TearDown() override { testsupport::ResetAppRooms(); }
 
   // What the scenes are built with.
  public:

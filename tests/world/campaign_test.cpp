@@ -8,9 +8,9 @@
 #include "world/brick.h"
 #include "framework/media/fade.h"
 #include "framework/media/resources.h"
+#include "frontend/profile.h"
 #include "level_scene.h"
 #include "play/in_game_interface.h"
-#include "play/play_hooks.h"
 
 namespace level_test {
 namespace {
@@ -118,7 +118,6 @@ TEST_F(Campaign, SetLevelNumbersTheRoundsOfAStage) {
 
 TEST_F(Campaign, SetLevelChoosesTheLandscapeBehindTheLevel) {
   ResManager = New<TResManager>();
-  InitPlayHooks();
   InGameInterface = New<TInGameInterface>();
   std::map<std::string, platform::ImageRef> images;
   for (const char* id : {"IMAGE_BACK", "IMAGE_BACK_EVIL", "IMAGE_SNOW_BACK", "IMAGE_SNOW_BACK2", "IMAGE_SNOW_BACK_EVIL"}) {
@@ -239,12 +238,11 @@ TEST_F(Campaign, NextLevelGoesOnWithinAStageAndToTheVillageBetweenStages) {
   }
 
   // A level-select game goes on while the player has reached the next level.
+  Player->Profile = TProfile::Create("Tester", 0);
+  const Ref<TGameData> save = Player->Profile->data;
+  save->Level = 3;
   GameScreen->CustomLevel = 1;
   Player->scores = 500;
-  LevelLinks.ProfileProgress = [](int& completed, int& saved) {
-    completed = 0;
-    saved = 3;
-  };
   GameScreen->SetHided(0);
   TLevel::SetLevel(1);
   TLevel::NextLevel();
@@ -254,10 +252,8 @@ TEST_F(Campaign, NextLevelGoesOnWithinAStageAndToTheVillageBetweenStages) {
   TLevel::NextLevel();  // level 3 has not been reached
   EXPECT_EQ(endings, 1);
   // A finished game may select any level, up to the last.
-  LevelLinks.ProfileProgress = [](int& completed, int& saved) {
-    completed = 1;
-    saved = 1;
-  };
+  save->GameCompleted = 1;
+  save->Level = 1;
   TLevel::SetLevel(2);
   TLevel::NextLevel();
   EXPECT_EQ(endings, 1);

@@ -12,6 +12,7 @@
 #include "world/effects/flash.h"
 #include "world/effects/ray.h"
 #include "world/game_interface.h"
+#include "world/resource_bindings.h"
 
 namespace level_test {
 namespace {
@@ -145,6 +146,7 @@ TEST_F(Claw, HoldsABoxAndLetsItGoWhenItDrifts) {
   // Let go: the box falls, and the link breaks once, further than 130 away.
   box->UpLeft->static_ = box->UpRight->static_ = 0;
   GameInterface->Emitters.Clear();
+  EffectElectro = New<TEffect>();
   int brokeAt = -1;
   for (int i = 0; i < 200; ++i) {
     Step(*h, 0);
@@ -154,7 +156,9 @@ TEST_F(Claw, HoldsABoxAndLetsItGoWhenItDrifts) {
   EXPECT_GT(Distance(box->Center->x, box->Center->y, (h->LeftClaw->x + h->RightClaw->x) / 2,
                      (h->LeftClaw->y + h->RightClaw->y) / 2),
             130);
-  EXPECT_EQ(GameInterface->Emitters.Count(), 2u) << "one electric burst at each corner, once";
+  int bursts = 0;  // the box's dust where it meets the floor goes there too
+  for (const Ref<TEmitter>& e : GameInterface->Emitters) bursts += e->Config == EffectElectro;
+  EXPECT_EQ(bursts, 2) << "one electric burst at each corner, once";
   // Without a box the arcs cross under the claw again.
   h->Move(0, 0);
   const float mx = (h->LeftClaw->x + h->RightClaw->x) / 2;

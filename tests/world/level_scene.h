@@ -17,7 +17,7 @@
 #include "framework/files/pak.h"
 #include "framework/media/visuals.h"
 #include "physics/engine.h"
-#include "reset_rooms.h"
+#include "linked_game.h"
 #include "world/effects/chain_lights.h"
 #include "world/effects/electro.h"
 #include "play/game.h"
@@ -44,7 +44,7 @@ inline fs::path BuiltLevels() { return KELP_BUILT_LEVELS; }
 class LevelScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    testsupport::ResetPlayRooms();
+    testsupport::ResetAndLinkTheGame();
     GameTime = 1000000;
     SeedRnd(11);
     old_ = fs::current_path();
@@ -59,7 +59,7 @@ class LevelScene : public ::testing::Test {
   }
 
   void TearDown() override {
-    testsupport::ResetPlayRooms();
+    testsupport::ResetAppRooms();
     fs::current_path(old_);
   }
 

@@ -2,7 +2,7 @@
 // (rolling in with its boxes, standing with its clock and warning, rolling out
 // with the boxes still on it) and what holds it: the player's box, a reached
 // goal, a pause; their statics and boxes going in and out of the engine.
-#include "play/play_hooks.h"
+#include "linked_game.h"
 #include "reset_rooms.h"
 #include "scenes/level_scenes.h"
 #include "world/trolley.h"
@@ -39,7 +39,7 @@ using namespace kelp;
 class TrolleyLine : public ::testing::Test {
  protected:
   void SetUp() override {
-    testsupport::ResetPlayRooms();
+    testsupport::ResetAndLinkTheGame();
     GameTime = 1000000;
     SeedRnd(3);
     World = New<TWorld>();
@@ -47,7 +47,6 @@ class TrolleyLine : public ::testing::Test {
     TPhysEngine& e = *World->Physics;
     TPhysEngine_Static::Create(190, -1000, 190, 380, 0.8f, 2, 1, &e);
     TPhysEngine_Static::Create(570, -1000, 570, 380, 0.8f, 2, 1, &e);
-    InitPlayHooks();
     GameScreen = New<TGame>();
     GameScreen->GameType = 2;
     Player = New<TPlayer>();
@@ -58,7 +57,7 @@ class TrolleyLine : public ::testing::Test {
     GameTexts.Set(27, "Gone");
   }
 
-  void TearDown() override { testsupport::ResetPlayRooms(); }
+  void TearDown() override { testsupport::ResetAppRooms(); }
 
   static void LoadFile(const std::string& text) { TTrolley::LoadTrolley(platform::OpenMemory(text)); }
 

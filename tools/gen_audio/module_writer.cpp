@@ -63,7 +63,7 @@ std::string WriteMod(const Song& song) {
     Be16(s, smp && smp->loopType ? smp->loopLength / 2 : 1);
   }
   s += static_cast<char>(song.order.size());
-  s += static_cast<char>(127);
+  s += static_cast<char>(song.modRestart);
   int patterns = 0;
   for (size_t i = 0; i < 128; ++i) {
     const int p = i < song.order.size() ? song.order[i] : 0;

@@ -52,7 +52,8 @@ struct Song {
   std::string name;
   int channels = 4;
   int speed = 6, tempo = 125;
-  int restart = 0;
+  int restart = 0;         // XM restart position
+  int modRestart = 127;    // MOD byte 951: ProTracker writes 127, NoiseTracker the restart position
   bool linear = true;  // XM frequency table flag
   std::vector<int> order;
   std::vector<Pattern> patterns;

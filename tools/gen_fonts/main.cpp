@@ -77,7 +77,7 @@ const FontSpec kFonts[] = {
     {"FONT_HELP", "help", kBold, 15, kRimSmall},                          // hints and floating labels
     {"FONT_COMICS", "comics", kBold, 17, kRimSmall},                      // loading line, comic, trophy room
     {"FONT_POPUP", "popup", kBold, 16, kSoft},                        // message boxes
-    {"FONT_COMIC", "comic", kSans, 15, kPlain},                       // story dialogs (tinted dark)
+    {"FONT_COMIC", "comic", kSans, 15, kRim1},                        // story dialogs (tinted by their spans)
     {"FONT_MAIN", "main", kSans, 16, kSoft},
     {"FONT_HYPERLINK", "hyperlink", kSans, 16, kSoft},
     {"FONT_NORMAL14", "normal14", kSans, 14, kPlain},

@@ -28,6 +28,7 @@ namespace {
 constexpr int kMaxSounds = 16;
 
 platform::Mixer* g_test_mixer = nullptr;
+bool g_stepped = false;  // the music was stepped in this frame
 
 bool AudioOn() { return g_test_mixer != nullptr || platform::AudioAvailable(); }
 
@@ -156,6 +157,7 @@ void StartMusic(const std::string& file, int loop) {
 }
 
 void UpdateMusic(float factor) {
+  g_stepped = true;
   if (!AudioOn() || !MusicChannel) return;
   const float step = factor * MusicFadeSpeed * MusicVolume;
   if (MusicFadingOut) {
@@ -188,6 +190,11 @@ void UpdateMusic(float factor) {
   }
 }
 
+void UpdateMusicOfFrame(float factor) {
+  if (!g_stepped) UpdateMusic(factor);
+  g_stepped = false;
+}
+
 void ApplyMusicVolume() {
   if (!AudioOn() || !MusicChannel) return;
   MusicChannel->SetVolume(MusicVolume);
@@ -211,6 +218,7 @@ void ResetSound() {
   QueuedMusicName.clear();
   QueuedMusicLoop = 0;
   MusicFadingOut = 0;
+  g_stepped = false;
 }
 
 }  // namespace kelp

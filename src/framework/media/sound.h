@@ -54,6 +54,11 @@ void QueueMusic(const std::string& file, int loop);
 void StartMusic(const std::string& file, int loop);
 // Once a frame on screens with music: fades in, out, or over to the queued music.
 void UpdateMusic(float factor);
+// The frame loop's call after the widgets' update: steps the music when no
+// screen did in this frame, since a box over a screen stops the screen's
+// update and would hold a fade where it stands (the first start's name box
+// held the menu's music near silence). Then the next frame begins.
+void UpdateMusicOfFrame(float factor);
 void ApplyMusicVolume();
 void FadeOutMusic();
 

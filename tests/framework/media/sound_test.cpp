@@ -191,6 +191,19 @@ TEST_F(Sound, WithoutAudioEveryCallDoesNothing) {
   EXPECT_EQ(CurrentMusicName, "");
 }
 
+// The frame loop steps the music only in frames in which no screen did
+// (a box over the screen stops its update): one step a frame either way.
+TEST_F(Sound, EveryFrameStepsTheMusicOnceWhetherOrNotAScreenDid) {
+  AddMusic("MUSIC_A", "music/a.ogg");
+  PlayMusic("MUSIC_A", 1);
+  for (int i = 0; i < 10; ++i) {
+    if (i % 2 == 0) UpdateMusic(1.0f);  // a screen's frame
+    UpdateMusicOfFrame(1.0f);
+  }
+  EXPECT_NEAR(MusicFadeLevel, 10 * 0.01f * MusicVolume, 1e-5f);
+  EXPECT_NEAR(Stream().volume, MusicFadeLevel, 1e-6f);
+}
+
 TEST_F(Sound, MusicFadesInToTheOptionInAHundredFrameUnits) {
   AddMusic("MUSIC_A", "music/a.ogg");
   PlayMusic("MUSIC_A", 1);

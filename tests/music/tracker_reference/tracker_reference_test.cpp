@@ -253,3 +253,89 @@ TEST(TrackerReference, PitchOfAHeldNote) {
     std::printf("%s held C-5: %.1f Hz (reference %.1f Hz), %+.1f cents\n", xm ? "XM " : "MOD", ours, ref, cents);
   }
 }
+
+namespace {
+
+// A break's line as MOD and XM files write it: two decimal digits.
+int Dec(int row) { return (row / 10) << 4 | row % 10; }
+
+// `patterns` patterns of one note each, played in `order`.
+Song Plain(int channels, int patterns, std::vector<int> order, bool xm) {
+  Song song;
+  song.channels = channels;
+  modwrite::Instrument in;
+  in.samples.push_back(Tone(xm));
+  song.instruments = {in};
+  song.patterns.resize(static_cast<size_t>(patterns));
+  for (auto& p : song.patterns) p.At(0, 0) = {49, 1, 0, 0, 0};
+  song.order = std::move(order);
+  return song;
+}
+
+}  // namespace
+
+// Where players have read songs differently from ours: one small song of
+// each kind, its length within 10 ms of the independent player's.
+TEST(TrackerReference, TimingAgreesWithAnIndependentPlayer) {
+  const Case cases[] = {
+      // A NoiseTracker file (restart position below 127, empty slots with a
+      // one-word loop): F31 is speed 49, not tempo 49. Ours read it as tempo.
+      {"MOD from NoiseTracker: F31 is a speed", false,
+       [] {
+         Song s = Plain(4, 1, {0, 0, 0}, false);
+         s.modRestart = 0;
+         s.patterns[0].At(0, 3) = {0, 0, 0, 15, 0x1F};
+         s.patterns[0].At(1, 3) = {0, 0, 0, 15, 0x31};
+         return s;
+       }},
+      // The same song from ProTracker (restart byte 127): F28 is tempo 40.
+      {"MOD from ProTracker: F31 is a tempo", false,
+       [] {
+         Song s = Plain(4, 1, {0, 0, 0}, false);
+         s.patterns[0].At(0, 3) = {0, 0, 0, 15, 0x1F};
+         s.patterns[0].At(1, 3) = {0, 0, 0, 15, 0x31};
+         return s;
+       }},
+      // B00 and Dxx on every line from the end back: rows 0, 1, 2, 63, 62 ..
+      // 3, then row 2 again ends it. Ours ended at the first step back.
+      {"MOD stepping back row by row", false,
+       [] {
+         Song s = Plain(4, 1, {0}, false);
+         s.patterns[0].At(2, 2) = {0, 0, 0, 11, 0};
+         s.patterns[0].At(2, 3) = {0, 0, 0, 13, Dec(63)};
+         for (int r = 63; r >= 3; --r) {
+           s.patterns[0].At(r, 2) = {0, 0, 0, 11, 0};
+           s.patterns[0].At(r, 3) = {0, 0, 0, 13, Dec(r - 1)};
+         }
+         return s;
+       }},
+      // D40 breaks to line 40 (decimal, as in MOD); ours read 0x40 = 64 and
+      // started the next pattern at line 0, running on longer.
+      {"XM break to a line written in decimal", true,
+       [] {
+         Song s = Plain(4, 3, {0, 1, 2}, true);
+         s.patterns[0].At(10, 2) = {0, 0, 0, 13, 0x40};
+         s.patterns[1].At(30, 2) = {0, 0, 0, 14, 0x60};
+         s.patterns[1].At(40, 2) = {0, 0, 0, 14, 0x61};
+         return s;
+       }},
+      {"XM loop and jump after a break", true,
+       [] {
+         Song s = Plain(4, 3, {0, 1, 2}, true);
+         s.patterns[0].At(10, 2) = {0, 0, 0, 13, 0x16};
+         s.patterns[1].At(16, 2) = {0, 0, 0, 14, 0x60};
+         s.patterns[1].At(20, 2) = {0, 0, 0, 14, 0x62};
+         s.patterns[1].At(24, 3) = {0, 0, 0, 11, 0x02};
+         return s;
+       }},
+  };
+  for (const Case& c : cases) {
+    const Song song = c.song();
+    const std::string bytes = c.xm ? modwrite::WriteXm(song) : modwrite::WriteMod(song);
+    const Render ours = Ours(bytes, c.xm);
+    const Render ref = Reference(bytes);
+    ASSERT_GT(ref.seconds, 0) << c.name << ": the reference cannot read our file";
+    EXPECT_NEAR(ours.seconds, ref.seconds, 0.010) << c.name;
+    std::printf("%-40s length %.3f s (reference %.3f s)\n", c.name, ours.seconds, ref.seconds);
+  }
+}

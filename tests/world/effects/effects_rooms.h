@@ -1,13 +1,10 @@
 #pragma once
-// Every room the effects tests reach, back to its start values: the village
-// and the running level, and all the rooms below them.
+// Every room back to its start values (the effects tests reach the village,
+// the running level and all the rooms below them).
 #include "reset_rooms.h"
 
 namespace effects_test {
 
-inline void ResetRooms() {
-  kelp::ResetVillageGlobals();
-  testsupport::ResetPlayRooms();
-}
+inline void ResetRooms() { testsupport::ResetAppRooms(); }
 
 }  // namespace effects_test

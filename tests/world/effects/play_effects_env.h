@@ -22,7 +22,7 @@
 #include "platform/window.h"
 #include "test_resources.h"
 #include "village/village.h"
-#include "world/effects/effects_hooks.h"
+#include "app/links.h"
 #include "world/game_interface.h"
 #include "world/resource_bindings.h"
 #include "world/village_state.h"
@@ -49,7 +49,7 @@ class PlayEffects : public ::testing::Test {
     SeedRnd(1234);
     GameTime = 1000000;
     InitFrameClock();
-    InitEffectsHooks();
+    LinkSubsystems();
     ImageFlash = Solid(8, 8, 0xFFFFFFFFu, 14);
     ImageLight = Solid(8, 8, 0xFFFFFFFFu);
     ImageRedLamp = Solid(8, 8, 0xFFFFFFFFu);
