@@ -230,7 +230,7 @@ def campaign():
     L.append(lv)
 
     # ---- stage 7: the pusher feeds a field that must be cleared ------------
-    lv = Level(14, 7, 4, 220000, gentime=3200)
+    lv = Level(14, 7, 4, 220000, gentime=3800)
     lv.ground()
     lv.ledge(190, 380, 270, 407)
     lv.rows([B, B, G, G, O, B, O, G])
@@ -266,7 +266,7 @@ def campaign():
     lv.rows([G, B, (BOSS, PARAZ), B, G, R, G, B, R, R])
     L.append(lv)
 
-    lv = Level(20, 10, 2, 240000, blocks=32, gentime=3800)
+    lv = Level(20, 10, 2, 240000, blocks=32, gentime=4400)
     lv.with_water(440)
     lv.rows([P, CHEST2, O, P, O], ground=470)
     L.append(lv)
@@ -274,8 +274,12 @@ def campaign():
     # ---- stage 11: the desert turns: a parasite nest in the rock -------------
     lv = Level(21, 11, 1, 240000)
     lv.ground()
-    lv.obstacle(1, 230, 400, 340, 400, 8, parazite=1)
-    lv.rows([R, B, R, G, B, G, R, B, G])
+    # The nest lies low in the middle, where the chains of an emptying field go off.
+    lv.obstacle(1, 350, 525, 430, 525, 8, parazite=1)
+    for x, y, kind in ((228, 532, R), (288, 532, B), (472, 532, R), (532, 532, G), (258, 496, B),
+                       (502, 496, G), (258, 460, R)):
+        lv.add_box(x, y, kind)
+    lv.on_ledge([B, G], 370, 525)
     L.append(lv)
 
     lv = Level(22, 11, 1, 250000)
@@ -309,7 +313,7 @@ def campaign():
     L.append(lv)
 
     # ---- stage 15: the bridge: water with rocks, then the wall rises -----------
-    lv = Level(27, 15, 2, 260000, blocks=36, gentime=4400)
+    lv = Level(27, 15, 2, 260000, blocks=32, gentime=5200)
     lv.with_water(420)
     lv.obstacle(1, 440, 330, 550, 330, 8)
     lv.rows([R, CHEST, O, R, O], ground=460)
@@ -324,8 +328,8 @@ def campaign():
     # ---- stage 16: small elites on moving ledges ------------------------------
     lv = Level(29, 16, 1, 300000)          # an explosion beside the elite breaks its armour
     lv.ground()
-    lv.platform(1, 210, 290, 420, [(250, 424, 0), (400, 424, 0)], 0.8)
-    lv.obstacle(2, 450, 380, 540, 380, 5, parazite=1)
+    lv.platform(1, 240, 320, 420, [(280, 424, 0), (400, 424, 0)], 0.8)
+    lv.obstacle(2, 450, 470, 540, 470, 5, parazite=1)
     lv.rows([R, (BOSS, SMALL_ELITE), BOOM, R, B, O, R, O, B])
     L.append(lv)
 
@@ -334,9 +338,9 @@ def campaign():
     lv.trolley_line([[O, P, O, P], [R, X, R, O], [P, CHEST, P]], [13000, 15000, 13000])
     L.append(lv)
 
-    lv = Level(31, 17, 4, 280000, gentime=4600)
+    lv = Level(31, 17, 4, 280000, gentime=5400)
     lv.rising_floor(-0.008)
-    lv.platform(1, 400, 480, 400, [(440, 404, 0), (440, 300, 0)], 0.6)
+    lv.platform(1, 400, 480, 400, [(440, 404, 0), (440, 350, 0)], 0.6)
     lv.obstacle(2, 220, 420, 320, 420, 8)
     lv.rows([G, B, BOOM, G, B, R, G, R])
     L.append(lv)
@@ -369,7 +373,7 @@ def campaign():
     lv.rows([R, ICEBOX, W, R, W, O, R, W, O, O])
     L.append(lv)
 
-    lv = snow(36, 20, 10, 340000)           # the first yeti: two explosions beside it
+    lv = snow(36, 20, 10, 440000)           # the first yeti: two explosions beside it
     lv.ground()
     lv.rows([G, B, (BOSS, YETI), B, G, W, G, BOOM, BOOM, W])
     L.append(lv)
