@@ -276,7 +276,7 @@ def campaign():
     lv.ground()
     # The nest lies low in the middle, where the chains of an emptying field go off.
     lv.obstacle(1, 350, 525, 430, 525, 8, parazite=1)
-    for x, y, kind in ((228, 532, R), (288, 532, B), (472, 532, R), (532, 532, G), (258, 496, B),
+    for x, y, kind in ((228, 532, R), (288, 532, B), (472, 532, R), (532, 532, B), (258, 496, G),
                        (502, 496, G), (258, 460, R)):
         lv.add_box(x, y, kind)
     lv.on_ledge([B, G], 370, 525)
