@@ -428,9 +428,9 @@ def campaign():
     lv.rows([P, S, X, P, S, W, W])
     L.append(lv)
 
-    lv = snow(46, 25, 100, 320000)          # the evil yeti: an explosion at its side
+    lv = snow(46, 25, 100, 480000)          # the evil yeti: explosions at its side and above
     lv.ground()
-    lv.rows([B, S, (BOSS, EVIL_YETI), BOOM, B, W, B, S, W, ICEBOX, W, S])
+    lv.rows([B, S, (BOSS, EVIL_YETI), BOOM, B, W, B, BOOM, W, ICEBOX, W, S])
     L.append(lv)
 
     lv = snow(47, 26, 100, 290000)
