@@ -478,10 +478,10 @@ def campaign():
     lv.rows([G, S, BOOM, G, S, O, G, S, O, BOOM, O])
     L.append(lv)
 
-    lv = snow(55, 30, 100, 310000)
+    lv = snow(55, 30, 100, 380000)          # two small elites, an explosion beside each and a parasite bomb
     lv.ground()
     lv.obstacle(1, 390, 400, 540, 400, 10)
-    lv.rows([P, (BOSS, SMALL_ELITE), P, W, S, W, P, S, (BOSS, SMALL_ELITE), W, S])
+    lv.rows([P, (BOSS, SMALL_ELITE), BOOM, W, S, W, P, S, (BOSS, SMALL_ELITE), BOOM, S, PBOMB, W, P])
     L.append(lv)
 
     lv = snow(56, 30, 1, 310000)
