@@ -496,7 +496,7 @@ def campaign():
     lv.rows([G, S, G, W, S, W])
     L.append(lv)
 
-    lv = snow(58, 31, 100, 350000)          # two yetis side by side in a nest of explosions
+    lv = snow(58, 31, 100, 480000)          # two yetis side by side in a nest of explosions
     lv.ground()
     lv.rows([R, BOOM, (BOSS, YETI), BOOM, R, O, ICEBOX, BOOM, (BOSS, EVIL_YETI), BOOM, O, S, W, W, R, S, S])
     L.append(lv)
@@ -505,14 +505,14 @@ def campaign():
     lv.trolley_line([[S, B, S, B], [W, RAYBOX, W, B], [S, W, S]], [13000, 15000, 13000])
     L.append(lv)
 
-    lv = snow(60, 32, 100, 330000)
+    lv = snow(60, 32, 100, 400000)
     lv.ground()
     lv.obstacle(1, 220, 460, 290, 460, 6)
     lv.obstacle(2, 470, 460, 540, 460, 6)
     lv.obstacle(3, 300, 380, 370, 380, 6)
     lv.obstacle(4, 390, 380, 460, 380, 6)
-    lv.obstacle(5, 220, 300, 290, 300, 6)
-    lv.obstacle(6, 470, 300, 540, 300, 8)
+    lv.obstacle(5, 220, 320, 290, 320, 6)
+    lv.obstacle(6, 470, 320, 540, 320, 8)
     lv.rows([G, P, S, G, P, S, W, G, P])
     L.append(lv)
 
@@ -522,7 +522,7 @@ def campaign():
     lv.rows([B, FREEZE, G, B, O, G, FREEZE, O, B, G, O])
     L.append(lv)
 
-    lv = snow(62, 33, 200, 330000, blocks=42, gentime=4400)
+    lv = snow(62, 33, 200, 330000, blocks=42, gentime=5200)
     lv.rising_floor(-0.007)
     lv.platform(1, 400, 480, 420, [(440, 424, 0), (440, 320, 0)], 0.6)
     lv.rows([R, S, W, R, S, W])
@@ -535,7 +535,7 @@ def campaign():
     lv.rows([P, S, O, P, S, O, CHEST])
     L.append(lv)
 
-    lv = snow(64, 34, 10, 420000)           # the elite at the parasite nest, with bombs for both
+    lv = snow(64, 34, 10, 540000)           # the elite at the parasite nest, with bombs for both
     lv.ground()
     lv.obstacle(1, 420, 400, 540, 400, 10, parazite=1)
     lv.rows([G, W, (BOSS, ELITE), G, W, B, PBOMB, BOOM, B, PBOMB, BOOM, G, W])
@@ -549,14 +549,14 @@ def campaign():
     lv.rows([R, S, W, R, S, W, GROW])
     L.append(lv)
 
-    lv = snow(66, 35, 100, 380000)          # the brownie between an explosion and a parasite bomb
+    lv = snow(66, 35, 100, 460000)          # the brownie between an explosion and a parasite bomb
     lv.ground()
     lv.obstacle(1, 220, 420, 320, 420, 4)
     lv.obstacle(2, 440, 420, 540, 420, 4)
     lv.rows([B, S, (BOSS, BROWNIE_FULL), BOOM, B, W, O, S, BOOM, W, O, PBOMB, W, B, S])
     L.append(lv)
 
-    lv = snow(67, 35, 200, 400000, blocks=36, gentime=4800)
+    lv = snow(67, 35, 200, 480000, blocks=36, gentime=4800)
     lv.ground()
     lv.ledge(190, 420, 270, 445)
     lv.ledge(570, 420, 490, 445)
