@@ -535,9 +535,9 @@ def campaign():
     lv.rows([P, S, O, P, S, O, CHEST])
     L.append(lv)
 
-    lv = snow(64, 34, 10, 480000)           # the elite at the parasite nest, with bombs for both
+    lv = snow(64, 34, 10, 540000)           # the elite at the parasite nest, with bombs for both
     lv.ground()
-    lv.obstacle(1, 420, 468, 540, 468, 10, parazite=1)
+    lv.obstacle(1, 420, 468, 540, 468, 5, parazite=1)
     lv.rows([G, W, (BOSS, ELITE), G, W, B, PBOMB, BOOM, B, PBOMB, BOOM, G, W])
     L.append(lv)
 
@@ -549,11 +549,11 @@ def campaign():
     lv.rows([R, S, W, R, S, W, GROW])
     L.append(lv)
 
-    lv = snow(66, 35, 100, 460000)          # the brownie between an explosion and a parasite bomb
+    lv = snow(66, 35, 100, 460000)          # the brownie between an explosion and two parasite bombs
     lv.ground()
     lv.obstacle(1, 220, 420, 320, 420, 4)
     lv.obstacle(2, 440, 420, 540, 420, 4)
-    lv.rows([B, S, (BOSS, BROWNIE_FULL), BOOM, B, W, O, S, BOOM, W, O, PBOMB, W, B, S])
+    lv.rows([B, S, (BOSS, BROWNIE_FULL), BOOM, B, W, O, S, BOOM, W, O, PBOMB, W, B, PBOMB])
     L.append(lv)
 
     lv = snow(67, 35, 200, 480000, blocks=36, gentime=4800)
