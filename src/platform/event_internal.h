@@ -17,6 +17,13 @@ void HandleInputEvent(const SDL_Event& event);
 // Focus changes release held keys and buttons and switch relative mode.
 void OnFocusChange(bool focused);
 void OnMouseInWindow(bool inside);
+// Around each poll of the events: the system pointer's place is asked
+// before, and its change counted after, while the game wants motion.
+void BeginPointerPoll();
+void EndPointerPoll();
+// Where the windowing system has the pointer, in window pixels; false where
+// it cannot be asked (no window, or a system other than X11).
+bool SystemPointer(float& x, float& y);
 // Brings SDL's relative mode and the pointer's look in line with what was
 // asked, once a window exists.
 void ApplyPointerState();

@@ -77,10 +77,12 @@ void Dispatch(const SDL_Event& event) {
 }  // namespace
 
 void PollEvents() {
+  internal::BeginPointerPoll();
   if (EventsReady()) {
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) Dispatch(event);
   }
+  internal::EndPointerPoll();
   internal::ApplyPointerState();
   internal::ApplyCursorState();
   internal::ServiceSingleInstance();

@@ -30,6 +30,16 @@ struct InputState {
   bool relative = false;  // asked for; SDL's mode follows it while focused
   bool focused = true;
   bool in_window = true;
+  // A pointer that reports where it is (a tablet, a remote desktop, a
+  // synthetic move), not how far it went: while the game wants motion, the
+  // change of its place is the motion. Its last place, in window pixels.
+  bool placed = false;
+  float wx = 0.0f, wy = 0.0f;
+  // Relative motion came in this poll of the events, or in the one before.
+  bool relative_now = false, relative_before = false;
+  // The windowing system's pointer, asked before this poll's events.
+  bool sampled = false;
+  float sx = 0.0f, sy = 0.0f;
 };
 
 InputState g_input;
@@ -152,6 +162,40 @@ bool SdlRelativeActive() {
   return internal::Window() != nullptr && SDL_GetRelativeMouseMode() == SDL_TRUE;
 }
 
+bool MotionWanted() { return g_input.relative && g_input.focused; }
+
+// The pointer is at (x, y) of the window. A mouse moved by relative motion
+// moves the system's pointer too: that change was counted already.
+void PointerAt(float x, float y) {
+  if (g_input.placed && !g_input.relative_now && !g_input.relative_before) {
+    float ax, bx, ay, by;
+    Mapping(ax, bx, ay, by);
+    g_input.x += ax * (x - g_input.wx);
+    g_input.y += ay * (y - g_input.wy);
+  }
+  g_input.placed = true;
+  g_input.wx = x;
+  g_input.wy = y;
+}
+
+void Motion(const SDL_MouseMotionEvent& m) {
+  if (m.which == SDL_TOUCH_MOUSEID) return;
+  float ax, bx, ay, by;
+  Mapping(ax, bx, ay, by);
+  if (!MotionWanted()) {
+    g_input.x = ax * static_cast<float>(m.x) + bx;
+    g_input.y = ay * static_cast<float>(m.y) + by;
+    return;
+  }
+  if (SdlRelativeActive() && (m.xrel != 0 || m.yrel != 0)) {
+    g_input.x += ax * static_cast<float>(m.xrel);
+    g_input.y += ay * static_cast<float>(m.yrel);
+    g_input.relative_now = true;
+    return;
+  }
+  PointerAt(static_cast<float>(m.x), static_cast<float>(m.y));
+}
+
 }  // namespace
 
 int KeyHit(int vk) {
@@ -241,6 +285,7 @@ void MoveMouse(float x, float y) {
 }
 
 void SetRelativeMouse(bool on) {
+  if (on != g_input.relative) g_input.placed = false;
   g_input.relative = on;
   internal::ApplyPointerState();
 }
@@ -359,19 +404,9 @@ void HandleInputEvent(const SDL_Event& event) {
       if (event.button.which == SDL_TOUCH_MOUSEID) break;
       ButtonEvent(GameButtonFromSdl(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
       break;
-    case SDL_MOUSEMOTION: {
-      if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-      float ax, bx, ay, by;
-      Mapping(ax, bx, ay, by);
-      if (SdlRelativeActive()) {
-        g_input.x += ax * static_cast<float>(event.motion.xrel);
-        g_input.y += ay * static_cast<float>(event.motion.yrel);
-      } else {
-        g_input.x = ax * static_cast<float>(event.motion.x) + bx;
-        g_input.y = ay * static_cast<float>(event.motion.y) + by;
-      }
+    case SDL_MOUSEMOTION:
+      Motion(event.motion);
       break;
-    }
     case SDL_MOUSEWHEEL: {
       const int steps = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
       g_input.wheel += steps;
@@ -383,6 +418,7 @@ void HandleInputEvent(const SDL_Event& event) {
 }
 
 void OnFocusChange(bool focused) {
+  if (focused != g_input.focused) g_input.placed = false;
   g_input.focused = focused;
   // The releases of keys held while the focus goes elsewhere never reach us.
   if (!focused) {
@@ -397,10 +433,29 @@ void OnFocusChange(bool focused) {
 
 void OnMouseInWindow(bool inside) { g_input.in_window = inside; }
 
+// In SDL's relative mode a pointer that reports where it is sends no events
+// at all (an X server's absolute devices and synthetic moves): the place of
+// the system's pointer is asked before the events are read, so that motion
+// they carry is in the answer and is not counted again.
+void BeginPointerPoll() {
+  g_input.sampled = MotionWanted() && SdlRelativeActive() && SystemPointer(g_input.sx, g_input.sy);
+}
+
+void EndPointerPoll() {
+  if (g_input.sampled) PointerAt(g_input.sx, g_input.sy);
+  g_input.sampled = false;
+  g_input.relative_before = g_input.relative_now;
+  g_input.relative_now = false;
+}
+
 void ApplyPointerState() {
   if (internal::Window() == nullptr) return;
-  const SDL_bool want = (g_input.relative && g_input.focused) ? SDL_TRUE : SDL_FALSE;
-  if (SDL_GetRelativeMouseMode() != want) SDL_SetRelativeMouseMode(want);
+  const SDL_bool want = MotionWanted() ? SDL_TRUE : SDL_FALSE;
+  // Entering or leaving motion, the pointer's last place is no start for it.
+  if (SDL_GetRelativeMouseMode() != want) {
+    SDL_SetRelativeMouseMode(want);
+    g_input.placed = false;
+  }
 }
 
 }  // namespace internal

@@ -94,7 +94,12 @@ void MoveMouse(float x, float y);
 // focus, the system pointer is captured and each motion moves the virtual
 // position by the motion scaled through the canvas mapping, without clamping.
 // Warping the pointer back to a centre is then never needed (it fails under
-// Wayland): read the position, then MoveMouse to the centre.
+// Wayland): read the position, then MoveMouse to the centre. A pointer that
+// reports where it is instead of how far it went (a tablet, a remote
+// desktop, a synthetic move) moves it by the change of its place; under X11,
+// where such a pointer sends no event in this mode, its place is asked of the
+// server at every poll of the events (counted only when no relative motion
+// came in that poll or the one before, which would be the same move).
 void SetRelativeMouse(bool on);
 bool RelativeMouse();
 

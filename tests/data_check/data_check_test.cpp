@@ -22,6 +22,7 @@
 #include "framework/core/numbers.h"
 #include "framework/core/random.h"
 #include "framework/core/utf8.h"
+#include "framework/ui/input_box.h"
 #include "framework/files/language.h"
 #include "framework/files/strings.h"
 #include "framework/files/text_file.h"
@@ -32,6 +33,9 @@
 #include "platform/image.h"
 #include "platform/message_box.h"
 #include "platform/stream.h"
+#include "play/dialog_phrase.h"
+#include "play/dialog_printer.h"
+#include "play/dialog_texts.h"
 #include "reset_rooms.h"
 #include "test_env.h"
 #include "world/resource_bindings.h"
@@ -587,6 +591,50 @@ TEST_F(DataCheck, EveryFontDrawsEveryCharacterOfTheTexts) {
       if (!(*font)->Pages[p]) problems.push_back(r->Name + ": page " + std::to_string(p) + " did not load");
   }
   EXPECT_GT(fonts, 0);
+  EXPECT_TRUE(problems.empty()) << problems.size() << " problem(s):" << Join(problems);
+}
+
+// Every phrase of the level dialogs, typed by the game's own printer in the
+// level dialog's font and width with the widest name a player can have,
+// stays inside the white of its speech cloud and clear of the cloud's skip
+// and close buttons (cloud coordinates: text from (20, 20), 220 wide; the
+// cloud's body to (256, 122); the buttons at (170..237, 85..117)).
+TEST_F(DataCheck, EveryLevelDialogPhraseFitsItsCloud) {
+  ASSERT_TRUE(Data().listRead);
+  const Ref<TRes> res = Find("FONT_COMIC");
+  ASSERT_TRUE(res && res->Loaded());
+  const Ref<TBMFont> font = std::get<Ref<TBMFont>>(res->Data);
+  ASSERT_TRUE(font);
+  LoadDialogs();
+  const std::string widest(TInputBox2::MaxNameLength, 'W');
+  CurrentPlayerName = [&widest] { return widest; };
+  SetBMFont(font);
+  const int line = BMLineHeight();
+  std::vector<std::string> problems;
+  for (const int id : kLevelDialogs) {
+    ObjectList<TDialogPhrase> phrases;
+    SplitPhrases(DialogText(id), LevelSpeakers(), phrases);
+    int n = 0;
+    for (const Ref<TDialogPhrase>& phrase : phrases) {
+      ++n;
+      const Ref<TDialogPrinter> printer = TDialogPrinter::Create(20, 20, phrase, 220, 0, 1, font, 0);
+      int right = 0, bottom = 0;
+      bool onButtons = false;
+      for (const TDialogChar& c : printer->chars) {
+        if (c.char_ == " ") continue;
+        const int r = c.x + font->StringWidth(c.char_), b = c.y + line;
+        right = std::max(right, r);
+        bottom = std::max(bottom, b);
+        onButtons = onButtons || (r > 170 && b > 85);
+      }
+      printer->Death = 1;
+      if (right > 246 || bottom > 118 || onButtons)
+        problems.push_back("dialog " + std::to_string(id) + " phrase " + std::to_string(n) + " reaches (" +
+                           std::to_string(right) + ", " + std::to_string(bottom) + ")" +
+                           (onButtons ? " over the buttons" : "") + ": " + phrase->Content);
+    }
+  }
+  CurrentPlayerName = nullptr;
   EXPECT_TRUE(problems.empty()) << problems.size() << " problem(s):" << Join(problems);
 }
 

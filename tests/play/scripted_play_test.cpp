@@ -280,11 +280,11 @@ TEST_F(ScriptedPlay, DoingNothingLosesByTime) {
 }
 
 // A pile of colours that do not chain, in a level whose boxes come in all
-// colours, reaches over the red line.
+// seven colours (from the side as well), reaches over the red line.
 TEST_F(ScriptedPlay, PilingUpLosesAtTheRedLine) {
   int frames = 0;
-  EXPECT_EQ(PlayLevel(2, Bot::STACK_HIGH, &frames), RED_LINE);
-  EXPECT_LT(frames * 18, 60000) << "lost well before the clock";
+  EXPECT_EQ(PlayLevel(44, Bot::STACK_HIGH, &frames), RED_LINE);
+  EXPECT_LT(frames * 18, GameScreen->LevelLengthTime / 2) << "lost well before the clock";
   EXPECT_EQ(Player->enabled, 0);
   ASSERT_TRUE(FramesUntil([] { return Count<TGameOver>() == 1; }, 600));
 }

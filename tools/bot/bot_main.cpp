@@ -1,14 +1,22 @@
 // The campaign bot: plays levels of the built game through the player's own
-// controls, headless, each run in a child process, and writes the report
-// table (level, type, machines, box kinds, won, time, score).
+// controls, headless, each run in a child process, and writes a report.
 //
-//   kelp_bot [--levels A-B,C,...] [--seeds N] [--jobs J] [--report FILE]
+//   kelp_bot [--levels A-B,C,...] [--profile skilled|novice|novice,skilled]
+//            [--seeds N | --trials N [--first-seed S]] [--jobs J] [--report FILE]
+//            [--drops FILE]
+//
+// Run from the build folder (it holds the game's data). With --seeds a level
+// is tried with seeds 1..N until one wins, and the report is the campaign
+// table (level, type, machines, box kinds, won, time, score); exit status 0
+// when every level was won. With --trials every level is played once with
+// each seed S..S+N-1 by each profile named, and the report is the difficulty
+// table: wins out of N, the median time of the wins and what the losses were
+// lost to, for each profile. The profiles (bot_profile.h): skilled (the
+// default) aims to the pixel at once; novice plays at a person's pace.
+// --drops adds each run's drop lines (bot_player.h) to the file.
 //
 // With KELP_BOT_GLUE set each run also says, on the standard error, the most
 // glue any one particle held in it (a figure for the physics' safety bound).
-//
-// Run from the build folder (it holds the game's data). A level is tried
-// with seeds 1..N until one wins. Exit status 0 when every level was won.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bot_profile.h"
 #include "bot_run.h"
 #include "framework/files/pak.h"
 #include "level_facts.h"
@@ -36,10 +45,18 @@ std::string Arg(int argc, char** argv, const char* name, const char* fallback) {
   return fallback;
 }
 
+bool Has(int argc, char** argv, const char* name) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], name) == 0) return true;
+  return false;
+}
+
 struct Job {
   int level = 0;
   unsigned seed = 1;
   std::string path;
+  std::string profile = "skilled";
+  std::string drops;
 };
 
 pid_t Launch(const Job& job) {
@@ -52,7 +69,7 @@ pid_t Launch(const Job& job) {
     setenv("APPDATA", appdata.c_str(), 1);
     const std::string level = std::to_string(job.level), seed = std::to_string(job.seed);
     execl("/proc/self/exe", "kelp_bot", "--child", level.c_str(), seed.c_str(), job.path.c_str(),
-          static_cast<char*>(nullptr));
+          job.profile.c_str(), job.drops.c_str(), static_cast<char*>(nullptr));
     std::_Exit(127);
   }
   return pid;
@@ -95,39 +112,22 @@ const char* TypeName(int t) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc == 5 && std::strcmp(argv[1], "--child") == 0) {
-    bot::RunOptions o;
-    o.level = std::atoi(argv[2]);
-    o.seed = static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10));
-    o.result_path = argv[4];
-    bot::RunLevel(o);
+// Splits a comma list.
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at <= text.size()) {
+    const size_t comma = std::min(text.find(',', at), text.size());
+    out.push_back(text.substr(at, comma - at));
+    at = comma + 1;
   }
-  const std::string levels = Arg(argc, argv, "--levels", "1-67");
-  const std::vector<int> list = ParseLevels(levels);
-  if (list.empty()) {
-    std::fprintf(stderr, "kelp_bot: --levels wants A-B, A or a list A,B-C, not \"%s\"\n", levels.c_str());
-    return 2;
-  }
-  const int seeds = std::max(1, std::atoi(Arg(argc, argv, "--seeds", "3").c_str()));
-  const int jobs = std::max(1, std::atoi(Arg(argc, argv, "--jobs", "3").c_str()));
-  const std::string report = Arg(argc, argv, "--report", "bot-report.md");
-  if (!fs::exists("res.xml")) {
-    std::fprintf(stderr, "kelp_bot: run it from the build folder (no res.xml here)\n");
-    return 2;
-  }
-  char tmpl[] = "/tmp/kelp-bot-XXXXXX";
-  if (!mkdtemp(tmpl)) {
-    std::perror("kelp_bot: mkdtemp");
-    return 2;
-  }
-  const fs::path work = tmpl;
+  return out;
+}
 
-  // Per level: the best result so far (a win stops the seeds).
-  std::map<int, bot::RunResult> best;
+// Runs the jobs, `jobs` at a time, telling `done` of each result as it comes.
+template <class Done>
+void RunJobs(std::vector<Job>& queue, int jobs, Done done) {
   std::map<pid_t, Job> running;
-  std::vector<Job> queue;
-  for (int l : list) queue.push_back({l, 1, (work / ("level" + std::to_string(l) + "-1.txt")).string()});
   size_t next = 0;
   while (next < queue.size() || !running.empty()) {
     while (running.size() < static_cast<size_t>(jobs) && next < queue.size()) {
@@ -141,7 +141,140 @@ int main(int argc, char** argv) {
     if (it == running.end()) continue;
     const Job job = it->second;
     running.erase(it);
-    const bot::RunResult r = bot::ReadResult(job.path, job.level, job.seed);
+    done(job, bot::ReadResult(job.path, job.level, job.seed));
+  }
+}
+
+std::string Median(std::vector<int> v) {
+  if (v.empty()) return "-";
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  const double m = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+  char text[32];
+  std::snprintf(text, sizeof(text), "%g", m);
+  return text;
+}
+
+// Each profile plays each level once with every seed of the trials.
+int Trials(const std::vector<int>& list, const std::vector<std::string>& profiles, int trials, unsigned first,
+           int jobs, const std::string& report, const std::string& drops, const fs::path& work) {
+  struct Tally {
+    int won = 0;
+    std::vector<int> times;
+    std::map<std::string, int> lost;
+  };
+  std::map<std::pair<int, std::string>, Tally> tally;
+  std::map<int, int> limits;
+  std::vector<Job> queue;
+  for (int l : list)
+    for (unsigned seed = first; seed < first + static_cast<unsigned>(trials); ++seed)
+      for (const std::string& p : profiles)
+        queue.push_back({l, seed,
+                         (work / ("level" + std::to_string(l) + "-" + std::to_string(seed) + "-" + p + ".txt")).string(),
+                         p, drops});
+  RunJobs(queue, jobs, [&](const Job& job, const bot::RunResult& r) {
+    std::printf("level %2d seed %u %s: %-9s %4d s of %4d, score %d\n", r.level, r.seed, job.profile.c_str(),
+                r.outcome.c_str(), r.seconds, r.limit, r.score);
+    std::fflush(stdout);
+    Tally& t = tally[{job.level, job.profile}];
+    if (r.outcome == "won") {
+      ++t.won;
+      t.times.push_back(r.seconds);
+    } else {
+      ++t.lost[r.outcome];
+    }
+    if (r.limit > 0) limits[job.level] = r.limit;
+  });
+
+  std::ofstream out(report, std::ios::trunc);
+  out << "| level | stage | type | limit (s) |";
+  for (const std::string& p : profiles) out << " " << p << " won | " << p << " median (s) | " << p << " lost to |";
+  out << "\n|---|---|---|---|";
+  for (size_t i = 0; i < profiles.size(); ++i) out << "---|---|---|";
+  out << "\n";
+  std::vector<int> rows = list;
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  std::map<std::string, int> allWon;
+  for (int l : rows) {
+    const bot::LevelFacts f = bot::ReadLevelFacts(l);
+    out << "| " << l << " | " << f.stage << " | " << TypeName(f.gametype) << " | " << limits[l] << " |";
+    for (const std::string& p : profiles) {
+      const Tally& t = tally[{l, p}];
+      allWon[p] += t.won;
+      std::string lost;
+      for (const auto& [why, n] : t.lost) lost += (lost.empty() ? "" : ", ") + std::to_string(n) + " " + why;
+      out << " " << t.won << "/" << trials << " | " << Median(t.times) << " | " << (lost.empty() ? "-" : lost) << " |";
+    }
+    out << "\n";
+  }
+  out << "\n";
+  for (const std::string& p : profiles)
+    out << p << ": " << allWon[p] << " of " << rows.size() * static_cast<size_t>(trials) << " trials won (seeds "
+        << first << ".." << first + static_cast<unsigned>(trials) - 1 << ", NORMAL mode).\n";
+  out.close();
+  std::printf("difficulty table in %s\n", report.c_str());
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  if (argc >= 6 && std::strcmp(argv[1], "--child") == 0) {
+    bot::RunOptions o;
+    o.level = std::atoi(argv[2]);
+    o.seed = static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10));
+    o.result_path = argv[4];
+    bot::ProfileByName(argv[5], o.profile);
+    if (argc >= 7) o.drops_path = argv[6];
+    bot::RunLevel(o);
+  }
+  const std::string levels = Arg(argc, argv, "--levels", "1-67");
+  const std::vector<int> list = ParseLevels(levels);
+  if (list.empty()) {
+    std::fprintf(stderr, "kelp_bot: --levels wants A-B, A or a list A,B-C, not \"%s\"\n", levels.c_str());
+    return 2;
+  }
+  const std::vector<std::string> profiles = Words(Arg(argc, argv, "--profile", "skilled"));
+  for (const std::string& p : profiles) {
+    bot::Profile known;
+    if (!bot::ProfileByName(p, known)) {
+      std::fprintf(stderr, "kelp_bot: --profile wants skilled, novice or both (novice,skilled), not \"%s\"\n",
+                   p.c_str());
+      return 2;
+    }
+  }
+  const bool trials = Has(argc, argv, "--trials");
+  if (!trials && profiles.size() != 1) {
+    std::fprintf(stderr, "kelp_bot: more than one profile wants --trials\n");
+    return 2;
+  }
+  const int seeds = std::max(1, std::atoi(Arg(argc, argv, "--seeds", "3").c_str()));
+  const int jobs = std::max(1, std::atoi(Arg(argc, argv, "--jobs", "3").c_str()));
+  const std::string report = Arg(argc, argv, "--report", "bot-report.md");
+  const std::string drops = Arg(argc, argv, "--drops", "");
+  if (!fs::exists("res.xml")) {
+    std::fprintf(stderr, "kelp_bot: run it from the build folder (no res.xml here)\n");
+    return 2;
+  }
+  char tmpl[] = "/tmp/kelp-bot-XXXXXX";
+  if (!mkdtemp(tmpl)) {
+    std::perror("kelp_bot: mkdtemp");
+    return 2;
+  }
+  const fs::path work = tmpl;
+  if (trials) {
+    const int n = std::max(1, std::atoi(Arg(argc, argv, "--trials", "1").c_str()));
+    const unsigned first = static_cast<unsigned>(std::max(1, std::atoi(Arg(argc, argv, "--first-seed", "1").c_str())));
+    const int rc = Trials(list, profiles, n, first, jobs, report, drops, work);
+    fs::remove_all(work);
+    return rc;
+  }
+
+  // Per level: the best result so far (a win stops the seeds).
+  std::map<int, bot::RunResult> best;
+  std::vector<Job> queue;
+  for (int l : list)
+    queue.push_back({l, 1, (work / ("level" + std::to_string(l) + "-1.txt")).string(), profiles[0], drops});
+  RunJobs(queue, jobs, [&](const Job& job, const bot::RunResult& r) {
     std::printf("level %2d seed %u: %-9s %4d s of %4d, score %d\n", r.level, r.seed, r.outcome.c_str(), r.seconds,
                 r.limit, r.score);
     std::fflush(stdout);
@@ -150,8 +283,9 @@ int main(int argc, char** argv) {
     if (r.outcome != "won" && static_cast<int>(job.seed) < seeds)
       queue.push_back({job.level, job.seed + 1,
                        (work / ("level" + std::to_string(job.level) + "-" + std::to_string(job.seed + 1) + ".txt"))
-                           .string()});
-  }
+                           .string(),
+                       job.profile, job.drops});
+  });
 
   std::ofstream out(report, std::ios::trunc);
   out << "| level | stage | island | type | machines | box kinds | won | time (s) | limit (s) | score | seed |\n";

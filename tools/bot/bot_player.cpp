@@ -44,14 +44,37 @@ float RestingY(float x) {
 void BotPlayer::Click(int button) {
   platform::InjectMouseButton(button, true);
   pressed_ = button;
+  if (button == 1 && holding_ && Player->box == holding_) ++clicks_;
 }
 
-// Mouse motion that brings the claw's speed toward what reaches the target.
+// Mouse motion that brings the claw's speed toward what reaches the target,
+// as fast as the hand goes.
 void BotPlayer::Steer(float x, float target) {
-  float want = std::clamp((target - x) * 0.25f, -9.0f, 9.0f);
+  const float top = profile_.claw_speed;
+  float want = std::clamp((target - x) * 0.25f, -top, top);
   if (std::fabs(target - x) < 1.0f) want = 0.0f;
-  const float dx = (want - Player->speed) * 5.0f;
-  if (std::fabs(dx) > 0.05f) platform::InjectMouseMotion(dx, 0.0f);
+  float dx = (want - Player->speed) * 5.0f;
+  if (profile_.hand_px > 0.0f) dx = std::clamp(dx, -profile_.hand_px, profile_.hand_px);
+  if (std::fabs(dx) > 0.05f) {
+    platform::InjectMouseMotion(dx, 0.0f);
+    maxDx_ = std::max(maxDx_, std::fabs(dx));
+    if (firstMove_ < 0 && holding_) firstMove_ = GameTime;
+  }
+}
+
+float BotPlayer::AimError() {
+  if (profile_.aim_sd <= 0.0f) return std::uniform_real_distribution<float>(-profile_.shake, profile_.shake)(rng_);
+  const float e = std::normal_distribution<float>(0.0f, profile_.aim_sd)(rng_);
+  return std::clamp(e, -3.0f * profile_.aim_sd, 3.0f * profile_.aim_sd);
+}
+
+void BotPlayer::Released() {
+  const Ref<TBlock> box = holding_;
+  holding_ = nullptr;
+  if (!log_ || !box->Released || !box->Center) return;  // taken by the ray, or the level ended
+  std::fprintf(log_, "drop %s %d %d %d %.1f %.1f %.1f %d %.1f %.1f %d\n", tag_.c_str(), seenAt_, firstMove_, GameTime,
+               meant_, target_, box->Center->x, clicks_, maxDx_, maxSpeed_, aims_);
+  std::fflush(log_);
 }
 
 // The field is calm when no box moves and no chain is pending: a box dropped
@@ -123,7 +146,11 @@ void BotPlayer::AimRay(float x) {
   }
   if (!target) return;
   // A box beside a wall is reached from the claw's bound: the beam is wider than its line.
-  const float aim = std::clamp(target->RenderX, 240.0f, 539.0f);
+  if (Player->Handle->Ray.get() != rayAimed_) {
+    rayAimed_ = Player->Handle->Ray.get();
+    rayError_ = profile_.aim_sd > 0.0f ? AimError() : 0.0f;
+  }
+  const float aim = std::clamp(target->RenderX + rayError_, 240.0f, 539.0f);
   Steer(x, aim);
   if (!firing_ && !GameScreen->Paused && Player->enabled && std::fabs(x - aim) < 20.0f &&
       GameTime > Player->time + kDropGate) {
@@ -139,8 +166,10 @@ void BotPlayer::Decide(const TBlock& held) {
   Landing b;
   if (other && other != now) b = Best(other);
   wantSwap_ = b.score > a.score + 5.0f;
+  ++aims_;
   target_ = wantSwap_ ? b.x : a.x;
-  jitter_ = std::uniform_real_distribution<float>(-3.0f, 3.0f)(rng_);
+  meant_ = target_;
+  jitter_ = AimError();
   target_ = std::clamp(target_ + jitter_, 240.0f, 538.0f);
   waited_ = 0;
 }
@@ -175,8 +204,25 @@ void BotPlayer::Act() {
     return;
   }
   const Ref<TBlock> held = Player->box;
+  if (holding_ && held != holding_) Released();
+  if (held && held != holding_) {
+    holding_ = held;
+    seenAt_ = GameTime;
+    readyAt_ = GameTime;
+    if (profile_.reaction_ms > 0.0f) {
+      const float sd = profile_.reaction_sd;
+      const float r = std::normal_distribution<float>(profile_.reaction_ms, sd)(rng_);
+      readyAt_ += static_cast<int>(std::clamp(r, profile_.reaction_ms - 2 * sd, profile_.reaction_ms + 2 * sd));
+    }
+    clicks_ = aims_ = 0;
+    firstMove_ = -1;
+    maxDx_ = maxSpeed_ = 0.0f;
+  }
+  if (holding_) maxSpeed_ = std::max(maxSpeed_, std::fabs(Player->speed));
   const bool calm = Calm();
   calmFrames_ = calm ? calmFrames_ + 1 : 0;
+  // Until it has taken the new box in, the hand rests.
+  if (GameTime < readyAt_) return;
   if (held && held.get() != planned_) {
     Decide(*held);
     planned_ = held.get();
@@ -194,6 +240,10 @@ void BotPlayer::Act() {
   lastX_ = x;
   const bool over = (std::fabs(x - target_) < 4.0f && std::fabs(Player->speed) < 1.5f) || stuck_ > 40;
   if (!over || GameTime <= Player->time + kDropGate) return;
+  if (!profile_.waits_for_calm) {
+    if (clicks_ == 0) Click(1);  // one click a box, never another
+    return;
+  }
   // Once over the target, wait for the pile to settle, but not for ever: the
   // moving floor and the side feed keep some fields stirring.
   ++waited_;

@@ -152,7 +152,11 @@ int OnFrameWait() {
 
 void RunLevel(const RunOptions& options) {
   static State state;
-  static BotPlayer player(options.seed);
+  static BotPlayer player(options.seed, options.profile);
+  if (!options.drops_path.empty())
+    if (std::FILE* log = std::fopen(options.drops_path.c_str(), "a"))
+      player.SetLog(log, std::to_string(options.level) + " " + std::to_string(options.seed) + " " +
+                             options.profile.name);
   state.options = options;
   state.player = &player;
   // Each seed starts the clock elsewhere, and the game seeds its dice from it.

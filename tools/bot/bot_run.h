@@ -5,12 +5,16 @@
 // The outcome goes to a small text file the driver reads.
 #include <string>
 
+#include "bot_profile.h"
+
 namespace bot {
 
 struct RunOptions {
   int level = 1;
   unsigned seed = 1;
   std::string result_path;
+  Profile profile = SkilledProfile();
+  std::string drops_path;  // the bot's drop lines are added to it (bot_player.h); empty: none
 };
 
 struct RunResult {

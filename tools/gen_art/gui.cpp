@@ -231,8 +231,9 @@ void HelpFrame(cairo_t* cr, int) {
     BoxFace(cr, 310 + i * 40, 150, 36, 36, i == 1 ? 4 : 0, BoxRgb(kBlue));
   }
   for (int k = 0; k < 5; ++k) Sparkle(cr, 320 + k * 30, 120 + (k % 2) * 14, 8, pal::kGold);
-  Text(cr, "3 of a colour set them free!", 399, 270, 13, kCenter, ink);
-  // 3: the red line and the tube
+  Text(cr, "3 or more of a colour", 399, 264, 13, kCenter, ink);
+  Text(cr, "that touch go pop!", 399, 282, 13, kCenter, ink);
+  // 3: the red line and the glass
   RoundRect(cr, 30, 300, 230, 180, 12);
   SetRgb(cr, Hex(0xf8d8d0));
   cairo_fill(cr);
@@ -245,13 +246,14 @@ void HelpFrame(cairo_t* cr, int) {
   RoundRect(cr, 284, 300, 230, 180, 12);
   SetRgb(cr, Hex(0xdaf4d4));
   cairo_fill(cr);
-  RoundRect(cr, 388, 320, 24, 120, 10);
+  RoundRect(cr, 388, 316, 24, 112, 10);
   SetRgb(cr, Hex(0x2a3448));
   cairo_fill(cr);
-  RoundRect(cr, 391, 370, 18, 67, 8);
+  RoundRect(cr, 391, 364, 18, 61, 8);
   SetRgb(cr, Hex(0x6ad65a));
   cairo_fill(cr);
-  Text(cr, "Fill the tube to win", 399, 455, 13, kCenter, ink);
+  Text(cr, "Fill the glass,", 399, 451, 13, kCenter, ink);
+  Text(cr, "then clear every box", 399, 469, 13, kCenter, ink);
 }
 
 void OptionsFrame(cairo_t* cr, int) {

@@ -220,7 +220,7 @@ def campaign():
     # ---- desert, stage 6: the first bonus boxes ---------------------------
     lv = Level(12, 6, 1, 200000)            # clear the field; an explosion helps
     lv.ground()
-    lv.ledge(190, 420, 290, 450)
+    lv.ledge(190, 420, 270, 450)
     lv.rows([R, G, B, BOOM, R, G, B, G, R, B, R])
     L.append(lv)
 
@@ -230,9 +230,9 @@ def campaign():
     L.append(lv)
 
     # ---- stage 7: the pusher feeds a field that must be cleared ------------
-    lv = Level(14, 7, 4, 220000, gentime=3200)
+    lv = Level(14, 7, 4, 220000, gentime=3800)
     lv.ground()
-    lv.ledge(190, 380, 280, 410)
+    lv.ledge(190, 380, 270, 407)
     lv.rows([B, B, G, G, O, B, O, G])
     L.append(lv)
 
@@ -256,7 +256,7 @@ def campaign():
 
     lv = Level(18, 9, 1, 230000)
     lv.ground()
-    lv.ledge(470, 430, 570, 400)
+    lv.ledge(490, 430, 570, 400)
     lv.rows([O, X, O, P, CHEST2, P, X, O, PBOMB, P, R, R])
     L.append(lv)
 
@@ -266,7 +266,7 @@ def campaign():
     lv.rows([G, B, (BOSS, PARAZ), B, G, R, G, B, R, R])
     L.append(lv)
 
-    lv = Level(20, 10, 2, 240000, blocks=32, gentime=3800)
+    lv = Level(20, 10, 2, 240000, blocks=32, gentime=4400)
     lv.with_water(440)
     lv.rows([P, CHEST2, O, P, O], ground=470)
     L.append(lv)
@@ -274,8 +274,12 @@ def campaign():
     # ---- stage 11: the desert turns: a parasite nest in the rock -------------
     lv = Level(21, 11, 1, 240000)
     lv.ground()
-    lv.obstacle(1, 230, 400, 340, 400, 8, parazite=1)
-    lv.rows([R, B, R, G, B, G, R, B, G])
+    # The nest lies low in the middle, where the chains of an emptying field go off.
+    lv.obstacle(1, 350, 525, 430, 525, 8, parazite=1)
+    for x, y, kind in ((228, 532, R), (288, 532, B), (472, 532, R), (532, 532, B), (258, 496, G),
+                       (502, 496, G), (258, 460, R)):
+        lv.add_box(x, y, kind)
+    lv.on_ledge([B, G], 370, 525)
     L.append(lv)
 
     lv = Level(22, 11, 1, 250000)
@@ -309,7 +313,7 @@ def campaign():
     L.append(lv)
 
     # ---- stage 15: the bridge: water with rocks, then the wall rises -----------
-    lv = Level(27, 15, 2, 260000, blocks=36, gentime=4400)
+    lv = Level(27, 15, 2, 260000, blocks=32, gentime=5200)
     lv.with_water(420)
     lv.obstacle(1, 440, 330, 550, 330, 8)
     lv.rows([R, CHEST, O, R, O], ground=460)
@@ -324,8 +328,8 @@ def campaign():
     # ---- stage 16: small elites on moving ledges ------------------------------
     lv = Level(29, 16, 1, 300000)          # an explosion beside the elite breaks its armour
     lv.ground()
-    lv.platform(1, 210, 290, 420, [(250, 424, 0), (400, 424, 0)], 0.8)
-    lv.obstacle(2, 450, 380, 540, 380, 5, parazite=1)
+    lv.platform(1, 240, 320, 420, [(280, 424, 0), (400, 424, 0)], 0.8)
+    lv.obstacle(2, 450, 470, 540, 470, 5, parazite=1)
     lv.rows([R, (BOSS, SMALL_ELITE), BOOM, R, B, O, R, O, B])
     L.append(lv)
 
@@ -334,9 +338,9 @@ def campaign():
     lv.trolley_line([[O, P, O, P], [R, X, R, O], [P, CHEST, P]], [13000, 15000, 13000])
     L.append(lv)
 
-    lv = Level(31, 17, 4, 280000, gentime=4600)
+    lv = Level(31, 17, 4, 280000, gentime=5400)
     lv.rising_floor(-0.008)
-    lv.platform(1, 400, 480, 400, [(440, 404, 0), (440, 300, 0)], 0.6)
+    lv.platform(1, 400, 480, 400, [(440, 404, 0), (440, 350, 0)], 0.6)
     lv.obstacle(2, 220, 420, 320, 420, 8)
     lv.rows([G, B, BOOM, G, B, R, G, R])
     L.append(lv)
@@ -355,7 +359,7 @@ def campaign():
 
     lv = snow(33, 19, 20, 240000, blocks=30, gentime=3000)
     lv.ground()
-    lv.ledge(190, 420, 300, 440)
+    lv.ledge(190, 420, 270, 440)
     lv.rows([W, R, W, G, R, G])
     L.append(lv)
 
@@ -369,7 +373,7 @@ def campaign():
     lv.rows([R, ICEBOX, W, R, W, O, R, W, O, O])
     L.append(lv)
 
-    lv = snow(36, 20, 10, 340000)           # the first yeti: two explosions beside it
+    lv = snow(36, 20, 10, 440000)           # the first yeti: two explosions beside it
     lv.ground()
     lv.rows([G, B, (BOSS, YETI), B, G, W, G, BOOM, BOOM, W])
     L.append(lv)
@@ -424,9 +428,9 @@ def campaign():
     lv.rows([P, S, X, P, S, W, W])
     L.append(lv)
 
-    lv = snow(46, 25, 100, 320000)          # the evil yeti: an explosion at its side
+    lv = snow(46, 25, 100, 480000)          # the evil yeti: explosions at its side and above
     lv.ground()
-    lv.rows([B, S, (BOSS, EVIL_YETI), BOOM, B, W, B, S, W, ICEBOX, W, S])
+    lv.rows([B, S, (BOSS, EVIL_YETI), BOOM, B, W, B, BOOM, W, ICEBOX, W, S])
     L.append(lv)
 
     lv = snow(47, 26, 100, 290000)
@@ -448,7 +452,7 @@ def campaign():
     # the game turns into armoured boxes (or, in 56, chests).
     lv = snow(50, 27, 1, 300000)
     lv.ground()
-    lv.ledge(570, 420, 480, 445)
+    lv.ledge(570, 420, 490, 445)
     lv.rows([R, FREEZE, G, R, B, G, FREEZE, B, R, G, B])
     L.append(lv)
 
@@ -474,10 +478,10 @@ def campaign():
     lv.rows([G, S, BOOM, G, S, O, G, S, O, BOOM, O])
     L.append(lv)
 
-    lv = snow(55, 30, 100, 310000)
+    lv = snow(55, 30, 100, 380000)          # two small elites, an explosion beside each and a parasite bomb
     lv.ground()
     lv.obstacle(1, 390, 400, 540, 400, 10)
-    lv.rows([P, (BOSS, SMALL_ELITE), P, W, S, W, P, S, (BOSS, SMALL_ELITE), W, S])
+    lv.rows([P, (BOSS, SMALL_ELITE), BOOM, W, S, W, P, S, (BOSS, SMALL_ELITE), BOOM, S, PBOMB, W, P])
     L.append(lv)
 
     lv = snow(56, 30, 1, 310000)
@@ -492,7 +496,7 @@ def campaign():
     lv.rows([G, S, G, W, S, W])
     L.append(lv)
 
-    lv = snow(58, 31, 100, 350000)          # two yetis side by side in a nest of explosions
+    lv = snow(58, 31, 100, 480000)          # two yetis side by side in a nest of explosions
     lv.ground()
     lv.rows([R, BOOM, (BOSS, YETI), BOOM, R, O, ICEBOX, BOOM, (BOSS, EVIL_YETI), BOOM, O, S, W, W, R, S, S])
     L.append(lv)
@@ -501,14 +505,14 @@ def campaign():
     lv.trolley_line([[S, B, S, B], [W, RAYBOX, W, B], [S, W, S]], [13000, 15000, 13000])
     L.append(lv)
 
-    lv = snow(60, 32, 100, 330000)
+    lv = snow(60, 32, 100, 400000)
     lv.ground()
     lv.obstacle(1, 220, 460, 290, 460, 6)
     lv.obstacle(2, 470, 460, 540, 460, 6)
     lv.obstacle(3, 300, 380, 370, 380, 6)
     lv.obstacle(4, 390, 380, 460, 380, 6)
-    lv.obstacle(5, 220, 300, 290, 300, 6)
-    lv.obstacle(6, 470, 300, 540, 300, 8)
+    lv.obstacle(5, 220, 320, 290, 320, 6)
+    lv.obstacle(6, 470, 320, 540, 320, 8)
     lv.rows([G, P, S, G, P, S, W, G, P])
     L.append(lv)
 
@@ -518,7 +522,7 @@ def campaign():
     lv.rows([B, FREEZE, G, B, O, G, FREEZE, O, B, G, O])
     L.append(lv)
 
-    lv = snow(62, 33, 200, 330000, blocks=42, gentime=4400)
+    lv = snow(62, 33, 200, 330000, blocks=42, gentime=5200)
     lv.rising_floor(-0.007)
     lv.platform(1, 400, 480, 420, [(440, 424, 0), (440, 320, 0)], 0.6)
     lv.rows([R, S, W, R, S, W])
@@ -527,13 +531,13 @@ def campaign():
     # ---- stage 34: the side feed brings explosions --------------------------------
     lv = snow(63, 34, 200, 340000, blocks=42, gentime=4400)
     lv.ground()
-    lv.ledge(190, 410, 290, 440)
+    lv.ledge(190, 410, 270, 440)
     lv.rows([P, S, O, P, S, O, CHEST])
     L.append(lv)
 
-    lv = snow(64, 34, 10, 420000)           # the elite at the parasite nest, with bombs for both
+    lv = snow(64, 34, 10, 540000)           # the elite at the parasite nest, with bombs for both
     lv.ground()
-    lv.obstacle(1, 420, 400, 540, 400, 10, parazite=1)
+    lv.obstacle(1, 420, 468, 540, 468, 5, parazite=1)
     lv.rows([G, W, (BOSS, ELITE), G, W, B, PBOMB, BOOM, B, PBOMB, BOOM, G, W])
     L.append(lv)
 
@@ -545,14 +549,14 @@ def campaign():
     lv.rows([R, S, W, R, S, W, GROW])
     L.append(lv)
 
-    lv = snow(66, 35, 100, 380000)          # the brownie between an explosion and a parasite bomb
+    lv = snow(66, 35, 100, 460000)          # the brownie between an explosion and two parasite bombs
     lv.ground()
     lv.obstacle(1, 220, 420, 320, 420, 4)
     lv.obstacle(2, 440, 420, 540, 420, 4)
-    lv.rows([B, S, (BOSS, BROWNIE_FULL), BOOM, B, W, O, S, BOOM, W, O, PBOMB, W, B, S])
+    lv.rows([B, S, (BOSS, BROWNIE_FULL), BOOM, B, W, O, S, BOOM, W, O, PBOMB, W, B, PBOMB])
     L.append(lv)
 
-    lv = snow(67, 35, 200, 400000, blocks=36, gentime=4800)
+    lv = snow(67, 35, 200, 480000, blocks=36, gentime=4800)
     lv.ground()
     lv.ledge(190, 420, 270, 445)
     lv.ledge(570, 420, 490, 445)

@@ -1,6 +1,7 @@
 #include "level_check.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -8,6 +9,8 @@
 #include <set>
 #include <sstream>
 #include <tuple>
+
+#include "level_reach.h"
 
 namespace levels {
 
@@ -105,13 +108,15 @@ bool First(const std::vector<Tag>& tags, const std::string& name, Faults& faults
   return true;
 }
 
-void CheckDescription(const fs::path& file, std::vector<std::string>& out) {
+// The water's surface y of the level, 0 without water.
+float CheckDescription(const fs::path& file, std::vector<std::string>& out) {
   Faults f(out, file.string());
   const auto tags = ReadTags(file, f);
-  if (!First(tags, "level", f)) return;
+  float waterline = 0;
+  if (!First(tags, "level", f)) return waterline;
   if (tags.size() < 2 || tags[1].name != "params") {
     f.Add(tags.size() < 2 ? tags[0].line : tags[1].line, "the second line must be <params ...>");
-    return;
+    return waterline;
   }
   for (size_t i = 1; i < tags.size(); ++i) {
     const Tag& t = tags[i];
@@ -127,6 +132,8 @@ void CheckDescription(const fs::path& file, std::vector<std::string>& out) {
       Number(t, "gentime", f, false);
       if (auto v = Number(t, "waterlevel", f, false); v && (*v < 0 || *v >= 600))
         f.Add(t.line, "\"waterlevel\" must lie in 0..599");
+      else if (v && Number(t, "water", f, false).value_or(0) != 0)
+        waterline = static_cast<float>(*v);
       const auto ts = t.attrs.find("tileset");
       if (ts == t.attrs.end() || (ts->second != "desert" && ts->second != "snow"))
         f.Add(t.line, "\"tileset\" must be desert or snow");
@@ -135,9 +142,10 @@ void CheckDescription(const fs::path& file, std::vector<std::string>& out) {
       for (const char* a : {"x", "y", "scale", "alpha", "layer"}) Number(t, a, f);
     } else {
       f.Add(t.line, "unknown tag <" + t.name + "> (the game stops reading here)");
-      return;
+      return waterline;
     }
   }
+  return waterline;
 }
 
 using Ends = std::tuple<double, double, double, double>;
@@ -163,10 +171,11 @@ std::set<Ends> CheckWorld(const fs::path& file, std::vector<std::string>& out) {
   return statics;
 }
 
-void CheckBlocks(const fs::path& file, std::vector<std::string>& out) {
+std::vector<StartBox> CheckBlocks(const fs::path& file, std::vector<std::string>& out) {
+  std::vector<StartBox> boxes;
   Faults f(out, file.string());
   const auto tags = ReadTags(file, f);
-  if (!First(tags, "blocks", f)) return;
+  if (!First(tags, "blocks", f)) return boxes;
   static const std::set<std::string> corners{"UpRight", "UpLeft", "DownRight", "DownLeft", "Center"};
   int open = 0, children = 0;
   auto close = [&] {
@@ -178,19 +187,45 @@ void CheckBlocks(const fs::path& file, std::vector<std::string>& out) {
       close();
       open = t.line;
       children = 0;
-      if (auto v = Number(t, "scale", f); v && *v <= 0) f.Add(t.line, "\"scale\" must be above 0");
+      StartBox b;
+      b.line = t.line;
+      if (auto v = Number(t, "scale", f); v && *v <= 0)
+        f.Add(t.line, "\"scale\" must be above 0");
+      else if (v)
+        b.scale = static_cast<float>(*v);
       if (auto v = Number(t, "class", f); v && *v < 1) f.Add(t.line, "\"class\" must be 1 or more");
+      b.trolley = Number(t, "trolley", f, false).value_or(0) != 0;
+      boxes.push_back(b);
     } else if (corners.count(t.name)) {
       if (!open) f.Add(t.line, "<" + t.name + "> outside a <block>");
       ++children;
-      Number(t, "x", f);
-      Number(t, "y", f);
+      auto x = Number(t, "x", f), y = Number(t, "y", f);
+      if (open && t.name == "Center" && x && y) {
+        boxes.back().x = static_cast<float>(*x);
+        boxes.back().y = static_cast<float>(*y);
+      }
     } else {
       f.Add(t.line, "unknown tag <" + t.name + "> (the game stops reading here)");
-      return;
+      return boxes;
     }
   }
   close();
+  return boxes;
+}
+
+// Every starting box that counts must be one a dropped box can touch.
+void CheckReach(const fs::path& world, const fs::path& blocks, const std::vector<StartBox>& boxes, float waterline,
+                std::vector<std::string>& out) {
+  Faults f(out, blocks.string());
+  for (const Reach& r : JudgeReach(world, boxes, waterline)) {
+    if (r.reached) continue;
+    char what[200];
+    std::snprintf(what, sizeof(what),
+                  "the box at (%.0f, %.0f) is out of reach: no box dropped from the claw (x %.0f..%.0f) comes to "
+                  "touch it (the nearest misses by %.1f)",
+                  r.x, r.y, kClawMinX, kClawMaxX, r.short_by);
+    f.Add(r.line, what);
+  }
 }
 
 void CheckFloor(const fs::path& file, const std::set<Ends>& statics, std::vector<std::string>& out) {
@@ -260,9 +295,12 @@ std::vector<std::string> CheckLevelFolder(const fs::path& folder) {
   for (const char* required : {".xml", "_world.xml"})
     if (!fs::is_regular_file(path(required))) out.push_back(path(required).string() + ": missing");
   if (!out.empty()) return out;
-  CheckDescription(path(".xml"), out);
+  const float waterline = CheckDescription(path(".xml"), out);
   const std::set<Ends> statics = CheckWorld(path("_world.xml"), out);
-  if (fs::exists(path("_blocks.xml"))) CheckBlocks(path("_blocks.xml"), out);
+  std::vector<StartBox> boxes;
+  if (fs::exists(path("_blocks.xml"))) boxes = CheckBlocks(path("_blocks.xml"), out);
+  // Reach is judged only on files that read whole.
+  if (out.empty() && !boxes.empty()) CheckReach(path("_world.xml"), path("_blocks.xml"), boxes, waterline, out);
   if (fs::exists(path("_floor.xml"))) CheckFloor(path("_floor.xml"), statics, out);
   if (fs::exists(path("_bricks.xml"))) CheckBricks(path("_bricks.xml"), out);
   if (fs::exists(path("_trolley.xml"))) CheckTrolleys(path("_trolley.xml"), out);

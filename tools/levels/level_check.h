@@ -1,8 +1,9 @@
 #pragma once
 // Checks an authored level folder before it is packed: the files the game
 // cannot do without are there, every line of every description is a
-// well-formed tag line, and the values the game divides by or counts on are
-// sane. Each fault is reported as "file:line: what is wrong".
+// well-formed tag line, the values the game divides by or counts on are sane,
+// and every starting box is one a box dropped from the claw can come to touch
+// (level_reach.h). Each fault is reported as "file:line: what is wrong".
 #include <filesystem>
 #include <string>
 #include <vector>
