@@ -69,6 +69,18 @@ class InputBoxTest : public WidgetTest {
   int userOptions_ = 0;
 };
 
+// A key as the system types it: the press, then the text it makes.
+void PushTyped(SDL_Scancode key, const char* text) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.scancode = key;
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  e = SDL_Event{};
+  e.type = SDL_TEXTINPUT;
+  SDL_strlcpy(e.text.text, text, sizeof(e.text.text));
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
 struct TypingCase {
   const char* what;
   // Presses in order: a small letter its key, a capital its key under Shift,
@@ -137,16 +149,7 @@ TEST_F(InputBoxTest, TheSystemsTextTypesOnlyLettersAndDigits) {
   const std::pair<SDL_Scancode, const char*> typed[] = {
       {SDL_SCANCODE_1, "!"}, {SDL_SCANCODE_E, "\xc3\xa9"}, {SDL_SCANCODE_SLASH, "/"},
       {SDL_SCANCODE_PERIOD, "."}, {SDL_SCANCODE_A, "a"}, {SDL_SCANCODE_7, "7"}, {SDL_SCANCODE_Q, "Q"}};
-  for (const auto& [key, text] : typed) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.scancode = key;
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-    e = SDL_Event{};
-    e.type = SDL_TEXTINPUT;
-    SDL_strlcpy(e.text.text, text, sizeof(e.text.text));
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-  }
+  for (const auto& [key, text] : typed) PushTyped(key, text);
   platform::PollEvents();
   Frame();
   EXPECT_EQ(box->Name, "a7Q");
@@ -163,14 +166,7 @@ TEST_F(InputBoxTest, ARefusedCharacterIsShownWithItsReason) {
   auto box = ShowInputBox2(0);
   Frames(60);
   auto type = [&](SDL_Scancode key, const char* text) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.scancode = key;
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-    e = SDL_Event{};
-    e.type = SDL_TEXTINPUT;
-    SDL_strlcpy(e.text.text, text, sizeof(e.text.text));
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    PushTyped(key, text);
     platform::PollEvents();
     Frame();
   };
