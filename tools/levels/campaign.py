@@ -537,7 +537,7 @@ def campaign():
 
     lv = snow(64, 34, 10, 660000)           # the elite at the parasite nest, with bombs for both
     lv.ground()
-    lv.obstacle(1, 420, 468, 540, 468, 3, parazite=1)
+    lv.obstacle(1, 420, 468, 540, 468, 2, parazite=1)
     lv.rows([G, W, (BOSS, ELITE), G, W, B, PBOMB, BOOM, B, PBOMB, BOOM, G, W])
     L.append(lv)
 
