@@ -535,9 +535,9 @@ def campaign():
     lv.rows([P, S, O, P, S, O, CHEST])
     L.append(lv)
 
-    lv = snow(64, 34, 10, 540000)           # the elite at the parasite nest, with bombs for both
+    lv = snow(64, 34, 10, 660000)           # the elite at the parasite nest, with bombs for both
     lv.ground()
-    lv.obstacle(1, 420, 468, 540, 468, 5, parazite=1)
+    lv.obstacle(1, 420, 468, 540, 468, 2, parazite=1)
     lv.rows([G, W, (BOSS, ELITE), G, W, B, PBOMB, BOOM, B, PBOMB, BOOM, G, W])
     L.append(lv)
 
