@@ -24,30 +24,19 @@ class CreditsByEscape : public Road, public ::testing::WithParamInterface<Credit
 
 TEST_P(CreditsByEscape, EndOnTheMenuWithoutAQuitBox) {
   enum Step { NAME, MENU, OPEN, CREDITS, AFTER, DONE };
-  Step step = NAME;
-  int since = 0;
+  RoadSteps<Step> road{NAME};
   bool boxOnMenu = true, menuShown = false;
   Hand hand;
-  auto next = [&](Step s) {
-    step = s;
-    since = 0;
-  };
-  FrameProbe = [&](int) {
-    ++since;
-    if (hand.Busy()) {
-      hand.Step();
-      return;
-    }
-    switch (step) {
+  DriveRoad(road, hand, [&] {
+    switch (road.at) {
       case NAME:
-        if (Find<TInputBox2>() && since > 60) {
-          for (int vk : {'A', 'N', 'N'}) hand.Key(vk);
-          hand.Key(platform::VK_RETURN);
-          next(MENU);
+        if (Find<TInputBox2>() && road.since > 60) {
+          TypeName(hand);
+          road.Go(MENU);
         }
         break;
       case MENU:
-        if (Find<TInputBox2>() || !MainMenuScreen->UserInputEnabled || since < 120) break;
+        if (Find<TInputBox2>() || !MainMenuScreen->UserInputEnabled || road.since < 120) break;
         if (GetParam().from == From::Options) {
           const TPhysButton& options = *MainMenuScreen->Buttons.at(1);
           hand.Click(X(options.Center->x), options.Center->y);
@@ -56,38 +45,38 @@ TEST_P(CreditsByEscape, EndOnTheMenuWithoutAQuitBox) {
           MainMenuScreen->SetHided(1);
           ShowGameComplete();
         }
-        next(OPEN);
+        road.Go(OPEN);
         break;
       case OPEN:
-        if (since < 90) break;
+        if (road.since < 90) break;
         if (const Ref<TOptions> options = Find<TOptions>()) {
           hand.ClickOn(*options->BUTTON_CREDITS);
         } else if (Find<TGameComplete>()) {
           hand.Click(X(400.0f), 300.0f);
         }
-        next(CREDITS);
+        road.Go(CREDITS);
         break;
       case CREDITS:
-        if (Find<TCredits>() && since > 150) {
+        if (Find<TCredits>() && road.since > 150) {
           hand.Key(platform::VK_ESCAPE);
-          next(AFTER);
+          road.Go(AFTER);
         }
         break;
       case AFTER:
-        if (Find<TCredits>()) since = 0;
-        if (since == 100) {
+        if (Find<TCredits>()) road.since = 0;
+        if (road.since == 100) {
           menuShown = MainMenuScreen->Visible == 1;
           boxOnMenu = Find<TMessageBox>() != nullptr;
-          next(DONE);
+          road.Go(DONE);
           AppRunning = 0;
         }
         break;
       case DONE:
         break;
     }
-  };
+  });
   GameMain();
-  ASSERT_EQ(step, DONE) << "the road stopped at step " << step;
+  ASSERT_EQ(road.at, DONE) << "the road stopped at step " << road.at;
   EXPECT_TRUE(menuShown);
   EXPECT_FALSE(boxOnMenu) << "the Escape that closed the credits asked to quit";
 }

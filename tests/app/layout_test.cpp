@@ -184,8 +184,7 @@ TEST_P(Layout, EachScreenAndOverlayStandsWhereItBelongs) {
     dialog = Find<TInputBox2>();
     ExpectCentred(Alone([&] { WidgetManager->DrawWidget(dialog); }), "name box", kDialogSpare);
     dialog = nullptr;
-    for (int vk : {'A', 'N', 'N'}) hand.Key(vk);
-    hand.Key(platform::VK_RETURN);
+    TypeName(hand);
     return true;
   });
   s.Add("menu", [&](int since) {

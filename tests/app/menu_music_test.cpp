@@ -25,8 +25,7 @@ TEST_F(Road, TheFirstStartsMusicIsHeardUnderTheNameBoxAsOnTheMenu) {
       if (++boxFrames == 200) {
         underBox = MusicFadeLevel;
         boxMusic = CurrentMusicName;
-        for (int vk : {'A', 'N', 'N'}) hand.Key(vk);
-        hand.Key(platform::VK_RETURN);
+        TypeName(hand);
       }
     } else if (boxFrames >= 200 && ++menuFrames == 200) {
       onMenu = MusicFadeLevel;

@@ -113,6 +113,38 @@ class Hand {
   std::deque<std::function<void()>> steps_;
 };
 
+// Where a road stands: its step and the frames spent in it.
+template <class Step>
+struct RoadSteps {
+  Step at;
+  int since = 0;
+  void Go(Step s) {
+    at = s;
+    since = 0;
+  }
+};
+
+// Makes the frame probe of a road: every frame counts toward the step; while
+// the hand has input queued it gives one piece a frame and the road waits,
+// else `look` decides. `steps` and `hand` must outlive the run.
+template <class Step, class Look>
+void DriveRoad(RoadSteps<Step>& steps, Hand& hand, Look look) {
+  FrameProbe = [&steps, &hand, look](int) mutable {
+    ++steps.since;
+    if (hand.Busy()) {
+      hand.Step();
+      return;
+    }
+    look();
+  };
+}
+
+// Types the player's name ("ann": no Shift) in the name box and confirms it.
+inline void TypeName(Hand& hand) {
+  for (int vk : {'A', 'N', 'N'}) hand.Key(vk);
+  hand.Key(platform::VK_RETURN);
+}
+
 // The player's hand on the claw: it aims each box at the boxes of its colour
 // (swapping for the other offered colour when that lands better), keeps clear
 // of the red line and drops once the field is calm, so chains clear.
@@ -363,8 +395,7 @@ class Autopilot {
     switch (screen) {
       case NAME_BOX:
         if (since_ == 60) {
-          for (int vk : {'A', 'N', 'N'}) hand_.Key(vk);
-          hand_.Key(platform::VK_RETURN);
+          TypeName(hand_);
         }
         break;
       case MENU:

@@ -28,57 +28,46 @@ class NewPlayerRoad : public Road {
 
 TEST_F(NewPlayerRoad, NameModeComicVillageStageOneWonVillageNextLevelThenAllIsThereNextTime) {
   enum Stage { NAME, MENU, MODE, COMIC, VILLAGE1, LEVEL1, VILLAGE2, LEAVE_LEVEL, CONFIRM, QUIT, DONE };
-  Stage stage = NAME;
+  RoadSteps<Stage> road{NAME};
   Hand hand;
   ChainBot bot;
   VillageHand villageHand(hand);
-  int since = 0;  // frames in this stage
   bool comicShown = false, resultsShown = false;
   int village1Stage = 0, level1 = 0, lastWon = 0, village2Stage = 0, village2Level = 0, nextLevel = 0;
   std::vector<std::string> savedVillagers;
-  auto next = [&](Stage s) {
-    stage = s;
-    since = 0;
-  };
-  FrameProbe = [&](int) {
-    ++since;
-    if (hand.Busy()) {
-      hand.Step();
-      return;
-    }
-    switch (stage) {
+  DriveRoad(road, hand, [&] {
+    switch (road.at) {
       case NAME:
-        if (Find<TInputBox2>() && since > 120) {
-          for (int vk : {'A', 'N', 'N'}) hand.Key(vk);
-          hand.Key(platform::VK_RETURN);
-          next(MENU);
+        if (Find<TInputBox2>() && road.since > 120) {
+          TypeName(hand);
+          road.Go(MENU);
         }
         break;
       case MENU:
-        if (!Find<TInputBox2>() && Player->Profile && MainMenuScreen->UserInputEnabled && since > 120 &&
+        if (!Find<TInputBox2>() && Player->Profile && MainMenuScreen->UserInputEnabled && road.since > 120 &&
             !MainMenuScreen->Buttons.empty()) {
           const TPhysButton& start = *MainMenuScreen->Buttons.front();
           hand.Click(X(start.Center->x), start.Center->y);
-          next(MODE);
+          road.Go(MODE);
         }
         break;
       case MODE:
-        if (const Ref<TGameSelect> select = Find<TGameSelect>(); select && since > 90) {
+        if (const Ref<TGameSelect> select = Find<TGameSelect>(); select && road.since > 90) {
           hand.ClickOn(*select->BUTTON_NORMAL);
-          next(COMIC);
+          road.Go(COMIC);
         }
         break;
       case COMIC:
-        if (const Ref<TComics> comic = Find<TComics>(); comic && comic->ButtonClose && since > 120) {
+        if (const Ref<TComics> comic = Find<TComics>(); comic && comic->ButtonClose && road.since > 120) {
           comicShown = true;
           hand.ClickOn(*comic->ButtonClose);
-          next(VILLAGE1);
+          road.Go(VILLAGE1);
         }
         break;
       case VILLAGE1:
         if (GameScreen->Visible) {
           level1 = GameScreen->Level;
-          next(LEVEL1);
+          road.Go(LEVEL1);
         } else if (VillageScreen->Visible) {
           village1Stage = GameScreen->Stage;
           villageHand.Act();
@@ -89,50 +78,50 @@ TEST_F(NewPlayerRoad, NameModeComicVillageStageOneWonVillageNextLevelThenAllIsTh
           village2Stage = GameScreen->Stage;
           village2Level = GameScreen->Level;
           savedVillagers = Villagers();
-          next(VILLAGE2);
+          road.Go(VILLAGE2);
         } else if (GameScreen->Visible) {
           lastWon = std::max(lastWon, GameScreen->Complete ? GameScreen->Level : 0);
-          resultsShown |= PlayLevel(hand, bot, since);
+          resultsShown |= PlayLevel(hand, bot, road.since);
         }
         break;
       case VILLAGE2:
         if (GameScreen->Visible) {
           nextLevel = GameScreen->Level;
-          next(LEAVE_LEVEL);
+          road.Go(LEAVE_LEVEL);
         } else {
           villageHand.Act();
         }
         break;
       case LEAVE_LEVEL:
-        if (const Ref<TGameMenu> menu = Find<TGameMenu>(); menu && since > 150) {  // slid down
+        if (const Ref<TGameMenu> menu = Find<TGameMenu>(); menu && road.since > 150) {  // slid down
           hand.ClickOn(*menu->Button_MAINMENU);
-          next(CONFIRM);
-        } else if (!menu && since % 90 == 0) {
+          road.Go(CONFIRM);
+        } else if (!menu && road.since % 90 == 0) {
           hand.Key(platform::VK_ESCAPE);
         }
         break;
       case CONFIRM:
-        if (const Ref<TMessageBox> box = Find<TMessageBox>(); box && box->Button_1 && since > 60) {
+        if (const Ref<TMessageBox> box = Find<TMessageBox>(); box && box->Button_1 && road.since > 60) {
           hand.ClickOn(*box->Button_1);
-          next(QUIT);
-        } else if (!box && since > 300) {
-          next(LEAVE_LEVEL);  // the press missed: once more
+          road.Go(QUIT);
+        } else if (!box && road.since > 300) {
+          road.Go(LEAVE_LEVEL);  // the press missed: once more
         }
         break;
       case QUIT:
-        if (MainMenuScreen->Visible && MainMenuScreen->UserInputEnabled && since > 120) {
+        if (MainMenuScreen->Visible && MainMenuScreen->UserInputEnabled && road.since > 120) {
           hand.Key(platform::VK_ESCAPE);
           hand.Wait(60);
           hand.Key(platform::VK_RETURN);
-          next(DONE);
+          road.Go(DONE);
         }
         break;
       case DONE:
         break;
     }
-  };
+  });
   GameMain();
-  EXPECT_EQ(stage, DONE) << "the road stopped before its end; level " << GameScreen->Level << " won "
+  EXPECT_EQ(road.at, DONE) << "the road stopped before its end; level " << GameScreen->Level << " won "
                          << GameScreen->Complete << " over " << GameScreen->Over;
   EXPECT_EQ(exit_codes, std::vector<int>{0});
   EXPECT_TRUE(comicShown) << "a new game is told by the comic";
@@ -152,51 +141,41 @@ TEST_F(NewPlayerRoad, NameModeComicVillageStageOneWonVillageNextLevelThenAllIsTh
   int level = -1, villageStage = -1, villageLevel = -1;
   bool mapShown = false;
   std::vector<std::string> villagers;
-  Stage again = MENU;
-  since = 0;
-  FrameProbe = [&](int) {
-    ++since;
-    if (hand.Busy()) {
-      hand.Step();
-      return;
-    }
-    if (again == MENU && MainMenuScreen->Visible && MainMenuScreen->UserInputEnabled && since > 120) {
+  road.Go(MENU);
+  DriveRoad(road, hand, [&] {
+    if (road.at == MENU && MainMenuScreen->Visible && MainMenuScreen->UserInputEnabled && road.since > 120) {
       name = Player->Profile ? Player->Profile->name : "";
       level = Player->Profile && Player->Profile->data ? Player->Profile->data->Level : -1;
       const TPhysButton& start = *MainMenuScreen->Buttons.front();
       hand.Click(X(start.Center->x), start.Center->y);
-      again = COMIC;  // a saved game goes to the map, never the comic
-      since = 0;
-    } else if (again == COMIC && MapScreen->Visible && since > 60) {
+      road.Go(COMIC);  // a saved game goes to the map, never the comic
+    } else if (road.at == COMIC && MapScreen->Visible && road.since > 60) {
       mapShown = true;
       hand.ClickOn(*MapScreen->Button_CONTINUE);
-      again = VILLAGE2;
-      since = 0;
-    } else if (again == VILLAGE2 && VillageScreen->Visible && since > 60) {
+      road.Go(VILLAGE2);
+    } else if (road.at == VILLAGE2 && VillageScreen->Visible && road.since > 60) {
       villageStage = GameScreen->Stage;
       villageLevel = GameScreen->Level;
       villagers = Villagers();
       if (VillageScreen->Panel && VillageScreen->Panel->Button_MENU) {
         // Leave through the panel's menu button and its question.
         hand.ClickOn(*VillageScreen->Panel->Button_MENU);
-        again = LEAVE_LEVEL;
-        since = 0;
+        road.Go(LEAVE_LEVEL);
       }
-    } else if (again == LEAVE_LEVEL && since > 30) {
+    } else if (road.at == LEAVE_LEVEL && road.since > 30) {
       if (const Ref<TMessageBox> box = Find<TMessageBox>(); box && box->Button_1) {
         hand.ClickOn(*box->Button_1);
-        again = QUIT;
-        since = 0;
+        road.Go(QUIT);
       }
-    } else if (again == QUIT && MainMenuScreen->Visible && MainMenuScreen->UserInputEnabled && since > 120) {
+    } else if (road.at == QUIT && MainMenuScreen->Visible && MainMenuScreen->UserInputEnabled && road.since > 120) {
       hand.Key(platform::VK_ESCAPE);
       hand.Wait(60);
       hand.Key(platform::VK_RETURN);
-      again = DONE;
+      road.Go(DONE);
     }
-  };
+  });
   GameMain();
-  EXPECT_EQ(again, DONE);
+  EXPECT_EQ(road.at, DONE);
   EXPECT_EQ(name, "ann") << "typed without Shift";
   EXPECT_EQ(level, 3);
   EXPECT_TRUE(mapShown) << "a saved game goes straight to the map";

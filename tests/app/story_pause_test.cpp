@@ -27,81 +27,71 @@ class StoryBehindThePauseMenu : public Road, public ::testing::WithParamInterfac
 TEST_P(StoryBehindThePauseMenu, HoldsWhereItStands) {
   AppArguments = {"kelp", "debug", "2"};
   enum Step { TYPING, MENU, HELP, MENU_AGAIN, HELD, RESUMED, DONE };
-  Step step = TYPING;
-  int since = 0;
+  RoadSteps<Step> road{TYPING};
   Ref<TDialogPhrase> phrase;
   int before = 0, whileHeld = -1, after = -1, total = 0;
   bool samePhrase = false;
   Hand hand;
-  auto next = [&](Step s) {
-    step = s;
-    since = 0;
-  };
-  FrameProbe = [&](int) {
-    ++since;
-    if (hand.Busy()) {
-      hand.Step();
-      return;
-    }
+  DriveRoad(road, hand, [&] {
     const Ref<TDialogGame> window = GameScreen->Dialog;
     const Ref<TDialog_> talk = window ? window->Dialog : nullptr;
     const Ref<TGameMenu> menu = Find<TGameMenu>();
-    switch (step) {
+    switch (road.at) {
       case TYPING:
         if (talk && talk->Phrase && talk->PhrasePrinter && Visible(*talk->PhrasePrinter) >= 8) {
           hand.Key(platform::VK_ESCAPE);
-          next(MENU);
+          road.Go(MENU);
         }
         break;
       case MENU:
         if (!menu) {
-          since = 0;
+          road.since = 0;
         } else if (!phrase) {
           phrase = talk ? talk->Phrase : nullptr;
           before = phrase ? Visible(*talk->PhrasePrinter) : -1;
           total = phrase ? static_cast<int>(talk->PhrasePrinter->chars.size()) : 0;
-        } else if (GetParam().help && since > 60) {
+        } else if (GetParam().help && road.since > 60) {
           hand.ClickOn(*menu->Button_HELP);
-          next(HELP);
-        } else if (since > 400) {  // longer than the whole phrase's time
-          next(MENU_AGAIN);
+          road.Go(HELP);
+        } else if (road.since > 400) {  // longer than the whole phrase's time
+          road.Go(MENU_AGAIN);
         }
         break;
       case HELP:
-        if (!Find<THelp>()) since = 0;
-        if (since > 400) {
+        if (!Find<THelp>()) road.since = 0;
+        if (road.since > 400) {
           hand.Key(platform::VK_ESCAPE);
-          next(MENU_AGAIN);
+          road.Go(MENU_AGAIN);
         }
         break;
       case MENU_AGAIN:
-        if (!menu || Find<THelp>()) since = 0;
-        if (since > 60) {
+        if (!menu || Find<THelp>()) road.since = 0;
+        if (road.since > 60) {
           whileHeld = talk && talk->Phrase == phrase ? Visible(*talk->PhrasePrinter) : -1;
           hand.Key(platform::VK_ESCAPE);
-          next(HELD);
+          road.Go(HELD);
         }
         break;
       case HELD:
-        if (menu) since = 0;
-        if (since == 3) {
+        if (menu) road.since = 0;
+        if (road.since == 3) {
           samePhrase = talk && talk->Phrase == phrase;
           after = samePhrase ? Visible(*talk->PhrasePrinter) : -1;
-          next(RESUMED);
+          road.Go(RESUMED);
         }
         break;
       case RESUMED:
-        if (since == 30) {
-          next(DONE);
+        if (road.since == 30) {
+          road.Go(DONE);
           AppRunning = 0;
         }
         break;
       case DONE:
         break;
     }
-  };
+  });
   GameMain();
-  ASSERT_EQ(step, DONE) << "the road stopped at step " << step;
+  ASSERT_EQ(road.at, DONE) << "the road stopped at step " << road.at;
   ASSERT_GT(total, before + 20) << "a phrase long enough to be caught typing";
   EXPECT_EQ(whileHeld, before) << "nothing typed behind the menu";
   EXPECT_TRUE(samePhrase) << "the phrase did not run out behind the menu";
@@ -113,47 +103,40 @@ TEST_P(StoryBehindThePauseMenu, HoldsWhereItStands) {
 TEST_F(Road, ThePauseMenuHoldsTheWaitBeforeAStoryDialog) {
   AppArguments = {"kelp", "debug", "2"};
   enum Step { WAITING, MENU, RESUMED, DONE };
-  Step step = WAITING;
-  int since = 0, waitLeft = 0, frames = 0;
+  RoadSteps<Step> road{WAITING};
+  int waitLeft = 0, frames = 0;
   Hand hand;
-  FrameProbe = [&](int) {
-    ++since;
-    if (hand.Busy()) {
-      hand.Step();
-      return;
-    }
+  DriveRoad(road, hand, [&] {
     const Ref<TDialogGame> window = GameScreen->Dialog;
-    switch (step) {
+    switch (road.at) {
       case WAITING:
-        if (window && since > 20) {
+        if (window && road.since > 20) {
           hand.Key(platform::VK_ESCAPE);
-          step = MENU;
-          since = 0;
+          road.Go(MENU);
         }
         break;
       case MENU:
-        if (!Find<TGameMenu>()) since = 0;
+        if (!Find<TGameMenu>()) road.since = 0;
         if (Find<TGameMenu>() && waitLeft == 0) waitLeft = window->birthtime - GameTime;
-        if (since > 200) {
+        if (road.since > 200) {
           hand.Key(platform::VK_ESCAPE);
-          step = RESUMED;
-          since = 0;
+          road.Go(RESUMED);
         }
         break;
       case RESUMED:
         if (Find<TGameMenu>()) break;
         ++frames;
         if (window->Dialog->Phrase) {
-          step = DONE;
+          road.Go(DONE);
           AppRunning = 0;
         }
         break;
       case DONE:
         break;
     }
-  };
+  });
   GameMain();
-  ASSERT_EQ(step, DONE);
+  ASSERT_EQ(road.at, DONE);
   ASSERT_GT(waitLeft, 500);
   EXPECT_GT(frames * 18, waitLeft - 400) << "the first phrase came after the rest of its wait, not at once";
 }

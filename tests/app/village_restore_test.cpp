@@ -102,8 +102,7 @@ TEST_F(VillageRestore, AVillageSavedMidStageComesBackTheSameAndADamagedOneStarts
       return;
     }
     if (step == 0 && Find<TInputBox2>() && since > 120) {
-      for (int vk : {'A', 'N', 'N'}) hand.Key(vk);
-      hand.Key(platform::VK_RETURN);
+      TypeName(hand);
       step = 1;
     } else if (step == 1 && !Find<TInputBox2>() && Player->Profile && MainMenuScreen->UserInputEnabled) {
       Player->money = 3000;
