@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "framework/core/numeric.h"
 #include "framework/ui/mouse.h"
 #include "road_support.h"
 #include "world/effects/flying_text.h"
+#include "world/effects/message_label.h"
 
 namespace kelp::road {
 namespace {
@@ -41,6 +43,39 @@ int Letters() {
   return n;
 }
 
+// What stands above the dimming, in virtual units: the menu at rest and the
+// pointer it shows.
+struct AboveDimming {
+  int menuX0 = 0, menuY0 = 0, menuX1 = 0, menuY1 = 0, mouseX = 0, mouseY = 0;
+  explicit AboveDimming(const TGameMenu& menu)
+      : menuX0(Int(menu._x)), menuY0(Int(menu._y)), menuX1(Int(menu._x) + menu._width),
+        menuY1(Int(menu._y) + menu._height), mouseX(Int(Mouse->x)), mouseY(Int(Mouse->y)) {}
+  // The canvas pixel (x, y) of a shot of the virtual screen lies under one of them.
+  bool Holds(const platform::Pixmap& shot, int x, int y) const {
+    const float vx = static_cast<float>(x) * static_cast<float>(VirtualWidth) / static_cast<float>(shot.Width());
+    const float vy = static_cast<float>(y) * static_cast<float>(VirtualHeight) / static_cast<float>(shot.Height());
+    const auto in = [&](int x0, int y0, int x1, int y1) {
+      return vx >= static_cast<float>(x0) - 1 && vx < static_cast<float>(x1) + 1 && vy >= static_cast<float>(y0) - 1 &&
+             vy < static_cast<float>(y1) + 1;
+    };
+    return in(menuX0, menuY0, menuX1, menuY1) || in(mouseX - 8, mouseY - 8, mouseX + 48, mouseY + 48);
+  }
+};
+
+void ExpectAllDimmed(const platform::Pixmap& shot, const AboveDimming& above, const std::string& what) {
+  int bright = 0, brightest = 0, atX = -1, atY = -1;
+  for (int y = 0; y < shot.Height(); ++y)
+    for (int x = 0; x < shot.Width(); ++x) {
+      if (above.Holds(shot, x, y)) continue;
+      const int b = Brightest(shot.ReadPixel(x, y));
+      if (b <= kDimmedMost) continue;
+      ++bright;
+      if (b > brightest) brightest = b, atX = x, atY = y;
+    }
+  EXPECT_EQ(bright, 0) << what << ": " << bright << " pixels above the dimming, the brightest " << brightest
+                       << " at canvas (" << atX << ", " << atY << ")";
+}
+
 class PauseDimming : public Road, public ::testing::WithParamInterface<Moment> {
  protected:
   void SetUp() override {
@@ -61,7 +96,7 @@ TEST_P(PauseDimming, NothingOfTheLevelShowsAboveIt) {
   int since = 0, lettersAtPause = 0;
   Hand hand;
   platform::PixmapRef shot;
-  int menuX0 = 0, menuY0 = 0, menuX1 = 0, menuY1 = 0, mouseX = 0, mouseY = 0;
+  std::optional<AboveDimming> above;
   FrameProbe = [&](int) {
     ++since;
     if (hand.Busy()) {
@@ -90,9 +125,7 @@ TEST_P(PauseDimming, NothingOfTheLevelShowsAboveIt) {
         if (!menu) since = 0;
         if (menu && since > 150 && WidgetManager->fade_alpha >= 0.7f) {
           shot = platform::GrabCanvas();
-          menuX0 = Int(menu->_x), menuY0 = Int(menu->_y);
-          menuX1 = menuX0 + menu->_width, menuY1 = menuY0 + menu->_height;
-          mouseX = Int(Mouse->x), mouseY = Int(Mouse->y);
+          above.emplace(*menu);
           step = DONE;
           AppRunning = 0;
         }
@@ -104,28 +137,9 @@ TEST_P(PauseDimming, NothingOfTheLevelShowsAboveIt) {
   };
   GameMain();
   ASSERT_EQ(step, DONE) << "the road stopped at step " << step;
-  ASSERT_TRUE(shot);
+  ASSERT_TRUE(shot && above);
   ASSERT_GT(lettersAtPause, 0) << "the words are still on their way at the pause";
-  // Canvas pixels of the virtual screen; the menu and the pointer stand above the dimming.
-  const float sx = static_cast<float>(shot->Width()) / static_cast<float>(VirtualWidth);
-  const float sy = static_cast<float>(shot->Height()) / static_cast<float>(VirtualHeight);
-  const auto inside = [&](int x, int y, int x0, int y0, int x1, int y1) {
-    const float vx = static_cast<float>(x) / sx, vy = static_cast<float>(y) / sy;
-    return vx >= static_cast<float>(x0) - 1 && vx < static_cast<float>(x1) + 1 && vy >= static_cast<float>(y0) - 1 &&
-           vy < static_cast<float>(y1) + 1;
-  };
-  int bright = 0, brightest = 0, atX = -1, atY = -1;
-  for (int y = 0; y < shot->Height(); ++y)
-    for (int x = 0; x < shot->Width(); ++x) {
-      if (inside(x, y, menuX0, menuY0, menuX1, menuY1) || inside(x, y, mouseX - 8, mouseY - 8, mouseX + 48, mouseY + 48))
-        continue;
-      const int b = Brightest(shot->ReadPixel(x, y));
-      if (b <= kDimmedMost) continue;
-      ++bright;
-      if (b > brightest) brightest = b, atX = x, atY = y;
-    }
-  EXPECT_EQ(bright, 0) << m.name << ": " << bright << " pixels above the dimming, the brightest " << brightest
-                       << " at canvas (" << atX << ", " << atY << ")";
+  ExpectAllDimmed(*shot, *above, m.name);
 }
 
 // Escape while "Go!" still waits to fly: its wait runs out behind the menu,
@@ -141,7 +155,7 @@ TEST_P(HeldLevel, WordsWaitingBehindTheMenuDoNotShowUpThere) {
   int since = 0, waitingAtFirst = 0, waitingAtLast = -1;
   Hand hand;
   platform::PixmapRef first, last;
-  int menuX0 = 0, menuY0 = 0, menuX1 = 0, menuY1 = 0, mouseX = 0, mouseY = 0;
+  std::optional<AboveDimming> above;
   const auto waiting = [] {
     int n = 0;
     for (const Ref<TVisuals>& v : VisualsList)
@@ -171,9 +185,7 @@ TEST_P(HeldLevel, WordsWaitingBehindTheMenuDoNotShowUpThere) {
         if (menu && since > 30 && WidgetManager->fade_alpha >= 0.7f) {
           first = platform::GrabCanvas();
           waitingAtFirst = waiting();
-          menuX0 = Int(menu->_x), menuY0 = Int(menu->_y);
-          menuX1 = menuX0 + menu->_width, menuY1 = menuY0 + menu->_height;
-          mouseX = Int(Mouse->x), mouseY = Int(Mouse->y);
+          above.emplace(*menu);
           step = HELD, since = 0;
         }
         break;
@@ -191,21 +203,13 @@ TEST_P(HeldLevel, WordsWaitingBehindTheMenuDoNotShowUpThere) {
   };
   GameMain();
   ASSERT_EQ(step, DONE) << "the road stopped at step " << step;
-  ASSERT_TRUE(first && last);
+  ASSERT_TRUE(first && last && above);
   ASSERT_GT(waitingAtFirst, 0) << "letters still wait when the menu is at rest";
   ASSERT_EQ(waitingAtLast, 0) << "their wait ran out behind the menu";
-  const float sx = static_cast<float>(last->Width()) / static_cast<float>(VirtualWidth);
-  const float sy = static_cast<float>(last->Height()) / static_cast<float>(VirtualHeight);
-  const auto near = [&](int x, int y, int x0, int y0, int x1, int y1) {
-    const float vx = static_cast<float>(x) / sx, vy = static_cast<float>(y) / sy;
-    return vx >= static_cast<float>(x0) - 1 && vx < static_cast<float>(x1) + 1 && vy >= static_cast<float>(y0) - 1 &&
-           vy < static_cast<float>(y1) + 1;
-  };
   int changed = 0, atX = -1, atY = -1;
   for (int y = 0; y < last->Height(); ++y)
     for (int x = 0; x < last->Width(); ++x) {
-      if (near(x, y, menuX0, menuY0, menuX1, menuY1) || near(x, y, mouseX - 8, mouseY - 8, mouseX + 48, mouseY + 48))
-        continue;
+      if (above->Holds(*last, x, y)) continue;
       if ((first->ReadPixel(x, y) & 0xFFFFFF) == (last->ReadPixel(x, y) & 0xFFFFFF)) continue;
       if (changed++ == 0) atX = x, atY = y;
     }
@@ -217,6 +221,85 @@ INSTANTIATE_TEST_SUITE_P(Waits, HeldLevel,
                          ::testing::Values(Moment{"wide_go_waiting", "7", 1280, 800, 40},
                                            Moment{"narrow_go_waiting", "7", 800, 600, 40}),
                          [](const ::testing::TestParamInfo<Moment>& info) { return std::string(info.param.name); });
+
+// Escape while popped boxes' points rise from the field (and a combo's words
+// fly): they stay under the dimming like the rest of the level.
+struct Desk {
+  const char* name;
+  int width, height;
+};
+
+class PoppedBoxes : public Road, public ::testing::WithParamInterface<Desk> {
+ protected:
+  void SetUp() override {
+    platform::OverrideDesktopMode({GetParam().width, GetParam().height, 32, 60});
+    Road::SetUp();
+  }
+  void TearDown() override {
+    Road::TearDown();
+    platform::OverrideDesktopMode({0, 0, 32, 60});
+  }
+};
+
+TEST_P(PoppedBoxes, TheirPointsStayUnderTheDimming) {
+  AppArguments = {"kelp", "debug", "2"};
+  enum Step { PLAY, MENU, DONE };
+  Step step = PLAY;
+  int since = 0, labelsAtPause = 0;
+  Hand hand;
+  ChainBot bot;
+  platform::PixmapRef shot;
+  std::optional<AboveDimming> above;
+  const auto labels = [] {
+    int n = 0;
+    for (const Ref<TVisuals>& v : VisualsList)
+      if (std::dynamic_pointer_cast<TAdvancedMessageLabel>(v)) ++n;
+    return n;
+  };
+  FrameProbe = [&](int) {
+    ++since;
+    if (hand.Busy()) {
+      hand.Step();
+      return;
+    }
+    switch (step) {
+      case PLAY:
+        if (labels() > 0) {
+          labelsAtPause = labels();
+          hand.Key(platform::VK_ESCAPE);
+          step = MENU, since = 0;
+          break;
+        }
+        PlayLevel(hand, bot, since);
+        break;
+      case MENU: {
+        const Ref<TGameMenu> menu = Find<TGameMenu>();
+        if (!menu) since = 0;
+        if (menu && since > 150 && WidgetManager->fade_alpha >= 0.7f) {
+          shot = platform::GrabCanvas();
+          above.emplace(*menu);
+          step = DONE;
+          AppRunning = 0;
+        }
+        break;
+      }
+      case DONE:
+        break;
+    }
+  };
+  GameMain();
+  ASSERT_EQ(step, DONE) << "the road stopped at step " << step;
+  ASSERT_TRUE(shot && above);
+  ASSERT_GT(labelsAtPause, 0);
+  int rising = 0;
+  for (const Ref<TVisuals>& v : VisualsList)
+    if (const auto l = std::dynamic_pointer_cast<TAdvancedMessageLabel>(v); l && l->alpha > 0.5f) ++rising;
+  EXPECT_GT(rising, 0) << "points still showing behind the menu";
+  ExpectAllDimmed(*shot, *above, GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, PoppedBoxes, ::testing::Values(Desk{"wide", 1280, 800}, Desk{"narrow", 800, 600}),
+                         [](const ::testing::TestParamInfo<Desk>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Moments, PauseDimming,
