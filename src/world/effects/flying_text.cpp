@@ -82,6 +82,7 @@ void TFlyingChar::End() {
 
 void TFlyingChar::Update(float dt) {
   if (GameTime < WaitTime || Death) return;
+  moving_ = true;
 
   if (xPlode == 2) {
     _dy += 0.2f;
@@ -158,7 +159,7 @@ void TFlyingChar::Update(float dt) {
 }
 
 void TFlyingChar::Draw() {
-  if (GameTime < WaitTime) return;
+  if (GameTime < WaitTime || !moving_) return;
   platform::SetBlend(3);
   platform::SetScale(1.0f, 1.0f);
   SetBMFont(Font);

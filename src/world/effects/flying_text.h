@@ -42,10 +42,14 @@ class TFlyingChar : public TVisuals {
                                            int hang, const Ref<TBMFont>& font, int xPlode, int wait);
   void Remove();
   void Update(float dt) override;
+  // Nothing until its first update past the wait: a letter still at its
+  // start (off the 800 x 600 field, on the wide layout's side bars) while
+  // the level stands under the pause menu is not shown there.
   void Draw() override;
 
  private:
   void End();
+  bool moving_ = false;  // updated once past the wait
 };
 
 }  // namespace kelp

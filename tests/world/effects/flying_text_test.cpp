@@ -245,7 +245,9 @@ class FlyingTextCanvas : public overlay_env::OverlayCanvas {
   }
 };
 
-TEST_F(FlyingTextCanvas, ShowsNothingBeforeItsWaitThenTheLetterInWhiteAtItsPlace) {
+// Past its wait a letter not yet moved (the level held under the pause menu)
+// still stands at its start off the field: it shows from its first move on.
+TEST_F(FlyingTextCanvas, ShowsNothingBeforeItsWaitNorBeforeItMovesThenTheLetterInWhiteAtItsPlace) {
   auto c = TFlyingChar::CreateFlyingChar("x", 300, 300, 0.05f, 500, testsupport::MakeFont(), 0, 100);
   c->x = 200.0f;
   c->y = 150.0f;
@@ -253,6 +255,11 @@ TEST_F(FlyingTextCanvas, ShowsNothingBeforeItsWaitThenTheLetterInWhiteAtItsPlace
   TVisuals::DrawVisuals();
   EXPECT_TRUE(draw_probe::IsBlank(Grab()));
   GameTime += 100;
+  TVisuals::DrawVisuals();
+  EXPECT_TRUE(draw_probe::IsBlank(Grab())) << "past its wait, not yet moved";
+  c->Update(0.0f);
+  c->x = 200.0f;
+  c->y = 150.0f;
   TVisuals::DrawVisuals();
   const platform::Pixmap p = Grab();
   draw_probe::ExpectBox(draw_probe::LitBox(p), {200, 150, 208, 160}, "letter");
