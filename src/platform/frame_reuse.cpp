@@ -476,12 +476,7 @@ void EndFrame() {
     const Uint32 clear = SDL_MapRGBA(canvas->format, c.clear.r, c.clear.g, c.clear.b, 255);
     const bool first_restored = !now.empty() && now[0].mark == kBeginMark && span_end[0] && now[span_end[0]].restored;
     for (const SDL_Rect& piece : pieces) {
-      if (!first_restored) {
-        for (int y = piece.y; y < piece.y + piece.h; ++y) {
-          auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas->pixels) + size_t(y) * canvas->pitch);
-          std::fill(row + piece.x, row + piece.x + piece.w, clear);
-        }
-      }
+      if (!first_restored) FillRows(canvas, piece, clear);
       internal::CanvasWritten(piece);
     }
     // Draw by draw, so that one drawn whole lands between those before and after it.
