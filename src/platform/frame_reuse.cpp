@@ -38,6 +38,7 @@ struct WholeFrame {
   bool touched = false;   // read or drawn before its flip, or cleared twice
   bool clean = false;     // the last frame went from one clear to its flip untouched
   int direct = 0;         // frames still drawn as they come after a busy one
+  int direct_run = 0;     // how many the next busy frame sends that way
   std::vector<ReusableDrawing::Memory*> stretches;  // those marked in the held log
   std::vector<uint8_t> last_log;
   std::vector<FrameDraw> last;
@@ -55,9 +56,12 @@ WholeFrame& Whole() {
 
 // After a frame whose draws differ on more than this share of the tiles it
 // is drawn whole, and the next frames are drawn as they come, which costs
-// less than comparing them.
+// less than comparing them: at first a few, twice as many after each busy
+// frame that ends such a run, up to the most. A screen that is busy now and
+// then (a burst of smoke over a quiet village) is soon compared again, one
+// busy throughout (a level at play) soon compared seldom.
 constexpr int kBusyPercent = 50;
-constexpr int kDirectFrames = 256;
+constexpr int kDirectFrames = 16, kMostDirectFrames = 256;
 
 void FrameReleased(const ReusableDrawing::Memory* m) {
   WholeFrame& f = Whole();
@@ -433,7 +437,8 @@ void EndFrame() {
   const auto busy = [&] {
     if (whole || PercentOf(damage) <= kBusyPercent) return;
     whole = true;
-    f.direct = kDirectFrames;
+    f.direct_run = std::clamp(f.direct_run * 2, kDirectFrames, kMostDirectFrames);
+    f.direct = f.direct_run;
   };
   busy();
   // Redrawn in pieces, a draw must show the same pixels however it is
@@ -456,6 +461,7 @@ void EndFrame() {
     }
   }
   busy();
+  if (!whole) f.direct_run = 0;  // compared, and quiet enough
   if (whole) {
     ReplayFrame(m.log, now, stretches);
     ClearNow();
