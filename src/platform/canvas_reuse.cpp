@@ -111,6 +111,14 @@ void CopyRows(uint8_t* to, int to_pitch, const uint8_t* from, int from_pitch, in
   for (int y = 0; y < rows; ++y) std::memcpy(to + size_t(y) * to_pitch, from + size_t(y) * from_pitch, row);
 }
 
+void FillRows(SDL_Surface* canvas, const SDL_Rect& r, uint32_t value) {
+  if (r.w <= 0 || r.h <= 0) return;
+  auto* first = static_cast<uint8_t*>(canvas->pixels) + size_t(r.y) * canvas->pitch + size_t(r.x) * 4;
+  auto* row = reinterpret_cast<uint32_t*>(first);
+  std::fill(row, row + r.w, value);
+  for (int y = 1; y < r.h; ++y) std::memcpy(first + size_t(y) * canvas->pitch, first, size_t(r.w) * 4);
+}
+
 // The canvas pixels of (x, y, w, h) in virtual units, as the viewport's clip is made.
 SDL_Rect CanvasRect(int x, int y, int w, int h) {
   const double sx = internal::CanvasScaleX(), sy = internal::CanvasScaleY();
@@ -154,11 +162,7 @@ void Restore(ReusableDrawing::Memory& m, SDL_Surface* canvas, const SDL_Rect& wh
 
 void Fill(SDL_Surface* canvas, SDL_Color c) {
   internal::CanvasWrittenAll();
-  const Uint32 value = SDL_MapRGBA(canvas->format, c.r, c.g, c.b, 255);
-  for (int y = 0; y < canvas->h; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas->pixels) + size_t(y) * canvas->pitch);
-    std::fill(row, row + canvas->w, value);
-  }
+  FillRows(canvas, SDL_Rect{0, 0, canvas->w, canvas->h}, SDL_MapRGBA(canvas->format, c.r, c.g, c.b, 255));
 }
 
 // The bounds of the canvas pixels that the stretch leaves showing what lay

@@ -38,6 +38,7 @@ struct WholeFrame {
   bool touched = false;   // read or drawn before its flip, or cleared twice
   bool clean = false;     // the last frame went from one clear to its flip untouched
   int direct = 0;         // frames still drawn as they come after a busy one
+  int direct_run = 0;     // how many the next busy frame sends that way
   std::vector<ReusableDrawing::Memory*> stretches;  // those marked in the held log
   std::vector<uint8_t> last_log;
   std::vector<FrameDraw> last;
@@ -55,9 +56,12 @@ WholeFrame& Whole() {
 
 // After a frame whose draws differ on more than this share of the tiles it
 // is drawn whole, and the next frames are drawn as they come, which costs
-// less than comparing them.
+// less than comparing them: at first a few, twice as many after each busy
+// frame that ends such a run, up to the most. A screen that is busy now and
+// then (a burst of smoke over a quiet village) is soon compared again, one
+// busy throughout (a level at play) soon compared seldom.
 constexpr int kBusyPercent = 50;
-constexpr int kDirectFrames = 256;
+constexpr int kDirectFrames = 16, kMostDirectFrames = 256;
 
 void FrameReleased(const ReusableDrawing::Memory* m) {
   WholeFrame& f = Whole();
@@ -433,7 +437,8 @@ void EndFrame() {
   const auto busy = [&] {
     if (whole || PercentOf(damage) <= kBusyPercent) return;
     whole = true;
-    f.direct = kDirectFrames;
+    f.direct_run = std::clamp(f.direct_run * 2, kDirectFrames, kMostDirectFrames);
+    f.direct = f.direct_run;
   };
   busy();
   // Redrawn in pieces, a draw must show the same pixels however it is
@@ -456,6 +461,7 @@ void EndFrame() {
     }
   }
   busy();
+  if (!whole) f.direct_run = 0;  // compared, and quiet enough
   if (whole) {
     ReplayFrame(m.log, now, stretches);
     ClearNow();
@@ -476,12 +482,7 @@ void EndFrame() {
     const Uint32 clear = SDL_MapRGBA(canvas->format, c.clear.r, c.clear.g, c.clear.b, 255);
     const bool first_restored = !now.empty() && now[0].mark == kBeginMark && span_end[0] && now[span_end[0]].restored;
     for (const SDL_Rect& piece : pieces) {
-      if (!first_restored) {
-        for (int y = piece.y; y < piece.y + piece.h; ++y) {
-          auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas->pixels) + size_t(y) * canvas->pitch);
-          std::fill(row + piece.x, row + piece.x + piece.w, clear);
-        }
-      }
+      if (!first_restored) FillRows(canvas, piece, clear);
       internal::CanvasWritten(piece);
     }
     // Draw by draw, so that one drawn whole lands between those before and after it.

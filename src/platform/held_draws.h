@@ -119,6 +119,10 @@ bool CopiesCover(const std::vector<uint8_t>& log, const SDL_Rect& rect);
 // Draws what was held back and holds back nothing more this stretch.
 void Release();
 void CopyRows(uint8_t* to, int to_pitch, const uint8_t* from, int from_pitch, int rows, size_t row);
+// Fills the rectangle `r` (canvas pixels, inside the canvas) with `value`:
+// its first row pixel by pixel, the others copied from it (the compiler's
+// loop stores a pixel at a time, the copy many).
+void FillRows(SDL_Surface* canvas, const SDL_Rect& r, uint32_t value);
 // Copies the pixels of `r` (canvas pixels) from `picture`, a copy of the
 // rectangle `whole` of the canvas, back onto the canvas, except those in `leave`.
 void RestoreFrom(SDL_Surface* canvas, const std::vector<uint32_t>& picture, const SDL_Rect& whole, const SDL_Rect& r,

@@ -120,10 +120,11 @@ void DrawSized(SpriteSizes& sizes, const platform::ImageRef& image, float x, flo
   const auto size = [step](float exact) { return step * static_cast<int>(std::lround(exact / static_cast<float>(step))); };
   const int w = size(s.ix * static_cast<float>(image->Width()) * cx);
   const int h = size(s.jy * static_cast<float>(image->Height()) * cy);
+  // Opaque copies, the alpha left to the renderer (which scales it as a copy
+  // would): a shadow fading in would otherwise take a new copy every frame.
   const platform::ImageRef sized =
-      s.iy == 0.0f && s.jx == 0.0f && s.ix > 0.0f && s.jy > 0.0f
-          ? sizes.Get(image, frame, w, h, s.r, s.g, s.b, static_cast<int>(std::lround(std::clamp(s.alpha, 0.0f, 1.0f) * 255.0f)))
-          : nullptr;
+      s.iy == 0.0f && s.jx == 0.0f && s.ix > 0.0f && s.jy > 0.0f ? sizes.Get(image, frame, w, h, s.r, s.g, s.b, 255)
+                                                                 : nullptr;
   if (!sized) {
     platform::DrawImage(image, x, y, frame);
     return;
@@ -135,7 +136,6 @@ void DrawSized(SpriteSizes& sizes, const platform::ImageRef& image, float x, flo
   const float alpha = s.alpha, sx = s.ix, sy = s.jy;
   platform::SetScale(1.0f / cx, 1.0f / cy);
   platform::SetColor(255, 255, 255);
-  platform::SetAlpha(1.0f);
   platform::DrawImage(sized, left, top);
   platform::SetScale(sx, sy);
   platform::SetColor(r, g, b);

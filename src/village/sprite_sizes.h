@@ -49,7 +49,8 @@ class SpriteSizes {
 // Draws frame `frame` of `image` at (x, y) as DrawImage would at the drawing
 // state's scale, colour and alpha, through `sizes`' copy at its size on the
 // canvas rounded to a multiple of `step` pixels (fewer copies for a size that
-// keeps changing). The drawing state is as before afterwards.
+// keeps changing) and in its shade at full alpha: one copy serves every alpha.
+// The drawing state is as before afterwards.
 void DrawSized(SpriteSizes& sizes, const platform::ImageRef& image, float x, float y, int frame, int step = 1);
 
 }  // namespace kelp

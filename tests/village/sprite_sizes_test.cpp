@@ -112,6 +112,33 @@ TEST_F(SpriteSizesTest, DrawnAsTheRendererDrawsThePictureAtThatScaleAndShade) {
   }
 }
 
+// A cloud's shadow fades in over a hundred frames, its alpha a step up each:
+// one copy serves them all (a copy per step was made and uploaded every frame
+// and pushed the other clouds' copies out).
+TEST_F(SpriteSizesTest, AShadowFadingInIsDrawnFromOneCopy) {
+  const platform::ImageRef image = Creature(platform::FILTEREDIMAGE);
+  SpriteSizes sizes;
+  for (int step = 0; step <= 10; ++step) {
+    const float alpha = 0.3f + 0.01f * static_cast<float>(step);
+    const platform::PixmapRef want = Canvas([&] {
+      platform::SetColor(10, 10, 30);
+      platform::SetAlpha(alpha);
+      platform::DrawImage(image, 30.0f, 45.0f, 0);
+    });
+    const platform::PixmapRef got = Canvas([&] {
+      platform::SetColor(10, 10, 30);
+      platform::SetAlpha(alpha);
+      DrawSized(sizes, image, 30.0f, 45.0f, 0);
+      EXPECT_EQ(platform::GetAlpha(), alpha);
+    });
+    ASSERT_TRUE(want && got);
+    for (int y = 0; y < want->Height(); ++y)
+      for (int x = 0; x < want->Width(); ++x)
+        ASSERT_EQ(want->ReadPixel(x, y), got->ReadPixel(x, y)) << "at " << x << "," << y << ", alpha " << alpha;
+  }
+  EXPECT_EQ(sizes.Size(), 1u);
+}
+
 TEST_F(SpriteSizesTest, EachSizeAndShadeIsMadeOnceAndTheLeastRecentlyUsedGoes) {
   const platform::ImageRef image = Creature(platform::FILTEREDIMAGE);
   SpriteSizes sizes(3);

@@ -31,7 +31,9 @@ TEST(StoryData, EveryVillageDialogHasARealSpeaker) {
     }
     EXPECT_GT(real, 0) << "dialog " << id;
     EXPECT_LE(speakers.size(), 6u) << "dialog " << id;
-    if (id == 1024 || id == 1047) EXPECT_GE(phrases.Count(), 3) << "dialog " << id;
+    if (id == 1024 || id == 1047) {
+      EXPECT_GE(phrases.Count(), 3) << "dialog " << id;
+    }
   }
   village_view::Close();
 }
