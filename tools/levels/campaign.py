@@ -321,7 +321,8 @@ def campaign():
 
     lv = Level(28, 15, 1, 270000)
     lv.rising_floor(-0.008)
-    lv.wall_of_bricks(rows=2, hp=30)
+    # The wall keeps out of the corners, where chains hardly ever go off.
+    lv.wall_of_bricks(rows=2, hp=30, holes=((0, 6), (0, 7), (7, 6), (7, 7)))
     lv.rows([G, P, BOOM, G, P, B, G, P, B, B])
     L.append(lv)
 
