@@ -467,7 +467,7 @@ def campaign():
     lv.rows([S, B, X, (BOSS, SMALL_ELITE), B, S, PBOMB, W, BOOM, (BOSS, SMALL_ELITE), W, X])
     L.append(lv)
 
-    lv = snow(53, 29, 200, 300000, blocks=40, gentime=4000)
+    lv = snow(53, 29, 200, 300000, blocks=40, gentime=5000)
     lv.with_water(430)
     lv.platform(1, 220, 300, 340, [(260, 344, 0), (400, 300, 1), (510, 344, 0)], 0.6)
     lv.rows([R, S, R, S, W], ground=465)
