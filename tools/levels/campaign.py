@@ -493,7 +493,8 @@ def campaign():
 
     lv = snow(57, 31, 200, 320000, blocks=40, gentime=4200, parazite=1)
     lv.ground()
-    lv.obstacle(1, 230, 420, 330, 420, 8, parazite=1)
+    # The nest lies low, where the field's chains reach it.
+    lv.obstacle(1, 230, 468, 330, 468, 4, parazite=1)
     lv.rows([G, S, G, W, S, W])
     L.append(lv)
 
