@@ -560,10 +560,9 @@ def campaign():
 
     lv = snow(67, 35, 200, 480000, blocks=36, gentime=4800)
     lv.ground()
-    lv.ledge(190, 420, 270, 445)
-    lv.ledge(570, 420, 490, 445)
-    # A parasite bomb for the grey the brownie leaves.
-    lv.rows([G, S, P, (BOSS, BROWNIE_FULL), P, S, G, BOOM, W, PBOMB, W])
+    # No ledges: the small greys the brownie leaves settled in the corners
+    # under them, out of reach. Two parasite bombs for the grey it leaves.
+    lv.rows([G, S, P, (BOSS, BROWNIE_FULL), P, S, G, BOOM, PBOMB, W, PBOMB])
     L.append(lv)
     return L
 
