@@ -524,7 +524,7 @@ def campaign():
     lv.rows([B, FREEZE, G, B, O, G, FREEZE, O, B, G, O])
     L.append(lv)
 
-    lv = snow(62, 33, 200, 330000, blocks=42, gentime=5200)
+    lv = snow(62, 33, 200, 330000, blocks=36, gentime=6200)
     lv.rising_floor(-0.007)
     lv.platform(1, 400, 480, 420, [(440, 424, 0), (440, 320, 0)], 0.6)
     lv.rows([R, S, W, R, S, W])
