@@ -544,10 +544,10 @@ def campaign():
     L.append(lv)
 
     # ---- stage 35: the brownie --------------------------------------------------------
-    lv = snow(65, 35, 200, 350000, blocks=44, gentime=4600)
+    lv = snow(65, 35, 200, 350000, blocks=44, gentime=6600)
     lv.ground()
     lv.platform(1, 220, 300, 380, [(260, 384, 0), (400, 340, 1), (510, 384, 0)], 0.7)
-    lv.obstacle(2, 430, 460, 540, 460, 10)
+    lv.obstacle(2, 430, 460, 540, 460, 4)
     lv.rows([R, S, W, R, S, W, GROW])
     L.append(lv)
 
