@@ -321,7 +321,8 @@ def campaign():
 
     lv = Level(28, 15, 1, 270000)
     lv.rising_floor(-0.008)
-    lv.wall_of_bricks(rows=2, hp=30)
+    # The wall keeps out of the corners, where chains hardly ever go off.
+    lv.wall_of_bricks(rows=2, hp=30, holes=((0, 6), (0, 7), (7, 6), (7, 7)))
     lv.rows([G, P, BOOM, G, P, B, G, P, B, B])
     L.append(lv)
 
@@ -466,7 +467,7 @@ def campaign():
     lv.rows([S, B, X, (BOSS, SMALL_ELITE), B, S, PBOMB, W, BOOM, (BOSS, SMALL_ELITE), W, X])
     L.append(lv)
 
-    lv = snow(53, 29, 200, 300000, blocks=40, gentime=4000)
+    lv = snow(53, 29, 200, 300000, blocks=40, gentime=5000)
     lv.with_water(430)
     lv.platform(1, 220, 300, 340, [(260, 344, 0), (400, 300, 1), (510, 344, 0)], 0.6)
     lv.rows([R, S, R, S, W], ground=465)
@@ -492,7 +493,8 @@ def campaign():
 
     lv = snow(57, 31, 200, 320000, blocks=40, gentime=4200, parazite=1)
     lv.ground()
-    lv.obstacle(1, 230, 420, 330, 420, 8, parazite=1)
+    # The nest lies low, where the field's chains reach it.
+    lv.obstacle(1, 230, 468, 330, 468, 4, parazite=1)
     lv.rows([G, S, G, W, S, W])
     L.append(lv)
 
@@ -522,7 +524,7 @@ def campaign():
     lv.rows([B, FREEZE, G, B, O, G, FREEZE, O, B, G, O])
     L.append(lv)
 
-    lv = snow(62, 33, 200, 330000, blocks=42, gentime=5200)
+    lv = snow(62, 33, 200, 330000, blocks=36, gentime=6200)
     lv.rising_floor(-0.007)
     lv.platform(1, 400, 480, 420, [(440, 424, 0), (440, 320, 0)], 0.6)
     lv.rows([R, S, W, R, S, W])
@@ -542,10 +544,10 @@ def campaign():
     L.append(lv)
 
     # ---- stage 35: the brownie --------------------------------------------------------
-    lv = snow(65, 35, 200, 350000, blocks=44, gentime=4600)
+    lv = snow(65, 35, 200, 350000, blocks=44, gentime=6600)
     lv.ground()
     lv.platform(1, 220, 300, 380, [(260, 384, 0), (400, 340, 1), (510, 384, 0)], 0.7)
-    lv.obstacle(2, 430, 460, 540, 460, 10)
+    lv.obstacle(2, 430, 460, 540, 460, 4)
     lv.rows([R, S, W, R, S, W, GROW])
     L.append(lv)
 
@@ -558,10 +560,9 @@ def campaign():
 
     lv = snow(67, 35, 200, 480000, blocks=36, gentime=4800)
     lv.ground()
-    lv.ledge(190, 420, 270, 445)
-    lv.ledge(570, 420, 490, 445)
-    # A parasite bomb for the grey the brownie leaves.
-    lv.rows([G, S, P, (BOSS, BROWNIE_FULL), P, S, G, BOOM, W, PBOMB, W])
+    # No ledges: the small greys the brownie leaves settled in the corners
+    # under them, out of reach. Two parasite bombs for the grey it leaves.
+    lv.rows([G, S, P, (BOSS, BROWNIE_FULL), P, S, G, BOOM, PBOMB, W, PBOMB])
     L.append(lv)
     return L
 
