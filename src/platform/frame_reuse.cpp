@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string_view>
@@ -197,47 +196,6 @@ void DrawOf(const std::vector<uint8_t>& log, const FrameDraw& d, F f) {
   f(h, v.data(), idx.data());
 }
 
-// Marks the tiles one triangle may touch within `clip`: row of tiles by row
-// of tiles, only as far across as the triangle reaches there, two pixels to
-// spare each way. A turned picture's rectangle around it holds many tiles
-// its triangles never reach.
-void MarkTriangle(const SDL_Vertex (&c)[3], const SDL_Rect& clip, internal::CanvasDamage& damage) {
-  SDL_Rect box;
-  const SDL_Rect b = internal::DrawBounds(c, 3);
-  if (!SDL_IntersectRect(&b, &clip, &box)) return;
-  for (const SDL_Vertex& p : c)
-    if (!(std::fabs(p.position.x) <= 1e6f && std::fabs(p.position.y) <= 1e6f)) {
-      damage.Add(box);
-      return;
-    }
-  constexpr int kBand = internal::CanvasDamage::kTileH;
-  constexpr double kSpare = 2.0;
-  const int first = box.y - (((box.y % kBand) + kBand) % kBand);
-  for (int y0 = first; y0 < box.y + box.h; y0 += kBand) {
-    // Where the triangle lies across rows [top, bottom]: its corners in the
-    // band and where its edges cross the band's edges.
-    const double top = double(y0) - kSpare, bottom = double(y0 + kBand) + kSpare;
-    double left = 1e300, right = -1e300;
-    for (int k = 0; k < 3; ++k) {
-      const SDL_FPoint p = c[k].position, q = c[(k + 1) % 3].position;
-      if (p.y >= top && p.y <= bottom) left = std::min(left, double(p.x)), right = std::max(right, double(p.x));
-      const double dy = double(q.y) - double(p.y);
-      if (dy == 0) continue;
-      for (const double y : {top, bottom}) {
-        const double t = (y - double(p.y)) / dy;
-        if (t < 0 || t > 1) continue;
-        const double x = double(p.x) + t * (double(q.x) - double(p.x));
-        left = std::min(left, x), right = std::max(right, x);
-      }
-    }
-    if (left > right) continue;
-    const int x0 = int(std::floor(left - kSpare)), x1 = int(std::ceil(right + kSpare));
-    const SDL_Rect band{x0, y0, x1 - x0, kBand};
-    SDL_Rect in;
-    if (SDL_IntersectRect(&band, &box, &in)) damage.Add(in);
-  }
-}
-
 // Marks the tiles the draw's triangles may touch.
 void MarkTriangles(const std::vector<uint8_t>& log, const FrameDraw& d, internal::CanvasDamage& damage) {
   if (d.mark) return;
@@ -250,10 +208,9 @@ void MarkTriangles(const std::vector<uint8_t>& log, const FrameDraw& d, internal
         ok = ok && n >= 0 && n < h.count;
         if (ok) corners[k] = v[n];
       }
-      if (ok)
-        MarkTriangle(corners, h.clip, damage);
-      else if (!SDL_RectEmpty(&h.clip))
-        damage.Add(h.clip);
+      SDL_Rect in;
+      const SDL_Rect b = ok ? internal::DrawBounds(corners, 3) : h.clip;
+      if (SDL_IntersectRect(&b, &h.clip, &in)) damage.Add(in);
     }
     if (h.index_count < 3) damage.Add(d.bounds);
   });
@@ -299,7 +256,11 @@ bool MarkTriangleChanges(const std::vector<uint8_t>& old_log, const FrameDraw& o
     return false;
   SDL_Rect clip;
   const std::vector<Corners> before = TrianglesOf(old_log, old_draw, clip), after = TrianglesOf(log, d, clip);
-  const auto mark = [&](const Corners& c) { MarkTriangle(c.v, clip, damage); };
+  const auto mark = [&](const Corners& c) {
+    SDL_Rect in;
+    const SDL_Rect bounds = internal::DrawBounds(c.v, 3);
+    if (SDL_IntersectRect(&bounds, &clip, &in)) damage.Add(in);
+  };
   constexpr size_t kLookAhead = 16;
   size_t next = 0;
   for (const Corners& c : after) {
