@@ -359,11 +359,11 @@ TEST(GraphicsReuse, AFrameDrawnAgainWhereItChangedIsTheFrameDrawnWhole) {
   ResetDrawState();
 }
 
-// Turned pictures and thin triangles, redrawn only in the tiles their
-// triangles reach (not the rectangle around them), give the frame drawn as
-// it comes: leaves swaying, slivers steep and flat sliding a fraction of a
-// pixel a frame, one on a tile's corner, and one cut by a viewport.
-TEST(GraphicsReuse, TurnedAndThinTrianglesRedrawnWhereTheyReachGiveTheFrameDrawnWhole) {
+// Turned pictures and thin triangles, redrawn where they changed, give the
+// frame drawn as it comes: leaves swaying, slivers steep and flat sliding a
+// fraction of a pixel a frame, one on a tile's corner, and one cut by a
+// viewport.
+TEST(GraphicsReuse, TurnedAndThinTrianglesRedrawnWhereTheyChangedGiveTheFrameDrawnWhole) {
   struct Sliver {
     float x0, y0, x1, y1, width;  // from one end to the other, so wide across
   };
