@@ -168,7 +168,8 @@ std::vector<FrameDraw> FrameDraws(const std::vector<uint8_t>& log) {
       d.restored = h.color.a != 0;
     } else {
       d.texture = h.texture;
-      std::vector<SDL_Vertex> v(size_t(h.count));
+      static std::vector<SDL_Vertex> v;  // reused: hundreds of draws a frame
+      v.resize(size_t(h.count));
       if (!v.empty()) std::memcpy(v.data(), log.data() + at + sizeof h, v.size() * sizeof(SDL_Vertex));
       const SDL_Rect b = internal::DrawBounds(v.data(), h.count);
       if (!SDL_IntersectRect(&b, &h.clip, &d.bounds)) d.bounds = SDL_Rect{0, 0, 0, 0};

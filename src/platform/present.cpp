@@ -12,6 +12,7 @@
 
 #include "platform/canvas_damage.h"
 #include "platform/sdl_internal.h"
+#include "platform/stretch_row.h"
 
 namespace platform::internal {
 
@@ -69,7 +70,7 @@ SDL_Rect Stretch(const Shown& s, int x0, int x1, int y0, int y1) {
       continue;
     }
     const uint32_t* in = s.frame + size_t(s.src_y[dy]) * s.pitch;
-    for (int dx = dx0; dx < dx1; ++dx) out[dx] = in[s.src_x[dx]];
+    StretchRow(out + dx0, in, s.src_x.data() + dx0, dx1 - dx0);
   }
   return SDL_Rect{dx0 + s.box.x, dy0 + s.box.y, dx1 - dx0, dy1 - dy0};
 }

@@ -3,6 +3,7 @@
 // a texture's pixels, the clear it starts from) is drawn anew.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -354,6 +355,87 @@ TEST(GraphicsReuse, AFrameDrawnAgainWhereItChangedIsTheFrameDrawnWhole) {
   for (size_t k = 0; k < held.size(); ++k) {
     ASSERT_FALSE(held[k].empty());
     EXPECT_EQ(held[k], as_they_come[k]) << "frame " << k;
+  }
+  ResetDrawState();
+}
+
+// Turned pictures and thin triangles, redrawn where they changed, give the
+// frame drawn as it comes: leaves swaying, slivers steep and flat sliding a
+// fraction of a pixel a frame, one on a tile's corner, and one cut by a
+// viewport.
+TEST(GraphicsReuse, TurnedAndThinTrianglesRedrawnWhereTheyChangedGiveTheFrameDrawnWhole) {
+  struct Sliver {
+    float x0, y0, x1, y1, width;  // from one end to the other, so wide across
+  };
+  struct View {
+    int x, y, w, h;
+  };
+  struct Case {
+    const char* name;
+    float x, y, sx, sy, turn;  // a picture turned by `turn` more each frame (none when sx is 0)
+    Sliver sliver;             // slid 0.4 pixels right each frame (none when width is 0)
+    View view;
+  };
+  const View all{0, 0, 800, 600};
+  const Case cases[] = {
+      {"a long leaf swaying", 400.0f, 300.0f, 8.0f, 0.15f, 3.0f, {}, all},
+      {"a leaf turning fast", 260.0f, 180.0f, 5.0f, 0.3f, 17.0f, {}, all},
+      {"a steep sliver", 0, 0, 0, 0, 0, {100.0f, 40.0f, 131.0f, 560.0f, 1.5f}, all},
+      {"a flat sliver", 0, 0, 0, 0, 0, {40.0f, 300.3f, 760.0f, 303.7f, 1.2f}, all},
+      {"a speck on a tile's corner", 0, 0, 0, 0, 0, {31.3f, 15.6f, 32.4f, 16.5f, 0.8f}, all},
+      {"a leaf cut by a viewport", 330.0f, 260.0f, 9.0f, 0.2f, 5.0f, {}, View{200, 150, 300, 200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageRef backdrop, leaf;
+    const auto frame = [&](int k, bool grab_before_flip) {
+      ResetDrawState();
+      SetClearColor(0, 0, 40);
+      Cls();
+      SetColor(255, 255, 255);
+      for (int y = 0; y < 600; y += 30)
+        for (int x = 0; x < 800; x += 40) DrawImage(backdrop, float(x), float(y));
+      SetViewport(c.view.x, c.view.y, c.view.w, c.view.h);
+      if (c.sx != 0) {
+        SetScale(c.sx, c.sy);
+        SetRotation(10.0f + c.turn * float(k));
+        DrawImage(leaf, c.x, c.y);
+        SetRotation(0.0f);
+        SetScale(1.0f, 1.0f);
+      }
+      if (c.sliver.width != 0) {
+        const Sliver& s = c.sliver;
+        const float dx = s.x1 - s.x0, dy = s.y1 - s.y0, len = std::sqrt(dx * dx + dy * dy);
+        const float nx = -dy / len * s.width, ny = dx / len * s.width, slide = 0.4f * float(k);
+        const std::vector<FanVertex> corners = {{s.x0 + slide, s.y0, 0, 0},
+                                                {s.x1 + slide, s.y1, 1, 0},
+                                                {s.x1 + slide + nx, s.y1 + ny, 1, 1},
+                                                {s.x0 + slide + nx, s.y0 + ny, 0, 1}};
+        DrawTexturedTriangles(leaf, corners, {0, 1, 2, 0, 2, 3});
+      }
+      SetViewport(0, 0, 800, 600);
+      std::vector<uint32_t> before;
+      if (grab_before_flip) before = Canvas();
+      Flip(false);
+      return Canvas();
+    };
+    const auto run = [&](bool grab_before_flip) {
+      EXPECT_TRUE(OpenGraphics(800, 600, 0, 60, true));
+      backdrop = Picture(0xFF204060u);
+      leaf = Picture(0xC060A020u);
+      std::vector<std::vector<uint32_t>> frames;
+      for (int k = 0; k < 12; ++k) frames.push_back(frame(k, grab_before_flip));
+      backdrop = leaf = nullptr;
+      CloseGraphics();
+      return frames;
+    };
+    const auto as_they_come = run(true);
+    const auto held = run(false);
+    ASSERT_EQ(held.size(), as_they_come.size());
+    for (size_t k = 0; k < held.size(); ++k) {
+      ASSERT_FALSE(held[k].empty());
+      EXPECT_EQ(held[k], as_they_come[k]) << "frame " << k;
+    }
   }
   ResetDrawState();
 }
