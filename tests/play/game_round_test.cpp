@@ -430,6 +430,9 @@ TEST_F(Round, SkipCompletesTheRound) {
   const Ref<TGameData> save = GiveASave(2);
   Play(1);
   BlockList.First()->Money = 25;
+  int paid = 0;  // level 1's own chest pays too
+  for (const auto& box : BlockList) paid += box->Money;
+  ASSERT_GT(paid, 25);
   const int money = Player->money;
   GameScreen->LevelLengthTime = 500;
   ASSERT_TRUE(FramesUntil([] { return Count<TGameOver>() == 1; }, 800));
@@ -442,7 +445,7 @@ TEST_F(Round, SkipCompletesTheRound) {
   EXPECT_EQ(save->Skips, 1);
   EXPECT_EQ(GameScreen->SkipRound, 1);
   EXPECT_EQ(GameScreen->Complete, 1);
-  EXPECT_EQ(Player->money, money + 25);
+  EXPECT_EQ(Player->money, money + paid);
   ASSERT_TRUE(FramesUntil([] { return GameScreen->Level == 2; }, 800));
   EXPECT_EQ(GameScreen->SkipRound, 0);
 }
