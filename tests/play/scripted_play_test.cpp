@@ -119,15 +119,13 @@ class Bot {
     const float line = static_cast<float>(World->CriticalLine) + 20.0f;
     for (float x = 240.0f; x <= 538.0f; x += 6.0f) {
       const float y = RestingY(x);
-      int same = 0, others = 0, bonus = 0;
+      int same = 0, others = 0;
       for (const auto& b : BlockList) {
         if (!b->Released || b->Deleted()) continue;
         const float d = std::hypot(b->RenderX - x, b->RenderY - y);
         if (d > 50.0f) continue;
         if (b->class_ == class_)
           ++same;
-        else if (b->class_ == TBlock::BONUS)
-          ++bonus;
         else
           ++others;
       }
@@ -137,9 +135,6 @@ class Bot {
         score = y - 100.0f * static_cast<float>(same);
       } else {
         score = 40.0f * static_cast<float>(same) - 8.0f * static_cast<float>(others) + y * 0.05f;
-        // A chain beside a bonus box (a chest, say) takes it along, so boxes
-        // gather beside it.
-        score += (same >= 2 ? 30.0f : 10.0f) * static_cast<float>(bonus);
         if (y < line + 90.0f) score -= 400.0f;  // too near the red line
         score -= std::fabs(x - 390.0f) * 0.01f;
       }
