@@ -162,7 +162,8 @@ int TGame::Start() {
 void TGame::Clear() {
   SkipRound = 0;
   if (CustomLevel) {
-    if (Player) {
+    // A lost level is retried from where it began, so its start stays.
+    if (Player && !Over) {
       Player->old_scores = Player->scores;
       Player->old_money = Player->money;
     }

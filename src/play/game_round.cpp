@@ -63,6 +63,13 @@ void ShowMoneyNow() {
   GameInterface->Money->Ammount = static_cast<float>(Player->money);
 }
 
+// The points counter shows the player's score at once.
+void ShowScoreNow() {
+  if (!GameInterface || !GameInterface->Points || !Player) return;
+  GameInterface->Points->TargetAmmount = Player->scores;
+  GameInterface->Points->Ammount = static_cast<float>(Player->scores);
+}
+
 bool IsClearType(int type) { return type == 1 || type == 4 || type == 10 || type == 100; }
 
 }  // namespace
@@ -290,10 +297,14 @@ void TGame::Restart() {
   LevelMoney = 0;
   if (ScreenFade) ScreenFade->set = 0;
   Round = 1;
-  // The money of the failed tries goes back to where the stage began; their
-  // score stays.
-  if (Player) Player->money = Player->old_money;
+  // The failed tries' money and points go back to where the stage (or the
+  // level-select level) began: the game called those tries lost.
+  if (Player) {
+    Player->money = Player->old_money;
+    Player->scores = Player->old_scores;
+  }
   ShowMoneyNow();
+  ShowScoreNow();
   TLevel::SetLevel(TLevel::PrevLevel());
   Start();
 }

@@ -147,7 +147,8 @@ inline void TypeName(Hand& hand) {
 
 // The player's hand on the claw: it aims each box at the boxes of its colour
 // (swapping for the other offered colour when that lands better), keeps clear
-// of the red line and drops once the field is calm, so chains clear.
+// of the red line and drops once the field is calm, so chains clear; chains
+// are made beside bonus boxes so a chest is opened.
 class ChainBot {
  public:
   void Act() {
@@ -203,12 +204,17 @@ class ChainBot {
     const float line = static_cast<float>(World->CriticalLine) + 20.0f;
     for (float x = 240.0f; x <= 538.0f; x += 6.0f) {
       const float y = RestingY(x);
-      int same = 0, others = 0;
+      int same = 0, others = 0, chests = 0;
       for (const auto& b : BlockList) {
         if (!b->Released || b->Deleted() || std::hypot(b->RenderX - x, b->RenderY - y) > 50.0f) continue;
-        (b->class_ == class_ ? same : others) += 1;
+        if (b->class_ == class_) ++same;
+        else if (b->class_ == TBlock::BONUS) ++chests;
+        else ++others;
       }
       float score = 40.0f * static_cast<float>(same) - 8.0f * static_cast<float>(others) + y * 0.05f;
+      // A chain beside a bonus box (a chest, say) takes it along, so boxes
+      // gather beside it.
+      score += (same >= 2 ? 30.0f : 10.0f) * static_cast<float>(chests);
       if (y < line + 90.0f) score -= 400.0f;
       score -= std::fabs(x - 390.0f) * 0.01f;
       if (score > best) best = score, bestX = x;

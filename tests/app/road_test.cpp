@@ -34,6 +34,7 @@ TEST_F(NewPlayerRoad, NameModeComicVillageStageOneWonVillageNextLevelThenAllIsTh
   VillageHand villageHand(hand);
   bool comicShown = false, resultsShown = false;
   int village1Stage = 0, level1 = 0, lastWon = 0, village2Stage = 0, village2Level = 0, nextLevel = 0;
+  int resultsCoins = -1, village2Money = -1, buildLocked = -1, housesBuilt = 0;
   std::vector<std::string> savedVillagers;
   DriveRoad(road, hand, [&] {
     switch (road.at) {
@@ -77,18 +78,23 @@ TEST_F(NewPlayerRoad, NameModeComicVillageStageOneWonVillageNextLevelThenAllIsTh
         if (VillageScreen->Visible && !GameScreen->Visible) {
           village2Stage = GameScreen->Stage;
           village2Level = GameScreen->Level;
+          village2Money = Player->money;
           savedVillagers = Villagers();
           road.Go(VILLAGE2);
         } else if (GameScreen->Visible) {
           lastWon = std::max(lastWon, GameScreen->Complete ? GameScreen->Level : 0);
+          if (const Ref<TLevelComplete> results = Find<TLevelComplete>()) resultsCoins = results->Coins;
           resultsShown |= PlayLevel(hand, bot, road.since);
         }
         break;
       case VILLAGE2:
         if (GameScreen->Visible) {
           nextLevel = GameScreen->Level;
+          housesBuilt = FinishedBuildCount;
           road.Go(LEAVE_LEVEL);
         } else {
+          if (VillageScreen->Panel && VillageScreen->Panel->Button_BUILD && buildLocked < 0)
+            buildLocked = VillageScreen->Panel->Button_BUILD->locked;
           villageHand.Act();
         }
         break;
@@ -132,6 +138,11 @@ TEST_F(NewPlayerRoad, NameModeComicVillageStageOneWonVillageNextLevelThenAllIsTh
   EXPECT_EQ(village2Stage, 2) << "the won stage leads back to the village";
   EXPECT_EQ(village2Level, 3);
   EXPECT_EQ(nextLevel, 3) << "the village's PLAY leads on to the next level";
+  // The story asks for a house after stage 1: its chests paid for one.
+  EXPECT_GT(resultsCoins, 0) << "the results count the chests' coins";
+  EXPECT_EQ(village2Money, resultsCoins);
+  EXPECT_EQ(buildLocked, 0);
+  EXPECT_GE(housesBuilt, 1) << "the hand built the house the story asks for";
   EXPECT_GE(savedVillagers.size(), 3u) << "Ell, Red and a newcomer from the cave";
   Close();
 

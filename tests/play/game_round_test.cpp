@@ -9,6 +9,7 @@
 #include "play/game_menu.h"
 #include "play/game_over.h"
 #include "play/level_complete.h"
+#include "world/effects/counters.h"
 #include "play_scene.h"
 
 namespace play_test {
@@ -224,8 +225,67 @@ TEST_F(Round, ALossByTimeLeadsToRetry) {
   EXPECT_EQ(GameScreen->Round, 1);
   EXPECT_EQ(GameScreen->Over, 0);
   EXPECT_EQ(GameScreen->started, 1);
-  EXPECT_EQ(Player->scores, 180) << "the score of the tries stays";
-  EXPECT_EQ(Player->money, 30) << "their money goes back";
+  EXPECT_EQ(Player->scores, 100) << "the lost tries' points go back";
+  EXPECT_EQ(Player->money, 30) << "and so does their money";
+  EXPECT_FLOAT_EQ(GameInterface->Points->Ammount, 100.0f) << "shown at once";
+  EXPECT_FLOAT_EQ(GameInterface->Money->Ammount, 30.0f);
+}
+
+// A lost try scores nothing: after a loss and a retry, the results and the
+// level record count only the points of the winning try, in a campaign stage
+// (lost in its second round, so the retry plays both) and in a level-select
+// level.
+TEST_F(Round, TheResultsAndTheRecordLeaveOutALostTry) {
+  struct Case {
+    const char* what;
+    int level, custom;
+    std::vector<int> rounds;  // the levels the winning try plays
+  };
+  const Case cases[] = {
+      {"a campaign stage lost in its second round", 2, 0, {1, 2}},
+      {"a level-select level", 5, 1, {5}},
+  };
+  LevelLinks.ShowVillage = [] {};
+  LevelLinks.EndLevelSelect = [] {};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<int> records;
+    const auto record = GameLinks.RecordLevel;
+    GameLinks.RecordLevel = [&records, record](int level, int mode, int score) {
+      records.push_back(score);
+      record(level, mode, score);
+    };
+    GameScreen->CustomLevel = c.custom;
+    Play(c.level);
+    GameScreen->CustomLevel = c.custom;
+    // The stage began at 1000 points; the lost try made 700 of its own.
+    Player->old_scores = 1000;
+    Player->scores = 1700;
+    GameScreen->LevelLengthTime = 1000;
+    ASSERT_TRUE(FramesUntil([] { return Count<TGameOver>() == 1; }, 800));
+    Frame(80);
+    Find<TGameOver>()->DePress(TGameOver::Button_RETRY_ID);
+    ASSERT_TRUE(FramesUntil([] { return Count<TGameOver>() == 0; }, 200));
+    ASSERT_EQ(GameScreen->Level, c.rounds.front());
+    EXPECT_EQ(Player->scores, 1000);
+    // The winning try makes 40 points a round.
+    for (int level : c.rounds) {
+      ASSERT_TRUE(FramesUntil([level] { return GameScreen->Level == level && GameScreen->started; }, 600));
+      EndSweep();
+      Player->scores += 40;
+      ClearTheField();
+      Frame();
+    }
+    ASSERT_TRUE(FramesUntil([] { return GameScreen->CompleteForm != nullptr; }, 600));
+    const Ref<TLevelComplete> results = GameScreen->CompleteForm;
+    const int won = 40 * static_cast<int>(c.rounds.size());
+    EXPECT_EQ(results->LevelScore, won);
+    EXPECT_EQ(Player->scores, 1000 + won + results->BonusScore);
+    EXPECT_EQ(records, std::vector<int>{won + results->BonusScore});
+    GameLinks.RecordLevel = record;
+    GameScreen->SetHided(1);
+    GameScreen->CustomLevel = 0;
+  }
 }
 
 // A box kept above the red line for 8 s loses the round; a pause in the
@@ -370,6 +430,9 @@ TEST_F(Round, SkipCompletesTheRound) {
   const Ref<TGameData> save = GiveASave(2);
   Play(1);
   BlockList.First()->Money = 25;
+  int paid = 0;  // level 1's own chest pays too
+  for (const auto& box : BlockList) paid += box->Money;
+  ASSERT_GT(paid, 25);
   const int money = Player->money;
   GameScreen->LevelLengthTime = 500;
   ASSERT_TRUE(FramesUntil([] { return Count<TGameOver>() == 1; }, 800));
@@ -382,7 +445,7 @@ TEST_F(Round, SkipCompletesTheRound) {
   EXPECT_EQ(save->Skips, 1);
   EXPECT_EQ(GameScreen->SkipRound, 1);
   EXPECT_EQ(GameScreen->Complete, 1);
-  EXPECT_EQ(Player->money, money + 25);
+  EXPECT_EQ(Player->money, money + paid);
   ASSERT_TRUE(FramesUntil([] { return GameScreen->Level == 2; }, 800));
   EXPECT_EQ(GameScreen->SkipRound, 0);
 }

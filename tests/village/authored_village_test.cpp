@@ -9,6 +9,9 @@
 
 #include "../../tools/village_view/village_view.h"
 #include "framework/core/numbers.h"
+#include "framework/files/xml.h"
+#include "world/block.h"
+#include "world/level.h"
 #include "village_fixture.h"
 
 namespace kelp::village_test {
@@ -134,6 +137,55 @@ TEST_F(Authored, EveryVisitThatAsksForABuildingHasOneToOffer) {
     }
     village_view::Close();
     village_view::Open(KELP_DATA_ROOT, false);
+  }
+}
+
+// The coins of the chests in the levels of the stages before, as the packs hold them.
+int ChestCoinsBefore(int stage) {
+  int coins = 0;
+  const std::string saved = LevelPakPath;
+  for (int level = 1; level <= TLevel::CountLevels() && TLevel::GetInfo(level, 0) < stage; ++level) {
+    const std::string pack = LevelPackPath(level);
+    LevelPakPath = pack;
+    TPak::Init();
+    const Ref<sdXMLnode> root = ParseXMLFile(TPak::PakSmall(pack.substr(0, pack.size() - 4) + "_blocks.xml"));
+    if (!root) ADD_FAILURE() << "level " << level << " has no box file";
+    for (sdXMLnode* b = root ? root->firstchild : nullptr; b; b = b->NextNode) {
+      const int bonus = GetAttrInt(b, "bonus_class");
+      if (Lower(b->Tag) == "block" && GetAttrInt(b, "class") == TBlock::BONUS &&
+          (bonus == TBlock::CHEST_01 || bonus == TBlock::CHEST_02))
+        coins += GetAttrInt(b, "money");
+    }
+  }
+  LevelPakPath = saved;
+  return coins;
+}
+
+// Where the village's story asks for a house, the chests of the stages played
+// so far have paid for it and for every house asked for before, whether the
+// player won each stage at once or after trying again (a chest must be
+// opened to clear its field, so every winning try opens them all).
+TEST_F(Authored, TheChestsOfTheStagesBeforePayForTheHousesTheStoryAsksFor) {
+  struct Case {
+    int stage;
+    const char* asks;  // the dialog's words
+    const char* house;
+  };
+  const Case cases[] = {
+      {2, "choose a house for the villagers", "hut1"},
+      {3, "every villager needs a home. Keep building", "hut2"},
+      {6, "Build me a home", "hut3"},
+  };
+  ASSERT_TRUE(village_view::Start(TVillageMode::DESERT, 1, 0, 1));
+  ASSERT_GE(TLevel::CountLevels(), 13);
+  int spent = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asks);
+    const Ref<TUpgrade> house = TUpgrade::FindUpgrade(c.house);
+    ASSERT_TRUE(house);
+    EXPECT_LE(house->appear_level, c.stage) << "on offer at that visit";
+    spent += house->cost;
+    EXPECT_GE(ChestCoinsBefore(c.stage), spent) << "stage " << c.stage << " asks for " << c.house;
   }
 }
 

@@ -215,6 +215,8 @@ void BotPlayer::Act() {
       readyAt_ += static_cast<int>(std::clamp(r, profile_.reaction_ms - 2 * sd, profile_.reaction_ms + 2 * sd));
     }
     clicks_ = aims_ = 0;
+    // A new box may sit where the last one was freed: it is aimed afresh.
+    planned_ = nullptr;
     firstMove_ = -1;
     maxDx_ = maxSpeed_ = 0.0f;
   }
