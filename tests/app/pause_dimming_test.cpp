@@ -76,6 +76,18 @@ void ExpectAllDimmed(const platform::Pixmap& shot, const AboveDimming& above, co
                        << " at canvas (" << atX << ", " << atY << ")";
 }
 
+// Once the pause menu has stood a while over its full dimming: the canvas and
+// what stands above the dimming are taken and the run ends.
+bool ShotUnderTheMenu(int& since, platform::PixmapRef& shot, std::optional<AboveDimming>& above) {
+  const Ref<TGameMenu> menu = Find<TGameMenu>();
+  if (!menu) since = 0;
+  if (!menu || since <= 150 || WidgetManager->fade_alpha < 0.7f) return false;
+  shot = platform::GrabCanvas();
+  above.emplace(*menu);
+  AppRunning = 0;
+  return true;
+}
+
 class PauseDimming : public Road, public ::testing::WithParamInterface<Moment> {
  protected:
   void SetUp() override {
@@ -120,17 +132,9 @@ TEST_P(PauseDimming, NothingOfTheLevelShowsAboveIt) {
           step = MENU, since = 0;
         }
         break;
-      case MENU: {
-        const Ref<TGameMenu> menu = Find<TGameMenu>();
-        if (!menu) since = 0;
-        if (menu && since > 150 && WidgetManager->fade_alpha >= 0.7f) {
-          shot = platform::GrabCanvas();
-          above.emplace(*menu);
-          step = DONE;
-          AppRunning = 0;
-        }
+      case MENU:
+        if (ShotUnderTheMenu(since, shot, above)) step = DONE;
         break;
-      }
       case DONE:
         break;
     }
@@ -272,17 +276,9 @@ TEST_P(PoppedBoxes, TheirPointsStayUnderTheDimming) {
         }
         PlayLevel(hand, bot, since);
         break;
-      case MENU: {
-        const Ref<TGameMenu> menu = Find<TGameMenu>();
-        if (!menu) since = 0;
-        if (menu && since > 150 && WidgetManager->fade_alpha >= 0.7f) {
-          shot = platform::GrabCanvas();
-          above.emplace(*menu);
-          step = DONE;
-          AppRunning = 0;
-        }
+      case MENU:
+        if (ShotUnderTheMenu(since, shot, above)) step = DONE;
         break;
-      }
       case DONE:
         break;
     }
