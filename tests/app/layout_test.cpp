@@ -43,17 +43,7 @@ struct Desktop {
   int canvasOffset;   // the canvas's x in the virtual screen
 };
 
-class Layout : public Road, public ::testing::WithParamInterface<Desktop> {
- protected:
-  void SetUp() override {
-    platform::OverrideDesktopMode({GetParam().width, GetParam().height, 32, 60});
-    Road::SetUp();
-  }
-  void TearDown() override {
-    Road::TearDown();
-    platform::OverrideDesktopMode({0, 0, 32, 60});
-  }
-};
+class Layout : public RoadOnDesktop<Desktop> {};
 
 // ---- reading the canvas (mode pixels) ----
 

@@ -23,7 +23,7 @@ namespace {
 struct Moment {
   const char* name;
   const char* level;  // a debug start
-  int desktopWidth, desktopHeight;
+  int width, height;  // the desktop
   int framesAfterWords;  // Escape this many frames after the opening words were made
 };
 
@@ -88,17 +88,7 @@ bool ShotUnderTheMenu(int& since, platform::PixmapRef& shot, std::optional<Above
   return true;
 }
 
-class PauseDimming : public Road, public ::testing::WithParamInterface<Moment> {
- protected:
-  void SetUp() override {
-    platform::OverrideDesktopMode({GetParam().desktopWidth, GetParam().desktopHeight, 32, 60});
-    Road::SetUp();
-  }
-  void TearDown() override {
-    Road::TearDown();
-    platform::OverrideDesktopMode({0, 0, 32, 60});
-  }
-};
+class PauseDimming : public RoadOnDesktop<Moment> {};
 
 TEST_P(PauseDimming, NothingOfTheLevelShowsAboveIt) {
   const Moment& m = GetParam();
@@ -233,17 +223,7 @@ struct Desk {
   int width, height;
 };
 
-class PoppedBoxes : public Road, public ::testing::WithParamInterface<Desk> {
- protected:
-  void SetUp() override {
-    platform::OverrideDesktopMode({GetParam().width, GetParam().height, 32, 60});
-    Road::SetUp();
-  }
-  void TearDown() override {
-    Road::TearDown();
-    platform::OverrideDesktopMode({0, 0, 32, 60});
-  }
-};
+class PoppedBoxes : public RoadOnDesktop<Desk> {};
 
 TEST_P(PoppedBoxes, TheirPointsStayUnderTheDimming) {
   AppArguments = {"kelp", "debug", "2"};

@@ -507,4 +507,19 @@ class Road : public ::testing::Test, protected apptest::WholeProgram {
   fs::path old_cwd;
 };
 
+// A road on a desktop of the parameter's `width` x `height` (with the
+// options' defaults, the mode the game opens); the desktop is put back after.
+template <class Param>
+class RoadOnDesktop : public Road, public ::testing::WithParamInterface<Param> {
+ protected:
+  void SetUp() override {
+    platform::OverrideDesktopMode({this->GetParam().width, this->GetParam().height, 32, 60});
+    Road::SetUp();
+  }
+  void TearDown() override {
+    Road::TearDown();
+    platform::OverrideDesktopMode({0, 0, 32, 60});
+  }
+};
+
 }  // namespace kelp::road
