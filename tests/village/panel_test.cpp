@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "app/links.h"
 #include "framework/files/language.h"
 #include "framework/ui/message_box.h"
@@ -150,19 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
         Press{"escape with the build dialog open", 27,
               [](Panel& t) { static_cast<PanelPress&>(t).P()->DePress(TPanel::Button_BUILD_ID); }, false, true, true,
               true}),
-    [](const testing::TestParamInfo<Press>& info) {
-      std::string name;
-      bool up = true;
-      for (const char* c = info.param.what; *c; ++c) {
-        if (!std::isalnum(static_cast<unsigned char>(*c))) {
-          up = true;
-          continue;
-        }
-        name += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
-        up = false;
-      }
-      return name;
-    });
+    [](const testing::TestParamInfo<Press>& info) { return testing_support::CaseName(info.param.what); });
 
 // The tutorial's build hints: BUILD takes the "press BUILD" hint (3) away and
 // shows the next one (4); the last one (5) only goes.

@@ -3,10 +3,10 @@
 // panel's BUILD, the arrows and Build, which charges the chosen offer's price
 // and builds what was chosen.
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "app/links.h"
 #include "framework/ui/widget.h"
 #include "framework/ui/widget_updater.h"
@@ -302,19 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Purchase{"a hut paid for while the last offer is too dear", 200, {-1, -1, -1, -1}, {"hutB"}, 150},
                     Purchase{"the last offer, too dear", 200, {}, {}, 0},
                     Purchase{"the paving, too dear", 350, {-1, -1}, {}, 0}),
-    [](const testing::TestParamInfo<Purchase>& info) {
-      std::string name;
-      bool up = true;
-      for (const char* c = info.param.what; *c; ++c) {
-        if (!std::isalnum(static_cast<unsigned char>(*c))) {
-          up = true;
-          continue;
-        }
-        name += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
-        up = false;
-      }
-      return name;
-    });
+    [](const testing::TestParamInfo<Purchase>& info) { return testing_support::CaseName(info.param.what); });
 
 // The coins gone while the dialog slides out: nothing is bought, and the
 // panel comes back instead of leaving the village without input.
