@@ -286,7 +286,7 @@ bool MarkTriangleChanges(const std::vector<uint8_t>& old_log, const FrameDraw& o
 // Unmarks in `damage` the tiles an unchanged draw covers with opaque
 // texels: whatever the draws before it changed there, it hides again.
 void MarkCovered(const std::vector<uint8_t>& log, const FrameDraw& d, internal::CanvasDamage& damage) {
-  if (d.mark) return;
+  if (d.mark || !damage.Touches(d.bounds)) return;  // nothing marked under it yet
   Header h;
   std::memcpy(&h, log.data() + d.at, sizeof h);
   if (h.as_triangles || !internal::ReplacesSome(h.texture, h.mode, h.color)) return;
