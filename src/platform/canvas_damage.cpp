@@ -64,6 +64,28 @@ void CanvasDamage::Add(const SDL_Rect& r) {
   }
 }
 
+void CanvasDamage::Cover(const SDL_Rect& r) {
+  SDL_Rect in;
+  if (!SDL_IntersectRect(&r, &within_, &in)) return;
+  for (int ty = in.y / kTileH; ty <= (in.y + in.h - 1) / kTileH; ++ty) {
+    for (int tx = in.x / kTileW; tx <= (in.x + in.w - 1) / kTileW; ++tx) {
+      const SDL_Rect tile{tx * kTileW, ty * kTileH, kTileW, kTileH};
+      SDL_Rect part;
+      if (!SDL_IntersectRect(&tile, &within_, &part)) continue;
+      if (part.x < in.x || part.y < in.y || part.x + part.w > in.x + in.w || part.y + part.h > in.y + in.h) continue;
+      bits_[size_t(ty) * words_ + size_t(tx / 64)] &= ~(uint64_t(1) << (tx % 64));
+    }
+  }
+}
+
+void CanvasDamage::Merge(const CanvasDamage& other) {
+  if (other.bits_.size() != bits_.size()) {
+    All();
+    return;
+  }
+  for (size_t i = 0; i < bits_.size(); ++i) bits_[i] |= other.bits_[i];
+}
+
 bool CanvasDamage::Any() const {
   return std::any_of(bits_.begin(), bits_.end(), [](uint64_t b) { return b != 0; });
 }

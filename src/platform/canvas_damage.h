@@ -30,6 +30,11 @@ class CanvasDamage {
   void Add(const SDL_Rect& r);
   bool Any() const;
   bool Tile(int tx, int ty) const;
+  // Unmarks the tiles that lie wholly inside `r`: what covers them hides
+  // whatever was written there before.
+  void Cover(const SDL_Rect& r);
+  // Marks every tile `other` (of the same size) marks.
+  void Merge(const CanvasDamage& other);
   // Whether any tile the rectangle touches is written.
   bool Touches(const SDL_Rect& r) const;
   void Count(int& written, int& tiles) const;

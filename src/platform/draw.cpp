@@ -27,10 +27,6 @@ std::vector<Image::Texture*>& CopyHolders() {
 }
 uint64_t g_frames_shown = 0;
 
-// Texture user data marking a texture whose every pixel is opaque: alpha
-// blending it at full alpha is a plain copy, which is far cheaper in software.
-char g_opaque_tag;
-
 // The bounds of the pixels that are not fully opaque; empty when there are none.
 SDL_Rect SeeThrough(const Pixmap& pixmap) {
   const int w = pixmap.Width(), h = pixmap.Height();
@@ -50,8 +46,56 @@ SDL_Rect SeeThrough(const Pixmap& pixmap) {
   return x0 < x1 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
 }
 
+// The largest rectangle of fully opaque pixels, less a pixel on each side
+// that borders a see-through one; empty when there is none.
+SDL_Rect OpaqueInside(const Pixmap& pixmap) {
+  const int w = pixmap.Width(), h = pixmap.Height();
+  std::vector<int> height(size_t(w) + 1, 0), stack;
+  SDL_Rect best{0, 0, 0, 0};
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* row = pixmap.Pixels() + size_t(y) * w;
+    for (int x = 0; x < w; ++x) height[x] = (row[x] >> 24) == 0xFF ? height[x] + 1 : 0;
+    // The widest run of columns at least as tall as each column, by a stack of rising heights.
+    stack.clear();
+    for (int x = 0; x <= w; ++x) {
+      while (!stack.empty() && height[stack.back()] >= height[x]) {
+        const int tall = height[stack.back()];
+        stack.pop_back();
+        const int left = stack.empty() ? 0 : stack.back() + 1;
+        if (tall * (x - left) > best.w * best.h) best = SDL_Rect{left, y + 1 - tall, x - left, tall};
+      }
+      stack.push_back(x);
+    }
+  }
+  if (best.w == 0) return best;
+  const int x0 = best.x > 0 ? best.x + 1 : 0, y0 = best.y > 0 ? best.y + 1 : 0;
+  const int x1 = best.x + best.w < w ? best.x + best.w - 1 : w, y1 = best.y + best.h < h ? best.y + best.h - 1 : h;
+  return x1 > x0 && y1 > y0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
+}
+
+// Pictures too small to cover a tile of the canvas are not searched for an opaque inside.
+constexpr int kOpaqueInsideLeast = 32;
+
+internal::Opacity OpacityOf(const Pixmap& pixmap, const SDL_Rect& see_through) {
+  internal::Opacity o;
+  const int w = pixmap.Width(), h = pixmap.Height();
+  if (see_through.w == 0) {
+    o.all = true;
+    o.u1 = o.v1 = 1.0f;
+    return o;
+  }
+  if (w < kOpaqueInsideLeast || h < kOpaqueInsideLeast / 2) return o;
+  const SDL_Rect r = OpaqueInside(pixmap);
+  if (r.w == 0) return o;
+  o.u0 = float(r.x) / float(w);
+  o.v0 = float(r.y) / float(h);
+  o.u1 = float(r.x + r.w) / float(w);
+  o.v1 = float(r.y + r.h) / float(h);
+  return o;
+}
+
 SDL_Texture* Upload(SDL_Renderer* renderer, const Pixmap& pixmap, bool masked, int flags, SDL_Texture* reuse,
-                    SDL_Rect* see_through = nullptr) {
+                    SDL_Rect* see_through = nullptr, internal::Opacity* opacity = nullptr) {
   const int w = pixmap.Width(), h = pixmap.Height();
   if (w <= 0 || h <= 0) return nullptr;
   internal::TextureChanging(reuse);
@@ -69,7 +113,8 @@ SDL_Texture* Upload(SDL_Renderer* renderer, const Pixmap& pixmap, bool masked, i
   if (!masked) {
     SDL_UpdateTexture(texture, nullptr, pixmap.Pixels(), w * 4);
     const SDL_Rect clear = SeeThrough(pixmap);
-    SDL_SetTextureUserData(texture, clear.w == 0 ? &g_opaque_tag : nullptr);
+    if (opacity) *opacity = OpacityOf(pixmap, clear);
+    SDL_SetTextureUserData(texture, opacity);
     if (see_through) *see_through = clear;
   } else {
     // Mask blend draws a pixel fully or not at all.
@@ -368,9 +413,61 @@ bool internal::ClipsExactly(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color 
   return true;
 }
 
+namespace {
+
+const internal::Opacity* OpacityOf(SDL_Texture* texture) {
+  return texture ? static_cast<const internal::Opacity*>(SDL_GetTextureUserData(texture)) : nullptr;
+}
+
+// The canvas pixels wholly inside where texture coordinates [t0, t1] of a
+// quad's side from `a` (at texture coordinate ta) to `b` (at tb) land, `inset`
+// pixels in from each end; false when none.
+bool Landing(float a, float b, float ta, float tb, float t0, float t1, int inset, int& from, int& to) {
+  if (!(std::fabs(a) < 1e6f && std::fabs(b) < 1e6f) || ta == tb) return false;
+  const float lo = std::max(t0, std::min(ta, tb)), hi = std::min(t1, std::max(ta, tb));
+  if (hi <= lo) return false;
+  const float p = a + (lo - ta) * (b - a) / (tb - ta), q = a + (hi - ta) * (b - a) / (tb - ta);
+  from = int(std::ceil(std::min(p, q))) + inset;
+  to = int(std::floor(std::max(p, q))) - inset;
+  return to > from;
+}
+
+}  // namespace
+
+void internal::EachCover(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color color, const SDL_Rect& clip,
+                         const SDL_Vertex* vertices, int count, const int* indices, int index_count, bool as_triangles,
+                         const std::function<void(const SDL_Rect&)>& covered) {
+  if (!texture || !ReplacesSome(texture, mode, color) || as_triangles ||
+      !UprightQuads(vertices, count, indices, index_count))
+    return;
+  // A copy replaces every texel; else only the opaque ones do, a pixel in
+  // from their edge for the rounding of a resized draw.
+  const internal::Opacity* o = OpacityOf(texture);
+  const bool all = mode == SDL_BLENDMODE_NONE || o->all;
+  const float u0 = all ? 0.0f : o->u0, v0 = all ? 0.0f : o->v0, u1 = all ? 1.0f : o->u1, v1 = all ? 1.0f : o->v1;
+  const int inset = all ? 0 : 1;
+  for (int q = 0; q + 3 < count; q += 4) {
+    const SDL_Vertex* p = vertices + q;
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    // Only pixels wholly inside: their centres are drawn however the quad rounds.
+    if (!Landing(p[0].position.x, p[2].position.x, p[0].tex_coord.x, p[2].tex_coord.x, u0, u1, inset, x0, x1) ||
+        !Landing(p[0].position.y, p[2].position.y, p[0].tex_coord.y, p[2].tex_coord.y, v0, v1, inset, y0, y1))
+      continue;
+    const SDL_Rect inside{x0, y0, x1 - x0, y1 - y0};
+    SDL_Rect in;
+    if (SDL_IntersectRect(&inside, &clip, &in)) covered(in);
+  }
+}
+
 bool internal::Replaces(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color color) {
-  return mode == SDL_BLENDMODE_NONE || (texture && mode == SDL_BLENDMODE_BLEND && color.a == 255 &&
-                                        SDL_GetTextureUserData(texture) == &g_opaque_tag);
+  const internal::Opacity* o = OpacityOf(texture);
+  return mode == SDL_BLENDMODE_NONE || (mode == SDL_BLENDMODE_BLEND && color.a == 255 && o && o->all);
+}
+
+bool internal::ReplacesSome(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color color) {
+  const internal::Opacity* o = OpacityOf(texture);
+  return mode == SDL_BLENDMODE_NONE ||
+         (mode == SDL_BLENDMODE_BLEND && color.a == 255 && o && (o->all || o->u1 > o->u0));
 }
 
 void internal::DrawHeld(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color color, const SDL_Rect& clip,
@@ -608,7 +705,7 @@ SDL_Texture* internal::FrameTexture(const Image& image, int frame, bool masked) 
     return t.masked;
   }
   if (!t.texture || t.version != pixels->Version()) {
-    t.texture = Upload(renderer, *pixels, false, image.Flags(), t.texture, &t.see_through);
+    t.texture = Upload(renderer, *pixels, false, image.Flags(), t.texture, &t.see_through, &t.opacity);
     t.version = pixels->Version();
     if (t.texture) image.DropPixels(frame);
   }

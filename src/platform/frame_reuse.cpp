@@ -13,9 +13,10 @@ namespace platform {
 namespace held {
 
 // A frame from its clear to its flip, held back whole and compared draw by
-// draw with the frame before: what lies in neither the draws that differ nor
-// anything written outside a frame is on the canvas already, so only the
-// tiles those touch are drawn again, each draw clipped to them. Stretches of
+// draw with the frame before: what lies in neither the draws that differ
+// (unless an unchanged opaque draw covers them after) nor anything written
+// outside a frame is on the canvas already, so only the tiles those touch
+// are drawn again, each draw clipped to them. Stretches of
 // their own inside it are marked in its log: one whose picture is restored
 // is copied from its picture there instead of drawn.
 struct FrameDraw {
@@ -46,6 +47,7 @@ struct WholeFrame {
   uint64_t last_drawn = 0;  // the texture changes counted when it was drawn
   SDL_Surface* canvas = nullptr;
   uint64_t renderer = 0;
+  internal::CanvasDamage changes;  // where this frame's draws differ, while they are compared
 };
 
 // Made at first use and never destroyed, as Reuse().
@@ -281,30 +283,46 @@ bool MarkTriangleChanges(const std::vector<uint8_t>& old_log, const FrameDraw& o
   return true;
 }
 
+// Unmarks in `damage` the tiles an unchanged draw covers with opaque
+// texels: whatever the draws before it changed there, it hides again.
+void MarkCovered(const std::vector<uint8_t>& log, const FrameDraw& d, internal::CanvasDamage& damage) {
+  if (d.mark || !damage.Touches(d.bounds)) return;  // nothing marked under it yet
+  Header h;
+  std::memcpy(&h, log.data() + d.at, sizeof h);
+  if (h.as_triangles || !internal::ReplacesSome(h.texture, h.mode, h.color)) return;
+  DrawOf(log, d, [&](const Header& head, const SDL_Vertex* v, const int* idx) {
+    internal::EachCover(head.texture, head.mode, head.color, head.clip, v, head.count, idx, head.index_count, false,
+                        [&](const SDL_Rect& r) { damage.Cover(r); });
+  });
+}
+
 // Marks in `damage` where the frame's draws differ from the last frame's:
 // draws matched in order, byte for byte and with textures unchanged since,
-// draw the same pixels over the same pixels.
+// draw the same pixels over the same pixels, and what an unchanged opaque
+// draw covers shows it alone. `damage` holds nothing else: a cover unmarks.
 void MarkChanges(const WholeFrame& f, const std::vector<uint8_t>& log, const std::vector<FrameDraw>& now,
                  internal::CanvasDamage& damage) {
-  constexpr size_t kLookAhead = 64;
   const ReuseState& c = Reuse();
   const auto changed = [&](SDL_Texture* t) {
     if (!t) return false;
     const auto it = c.changed.find(t);
     return it != c.changed.end() && it->second > f.last_drawn;
   };
+  // The last frame's draws by hash, in order within each: a draw is matched
+  // however many changed ones (a sky full of moving flakes) lie between.
+  static std::vector<std::pair<uint64_t, size_t>> by_hash;  // reused: hundreds of draws a frame
+  by_hash.clear();
+  for (size_t k = 0; k < f.last.size(); ++k) by_hash.emplace_back(f.last[k].hash, k);
+  std::sort(by_hash.begin(), by_hash.end());
   size_t next = 0;  // the first draw of the last frame not yet passed
-  size_t compared = 0;
   for (const FrameDraw& d : now) {
-    // A busy frame is drawn whole: no need to find out by how much.
-    if (++compared % 32 == 0 && PercentOf(damage) > kBusyPercent) return;
     size_t found = f.last.size();
     if (!changed(d.texture)) {
-      for (size_t k = next; k < f.last.size() && k < next + kLookAhead; ++k) {
-        const FrameDraw& o = f.last[k];
-        if (o.hash == d.hash && o.size == d.size &&
-            std::memcmp(f.last_log.data() + o.at, log.data() + d.at, d.size) == 0) {
-          found = k;
+      for (auto it = std::lower_bound(by_hash.begin(), by_hash.end(), std::make_pair(d.hash, next));
+           it != by_hash.end() && it->first == d.hash; ++it) {
+        const FrameDraw& o = f.last[it->second];
+        if (o.size == d.size && std::memcmp(f.last_log.data() + o.at, log.data() + d.at, d.size) == 0) {
+          found = it->second;
           break;
         }
       }
@@ -321,6 +339,7 @@ void MarkChanges(const WholeFrame& f, const std::vector<uint8_t>& log, const std
     }
     for (; next < found; ++next) MarkTriangles(f.last_log, f.last[next], damage);
     next = found + 1;
+    MarkCovered(log, d, damage);
   }
   for (; next < f.last.size(); ++next) MarkTriangles(f.last_log, f.last[next], damage);
 }
@@ -434,7 +453,13 @@ void EndFrame() {
       if (!patched[e]) damage.Add(s->rect);
     }
   }
-  if (!whole) MarkChanges(f, m.log, now, damage);
+  if (!whole) {
+    internal::CanvasDamage& changes = f.changes;
+    if (!changes.SizedFor(canvas->w, canvas->h)) changes.Reset(canvas->w, canvas->h);
+    changes.Clear();
+    MarkChanges(f, m.log, now, changes);
+    damage.Merge(changes);
+  }
   const auto busy = [&] {
     if (whole || PercentOf(damage) <= kBusyPercent) return;
     whole = true;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/image.h"
@@ -64,9 +65,19 @@ void ReadBackAllDroppedPixels();
 bool HoldingDraws();
 void HoldDraw(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color color, const SDL_Rect& clip,
               const SDL_Vertex* vertices, int count, const int* indices, int index_count, bool as_triangles);
+// The texels of an uploaded picture that are fully opaque: all of them, or
+// a rectangle within (fractions of its width and height, empty when u1 <= u0)
+// that keeps a texel away from any see-through one, so that a filtered or
+// resized copy is opaque there too. The texture's user data points at it.
+struct Opacity {
+  bool all = false;
+  float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+};
 // A draw in this blend and colour replaces what lies under it: a copy, or an
 // opaque texture alpha blended at full alpha.
 bool Replaces(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color color);
+// A draw in this blend and colour replaces what lies under some of it.
+bool ReplacesSome(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color color);
 void DrawHeld(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color color, const SDL_Rect& clip,
               const SDL_Vertex* vertices, int count, const int* indices, int index_count, bool as_triangles);
 void TexturesChanging();
@@ -77,6 +88,12 @@ void CanvasRead();
 // From Flip, before it shows the canvas: a frame held back whole is drawn,
 // where it differs from the last one.
 void FrameFlipping();
+// Calls `covered` with each canvas rectangle whose every pixel the draw
+// replaces, whatever lay under it (opaque texels of upright quads); nothing
+// for the rest.
+void EachCover(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color color, const SDL_Rect& clip,
+               const SDL_Vertex* vertices, int count, const int* indices, int index_count, bool as_triangles,
+               const std::function<void(const SDL_Rect&)>& covered);
 // The canvas pixels a draw's vertices may touch, a pixel wider for rounding.
 SDL_Rect DrawBounds(const SDL_Vertex* vertices, int count);
 // A draw that shows the same pixels however it is clipped (ours, and SDL's
@@ -106,6 +123,7 @@ struct Image::Texture {
   uint64_t masked_version = 0;
   // Where the frame is not fully opaque, found when uploaded (w 0: opaque throughout).
   SDL_Rect see_through{0, 0, 0, 0};
+  internal::Opacity opacity;  // the texture's user data, its copies' too
   // The software renderer blends a scaled sprite several times slower than an
   // unscaled one: a sprite drawn again and again at one size (clouds) keeps a
   // copy of itself at that size. `wanted` are sizes asked for once.

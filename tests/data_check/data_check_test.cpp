@@ -350,6 +350,11 @@ TEST_F(DataCheck, EffectsSpawnStopAndStayLight) {
       total += live;
     }
     if ((*effect)->GenSpeed > 0 && total == 0) problems.push_back(r->Name + ": shows no particle");
+    // Started again and again (the steam of each of a geyser's eruptions),
+    // one that never ended would pile up on the screen.
+    static const std::vector<std::string> kOneOffBursts = {"effect_geysir_02"};  // names are kept in lower case
+    if (std::find(kOneOffBursts.begin(), kOneOffBursts.end(), r->Name) != kOneOffBursts.end() && !e->Death)
+      problems.push_back(r->Name + ": started at each event, it must end by itself");
     if ((*effect)->TimeOut > 0 && !e->Death) problems.push_back(r->Name + ": a burst that does not end");
     if (peak > kMaxParticles) problems.push_back(r->Name + ": " + std::to_string(peak) + " particles at once");
   }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/canvas_damage.h"
 #include "platform/canvas_reuse.h"
 #include "platform/draw.h"
 #include "platform/graphics_state.h"
@@ -426,6 +427,113 @@ TEST(GraphicsReuse, TurnedAndThinTrianglesRedrawnWhereTheyChangedGiveTheFrameDra
       std::vector<std::vector<uint32_t>> frames;
       for (int k = 0; k < 12; ++k) frames.push_back(frame(k, grab_before_flip));
       backdrop = leaf = nullptr;
+      CloseGraphics();
+      return frames;
+    };
+    const auto as_they_come = run(true);
+    const auto held = run(false);
+    ASSERT_EQ(held.size(), as_they_come.size());
+    for (size_t k = 0; k < held.size(); ++k) {
+      ASSERT_FALSE(held[k].empty());
+      EXPECT_EQ(held[k], as_they_come[k]) << "frame " << k;
+    }
+  }
+  ResetDrawState();
+}
+
+// Dozens of specks drift and fade each frame, some under an opaque bar drawn
+// over them, and a sprite stands still after them all. Held, each frame is
+// the frame drawn as it comes, and the tiles the bar covers wholly and those
+// of the still sprite are not drawn again: the bar hides the changes under
+// it, and the sprite is matched with its last frame's draw however many
+// changed draws come before it.
+TEST(GraphicsReuse, WhatStandsStillOverOrAfterManyChangesIsNotDrawnAgain) {
+  struct Tiles {
+    int x0, x1, y0, y1;  // tile columns and rows, ends included
+  };
+  struct Case {
+    const char* name;
+    float bar_x;        // the bar, 80x600 from a 40x30 picture scaled
+    int view_y, view_h; // the bar's viewport, the whole width
+    int bar_moves_at;   // the frame from which it stands a pixel right; -1: never
+    bool framed;        // its picture has a see-through frame a texel wide
+    Tiles quiet;        // the tiles it covers wholly
+  };
+  const Case cases[] = {
+      {"a bar on whole pixels", 0.0f, 0, 600, -1, false, {0, 1, 0, 37}},
+      {"a bar between pixels", 0.5f, 0, 600, -1, false, {1, 1, 0, 37}},
+      {"a bar cut by a viewport", 0.0f, 100, 400, -1, false, {0, 1, 7, 30}},
+      {"a bar that moves", 0.0f, 0, 600, 6, false, {1, 1, 0, 37}},
+      // Opaque from texel 1 to 38 across, 1 to 28 down: drawn twice the size
+      // and twenty times as tall, a texel and a pixel kept clear of the frame.
+      {"a framed bar", 0.0f, 0, 600, -1, true, {1, 1, 3, 33}},
+  };
+  const Tiles still{22, 23, 18, 20};  // the still sprite at (720, 300)
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageRef backdrop, speck, other, bar;
+    internal::CanvasDamage written;
+    const auto frame = [&](int k, bool grab_before_flip) {
+      ResetDrawState();
+      SetClearColor(0, 0, 40);
+      Cls();
+      SetColor(255, 255, 255);
+      for (int y = 0; y < 600; y += 30)
+        for (int x = 0; x < 800; x += 40) DrawImage(backdrop, float(x), float(y));
+      SetScale(0.25f, 0.25f);
+      for (int i = 0; i < 6; ++i) {
+        SetAlpha(0.3f + 0.05f * float((i + k) % 10));
+        DrawImage(speck, 8.0f + 30.0f * float(i % 2) + float(k), 60.0f + 90.0f * float(i));
+      }
+      SetScale(2.0f, 20.0f);
+      SetAlpha(1.0f);
+      SetViewport(0, c.view_y, 800, c.view_h);
+      const float moved = c.bar_moves_at >= 0 && k >= c.bar_moves_at ? 1.0f : 0.0f;
+      DrawImage(bar, c.bar_x + moved, 0.0f);
+      SetViewport(0, 0, 800, 600);
+      SetScale(0.25f, 0.25f);
+      // Two pictures taken in turn: a draw each, not one batch.
+      for (int i = 0; i < 80; ++i) {
+        SetAlpha(0.3f + 0.01f * float((i + k) % 50));
+        DrawImage(i % 2 ? speck : other, 100.0f + 6.0f * float(i) + float(k), 60.0f + 5.0f * float(i));
+      }
+      SetScale(1.0f, 1.0f);
+      SetAlpha(1.0f);
+      DrawImage(speck, 720.0f, 300.0f);
+      std::vector<uint32_t> before;
+      if (grab_before_flip) before = Canvas();
+      written.Reset(800, 600);
+      written.Clear();
+      Flip(false);
+      return Canvas();
+    };
+    const auto run = [&](bool grab_before_flip) {
+      EXPECT_TRUE(OpenGraphics(800, 600, 0, 60, true));
+      backdrop = Picture(0xFF204060u);
+      speck = Picture(0xC060A020u);
+      other = Picture(0xA02060C0u);
+      bar = Picture(0xFF806040u);
+      if (c.framed) {
+        PixmapRef pixels = bar->Frame(0);
+        for (int y = 0; y < 30; ++y)
+          for (int x = 0; x < 40; ++x)
+            if (x == 0 || y == 0 || x == 39 || y == 29) pixels->WritePixel(x, y, 0x40806040u);
+        bar = ImageFromPixmap(pixels, 0);
+      }
+      std::vector<std::vector<uint32_t>> frames;
+      for (int k = 0; k < 10; ++k) {
+        frames.push_back(frame(k, grab_before_flip));
+        if (grab_before_flip || k < 2) continue;
+        const auto drawn = [&](const Tiles& t) {
+          for (int ty = t.y0; ty <= t.y1; ++ty)
+            for (int tx = t.x0; tx <= t.x1; ++tx)
+              if (written.Tile(tx, ty)) return true;
+          return false;
+        };
+        EXPECT_EQ(drawn(c.quiet), k == c.bar_moves_at) << "the bar's tiles, frame " << k;
+        EXPECT_FALSE(drawn(still)) << "the still sprite's tiles, frame " << k;
+      }
+      backdrop = speck = other = bar = nullptr;
       CloseGraphics();
       return frames;
     };

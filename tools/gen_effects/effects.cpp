@@ -196,7 +196,8 @@ std::vector<Fx> AllEffects() {
                   .Speed(0.3f, 0.8f).Spin(-0.6f, 0.6f).Grow(0.5f, 2.4f).Fade(0.45f, 0).Rgb(235, 245, 255));
   v.push_back(E("EFFECT_GEYSIR_01").Img({DROP, DOT}).Gen(90).Life(900, 1300).Pos(-6, 6, 0, 0).Dir(174, 186)
                   .Speed(6, 9).Gravity(0, 0.2f).Size(0.5f, 1.1f).Fade(0.95f, 0.3f).Rgb(225, 240, 255, 180, 215, 250));
-  v.push_back(E("EFFECT_GEYSIR_02").Img({SMOKE}).Gen(25).Life(900, 1500).Pos(-10, 10, -4, 4).Dir(165, 195)
+  // Steam of one eruption (they last 1.5-2 s): a burst that ends, not a plume each eruption adds.
+  v.push_back(E("EFFECT_GEYSIR_02").Img({SMOKE}).Gen(25, 1500).Life(900, 1500).Pos(-10, 10, -4, 4).Dir(165, 195)
                   .Speed(1, 2.5f).Spin(-1, 1).Grow(0.4f, 2.6f).Fade(0.55f, 0).Rgb(240, 248, 255));
 
   // ---- dust and smoke
