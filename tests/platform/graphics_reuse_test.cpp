@@ -283,6 +283,28 @@ TEST(GraphicsReuse, AStretchOverARectangleIsRestoredWhateverLayUnderIt) {
 // flip is held back whole and drawn again only where its draws differ from
 // the last frame's: after every flip the canvas is what drawing each frame
 // as it comes gives, whatever moved, turned, stretched or changed.
+// A frame's start: the clear, then `backdrop` tiled over the whole screen.
+void StartOnTiles(const ImageRef& backdrop) {
+  ResetDrawState();
+  SetClearColor(0, 0, 40);
+  Cls();
+  SetColor(255, 255, 255);
+  for (int y = 0; y < 600; y += 30)
+    for (int x = 0; x < 800; x += 40) DrawImage(backdrop, float(x), float(y));
+}
+
+// `run(true)` draws a scene's frames as they come (a grab before each flip),
+// `run(false)` holds each back to its flip: every frame must be the same.
+void ExpectHeldAsTheyCome(const std::function<std::vector<std::vector<uint32_t>>(bool)>& run) {
+  const auto as_they_come = run(true);
+  const auto held = run(false);
+  ASSERT_EQ(held.size(), as_they_come.size());
+  for (size_t k = 0; k < held.size(); ++k) {
+    ASSERT_FALSE(held[k].empty());
+    EXPECT_EQ(held[k], as_they_come[k]) << "frame " << k;
+  }
+}
+
 TEST(GraphicsReuse, AFrameDrawnAgainWhereItChangedIsTheFrameDrawnWhole) {
   ImageRef backdrop, glass, tile, cloud, sprite, changing;
   ReusableDrawing still, sky;
@@ -350,13 +372,7 @@ TEST(GraphicsReuse, AFrameDrawnAgainWhereItChangedIsTheFrameDrawnWhole) {
     CloseGraphics();
     return frames;
   };
-  const auto as_they_come = run(true);
-  const auto held = run(false);
-  ASSERT_EQ(held.size(), as_they_come.size());
-  for (size_t k = 0; k < held.size(); ++k) {
-    ASSERT_FALSE(held[k].empty());
-    EXPECT_EQ(held[k], as_they_come[k]) << "frame " << k;
-  }
+  ExpectHeldAsTheyCome(run);
   ResetDrawState();
 }
 
@@ -390,12 +406,7 @@ TEST(GraphicsReuse, TurnedAndThinTrianglesRedrawnWhereTheyChangedGiveTheFrameDra
     SCOPED_TRACE(c.name);
     ImageRef backdrop, leaf;
     const auto frame = [&](int k, bool grab_before_flip) {
-      ResetDrawState();
-      SetClearColor(0, 0, 40);
-      Cls();
-      SetColor(255, 255, 255);
-      for (int y = 0; y < 600; y += 30)
-        for (int x = 0; x < 800; x += 40) DrawImage(backdrop, float(x), float(y));
+      StartOnTiles(backdrop);
       SetViewport(c.view.x, c.view.y, c.view.w, c.view.h);
       if (c.sx != 0) {
         SetScale(c.sx, c.sy);
@@ -430,13 +441,7 @@ TEST(GraphicsReuse, TurnedAndThinTrianglesRedrawnWhereTheyChangedGiveTheFrameDra
       CloseGraphics();
       return frames;
     };
-    const auto as_they_come = run(true);
-    const auto held = run(false);
-    ASSERT_EQ(held.size(), as_they_come.size());
-    for (size_t k = 0; k < held.size(); ++k) {
-      ASSERT_FALSE(held[k].empty());
-      EXPECT_EQ(held[k], as_they_come[k]) << "frame " << k;
-    }
+    ExpectHeldAsTheyCome(run);
   }
   ResetDrawState();
 }
@@ -474,12 +479,7 @@ TEST(GraphicsReuse, WhatStandsStillOverOrAfterManyChangesIsNotDrawnAgain) {
     ImageRef backdrop, speck, other, bar;
     internal::CanvasDamage written;
     const auto frame = [&](int k, bool grab_before_flip) {
-      ResetDrawState();
-      SetClearColor(0, 0, 40);
-      Cls();
-      SetColor(255, 255, 255);
-      for (int y = 0; y < 600; y += 30)
-        for (int x = 0; x < 800; x += 40) DrawImage(backdrop, float(x), float(y));
+      StartOnTiles(backdrop);
       SetScale(0.25f, 0.25f);
       for (int i = 0; i < 6; ++i) {
         SetAlpha(0.3f + 0.05f * float((i + k) % 10));
@@ -537,13 +537,7 @@ TEST(GraphicsReuse, WhatStandsStillOverOrAfterManyChangesIsNotDrawnAgain) {
       CloseGraphics();
       return frames;
     };
-    const auto as_they_come = run(true);
-    const auto held = run(false);
-    ASSERT_EQ(held.size(), as_they_come.size());
-    for (size_t k = 0; k < held.size(); ++k) {
-      ASSERT_FALSE(held[k].empty());
-      EXPECT_EQ(held[k], as_they_come[k]) << "frame " << k;
-    }
+    ExpectHeldAsTheyCome(run);
   }
   ResetDrawState();
 }
