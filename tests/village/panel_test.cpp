@@ -49,13 +49,7 @@ class Panel : public VillageTest {
     ASSERT_EQ(TUpgrade::Load(), 1);
     PlayerState->money = 2000;
     TutorialHint = New<TTutorial>();
-    panel_ = New<TPanel>();
-    VillageScreen->Panel = panel_;
-    WidgetManager->AddWidget(panel_);
-    dialog_ = New<TUpgradeDialog>();
-    VillageScreen->UpgradeDialog = dialog_;
-    WidgetManager->AddWidget(dialog_);
-    dialog_->SetHided(1);
+    AddPanelAndBuildDialog(panel_, dialog_);
     TrophyRoomScreen = New<TTrophyRoom>();
     WidgetManager->AddWidget(TrophyRoomScreen);
     TrophyRoomScreen->SetHided(1);

@@ -60,13 +60,7 @@ class BuildDialog : public VillageTest {
     }
     TUpgrade::FindParents();  // their roads stand with them
     PlayerState->money = 2000;
-    panel_ = New<TPanel>();
-    VillageScreen->Panel = panel_;
-    WidgetManager->AddWidget(panel_);
-    dialog_ = New<TUpgradeDialog>();
-    VillageScreen->UpgradeDialog = dialog_;
-    WidgetManager->AddWidget(dialog_);
-    dialog_->SetHided(1);
+    AddPanelAndBuildDialog(panel_, dialog_);
   }
   void TearDown() override {
     testsupport::ResetAppRooms();

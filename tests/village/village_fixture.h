@@ -16,6 +16,7 @@
 #include "framework/core/random.h"
 #include "framework/files/pak.h"
 #include "framework/media/visuals.h"
+#include "framework/ui/widget.h"
 #include "platform/image.h"
 #include "play/game.h"
 #include "play/player.h"
@@ -23,9 +24,11 @@
 #include "test_env.h"
 #include "village/node_source.h"
 #include "village/nodes.h"
+#include "village/panel.h"
 #include "village/path_search.h"
 #include "village/story_links.h"
 #include "village/upgrade.h"
+#include "village/upgrade_dialog.h"
 #include "village/village.h"
 #include "village/villager.h"
 #include "village/village_globals.h"
@@ -42,6 +45,18 @@ struct StageOnly : TGame {
 struct TestPlayer : TPlayer {
   int Load() override { return 1; }
 };
+
+// The village screen's panel and its build dialog, made and listening as
+// the screen makes them, the dialog hidden.
+inline void AddPanelAndBuildDialog(Ref<TPanel>& panel, Ref<TUpgradeDialog>& dialog) {
+  panel = New<TPanel>();
+  VillageScreen->Panel = panel;
+  WidgetManager->AddWidget(panel);
+  dialog = New<TUpgradeDialog>();
+  VillageScreen->UpgradeDialog = dialog;
+  WidgetManager->AddWidget(dialog);
+  dialog->SetHided(1);
+}
 
 // Every global back to its start value (the village screen is made anew by
 // the fixture).
