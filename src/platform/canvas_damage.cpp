@@ -15,14 +15,20 @@ std::vector<CanvasDamage*>& Watchers() {
 
 }  // namespace
 
-CanvasDamage::CanvasDamage() { Watchers().push_back(this); }
+CanvasDamage::CanvasDamage() : CanvasDamage(true) {}
 
-CanvasDamage::~CanvasDamage() { std::erase(Watchers(), this); }
+CanvasDamage::CanvasDamage(bool watch) : watching_(watch) {
+  if (watching_) Watchers().push_back(this);
+}
+
+CanvasDamage::~CanvasDamage() {
+  if (watching_) std::erase(Watchers(), this);
+}
 
 CanvasDamage::CanvasDamage(const CanvasDamage& other)
-    : w_(other.w_), h_(other.h_), tw_(other.tw_), th_(other.th_), words_(other.words_), within_(other.within_),
-      bits_(other.bits_) {
-  Watchers().push_back(this);
+    : watching_(other.watching_), w_(other.w_), h_(other.h_), tw_(other.tw_), th_(other.th_), words_(other.words_),
+      within_(other.within_), bits_(other.bits_) {
+  if (watching_) Watchers().push_back(this);
 }
 
 CanvasDamage& CanvasDamage::operator=(const CanvasDamage& other) {
@@ -84,6 +90,16 @@ void CanvasDamage::Merge(const CanvasDamage& other) {
     return;
   }
   for (size_t i = 0; i < bits_.size(); ++i) bits_[i] |= other.bits_[i];
+}
+
+void CanvasDamage::Keep(const CanvasDamage& other) {
+  if (other.bits_.size() != bits_.size()) return;
+  for (size_t i = 0; i < bits_.size(); ++i) bits_[i] &= other.bits_[i];
+}
+
+void CanvasDamage::Drop(const CanvasDamage& other) {
+  if (other.bits_.size() != bits_.size()) return;
+  for (size_t i = 0; i < bits_.size(); ++i) bits_[i] &= ~other.bits_[i];
 }
 
 bool CanvasDamage::Any() const {

@@ -17,6 +17,8 @@ class CanvasDamage {
   static constexpr int kTileW = 32, kTileH = 16;
 
   CanvasDamage();
+  // `watch` false: a set of tiles that writes to the canvas leave alone.
+  explicit CanvasDamage(bool watch);
   ~CanvasDamage();
   CanvasDamage(const CanvasDamage& other);
   CanvasDamage& operator=(const CanvasDamage& other);
@@ -35,6 +37,9 @@ class CanvasDamage {
   void Cover(const SDL_Rect& r);
   // Marks every tile `other` (of the same size) marks.
   void Merge(const CanvasDamage& other);
+  // Keeps only the tiles `other` (of the same size) marks too, or unmarks them.
+  void Keep(const CanvasDamage& other);
+  void Drop(const CanvasDamage& other);
   // Whether any tile the rectangle touches is written.
   bool Touches(const SDL_Rect& r) const;
   void Count(int& written, int& tiles) const;
@@ -61,6 +66,7 @@ class CanvasDamage {
   }
 
  private:
+  bool watching_ = true;
   int w_ = 0, h_ = 0, tw_ = 0, th_ = 0, words_ = 0;  // words_ per row of tiles
   SDL_Rect within_{0, 0, 0, 0};
   std::vector<uint64_t> bits_;

@@ -210,7 +210,17 @@ SDL_Rect SeeThrough(const ReusableDrawing::Memory& m, SDL_Surface* canvas) {
 // `over`: the rectangle, in canvas pixels, of a stretch over one; null for
 // a stretch right after a clear.
 
-void Begin(ReusableDrawing::Memory& m, const SDL_Rect* over) {
+void Begin(ReusableDrawing::Memory& m, const SDL_Rect* over, bool backdrop) {
+  if (m.backdrop != backdrop) {
+    m.backdrop = backdrop;
+    m.picture_valid = false;
+  }
+  // A backdrop only ever lies in a held frame; drawn as it comes, its
+  // picture no longer follows its draws.
+  if (backdrop && !(Reuse().holder && NestInFrame(m, over))) {
+    m.picture_valid = false;
+    return;
+  }
   // A stretch inside another is part of it, unless that is a held frame.
   if (Reuse().holder && !NestInFrame(m, over)) return;
   SDL_Surface* canvas = internal::SoftwareCanvas();
@@ -221,6 +231,10 @@ void Begin(ReusableDrawing::Memory& m, const SDL_Rect* over) {
   if (canvas != m.canvas || internal::RendererGeneration() != m.renderer || m.over != (over != nullptr)) {
     m.canvas = canvas;
     m.renderer = internal::RendererGeneration();
+    m.picture_valid = false;
+  }
+  if (backdrop && !m.stale.SizedFor(canvas->w, canvas->h)) {
+    m.stale.Reset(canvas->w, canvas->h);
     m.picture_valid = false;
   }
   if (!m.damage.SizedFor(canvas->w, canvas->h) || !m.picture_valid || (over && !SDL_RectEquals(over, &m.rect)))
@@ -339,6 +353,8 @@ ReusableDrawing::~ReusableDrawing() {
 }
 
 void ReusableDrawing::Begin() { held::Begin(*memory_, nullptr); }
+
+void ReusableDrawing::BeginBackdrop() { held::Begin(*memory_, nullptr, true); }
 
 void ReusableDrawing::BeginOver(int x, int y, int w, int h) {
   const SDL_Rect over = CanvasRect(x, y, w, h);

@@ -35,6 +35,14 @@ class ReusableDrawing {
   // Both are checked (a stretch that fails them is drawn every time). Ended
   // by End; its picture is taken whenever it is drawn.
   void BeginOver(int x, int y, int w, int h);
+  // A stretch right after a clear that changes in places every frame (a
+  // village whose clouds and people move under its falling snow), in a
+  // frame held whole: where only the draws after it change, the canvas is
+  // restored from its picture instead of drawing it again; where its own
+  // draws change, they are drawn and the picture takes them in. Outside a
+  // held frame, or not first after the clear, its draws are drawn as they
+  // come. Ended by End.
+  void BeginBackdrop();
   // Lets the picture and the remembered draws go; the next stretch is drawn.
   void Forget();
   // True while a picture is kept (the memory it costs).

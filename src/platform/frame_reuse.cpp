@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string_view>
@@ -48,6 +49,8 @@ struct WholeFrame {
   SDL_Surface* canvas = nullptr;
   uint64_t renderer = 0;
   internal::CanvasDamage changes;  // where this frame's draws differ, while they are compared
+  // Where a backdrop's own draws differ, and where only the draws after it do.
+  internal::CanvasDamage inner{false}, outer{false};
 };
 
 // Made at first use and never destroyed, as Reuse().
@@ -103,8 +106,8 @@ void OpenInFrame(ReusableDrawing::Memory& m, const SDL_Rect* over) {
 bool EndInFrame(ReusableDrawing::Memory& m, const SDL_Rect& leave) {
   Reuse().nested = nullptr;
   const bool restored = internal::RendererGeneration() == m.renderer && internal::SoftwareCanvas() == m.canvas &&
-                        m.picture_valid && !(m.over && m.spilled) && m.log == m.last_log &&
-                        Unchanged(m.textures, m.picture_time);
+                        m.picture_valid && !(m.over && m.spilled) && !(m.backdrop && m.stale.Any()) &&
+                        m.log == m.last_log && Unchanged(m.textures, m.picture_time);
   Mark(kEndMark, m, leave, restored);
   return restored;
 }
@@ -300,8 +303,12 @@ void MarkCovered(const std::vector<uint8_t>& log, const FrameDraw& d, internal::
 // draws matched in order, byte for byte and with textures unchanged since,
 // draw the same pixels over the same pixels, and what an unchanged opaque
 // draw covers shows it alone. `damage` holds nothing else: a cover unmarks.
-void MarkChanges(const WholeFrame& f, const std::vector<uint8_t>& log, const std::vector<FrameDraw>& now,
-                 internal::CanvasDamage& damage) {
+// `inner`, when given, takes what `damage` holds once the entry `split` of
+// `now` is passed (a backdrop's end), if it matches the last frame's: false
+// when it does not.
+bool MarkChanges(const WholeFrame& f, const std::vector<uint8_t>& log, const std::vector<FrameDraw>& now,
+                 internal::CanvasDamage& damage, size_t split = SIZE_MAX, internal::CanvasDamage* inner = nullptr) {
+  bool split_matched = false;
   const ReuseState& c = Reuse();
   const auto changed = [&](SDL_Texture* t) {
     if (!t) return false;
@@ -315,7 +322,8 @@ void MarkChanges(const WholeFrame& f, const std::vector<uint8_t>& log, const std
   for (size_t k = 0; k < f.last.size(); ++k) by_hash.emplace_back(f.last[k].hash, k);
   std::sort(by_hash.begin(), by_hash.end());
   size_t next = 0;  // the first draw of the last frame not yet passed
-  for (const FrameDraw& d : now) {
+  for (size_t i = 0; i < now.size(); ++i) {
+    const FrameDraw& d = now[i];
     size_t found = f.last.size();
     if (!changed(d.texture)) {
       for (auto it = std::lower_bound(by_hash.begin(), by_hash.end(), std::make_pair(d.hash, next));
@@ -340,10 +348,62 @@ void MarkChanges(const WholeFrame& f, const std::vector<uint8_t>& log, const std
     for (; next < found; ++next) MarkTriangles(f.last_log, f.last[next], damage);
     next = found + 1;
     MarkCovered(log, d, damage);
+    if (i == split && inner) {
+      *inner = damage;
+      split_matched = true;
+    }
   }
   for (; next < f.last.size(); ++next) MarkTriangles(f.last_log, f.last[next], damage);
+  return split_matched;
 }
 
+// A backdrop drawn whole: its picture is the canvas now.
+void KeepBackdrop(ReusableDrawing::Memory& m, SDL_Surface* canvas) {
+  ClearNow();  // one that drew nothing holds the clear
+  SDL_RenderFlush(internal::Renderer());
+  const size_t row = size_t(canvas->w) * 4;
+  m.picture.resize(size_t(canvas->w) * canvas->h);
+  CopyRows(reinterpret_cast<uint8_t*>(m.picture.data()), int(row), static_cast<uint8_t*>(canvas->pixels), canvas->pitch,
+           canvas->h, row);
+  m.picture_valid = true;
+  m.picture_time = Reuse().changes;
+  m.canvas = canvas;
+  m.renderer = internal::RendererGeneration();
+  m.stale.Reset(canvas->w, canvas->h);
+  m.stale.Clear();
+  m.last_log.swap(m.log);
+  m.last_time = Reuse().changes;
+  m.log.clear();
+  m.textures.clear();
+}
+
+// A backdrop drawn in the pieces `drawn`: the picture takes them in, and
+// the pieces `kept` are restored from it.
+void PatchBackdrop(ReusableDrawing::Memory& m, SDL_Surface* canvas, const std::vector<SDL_Rect>& drawn,
+                   const std::vector<SDL_Rect>& kept) {
+  SDL_RenderFlush(internal::Renderer());
+  const SDL_Rect all{0, 0, canvas->w, canvas->h};
+  for (const SDL_Rect& piece : drawn) {
+    const auto* from = static_cast<uint8_t*>(canvas->pixels) + size_t(piece.y) * canvas->pitch + size_t(piece.x) * 4;
+    auto* to = reinterpret_cast<uint8_t*>(m.picture.data() + size_t(piece.y) * canvas->w + size_t(piece.x));
+    CopyRows(to, canvas->w * 4, from, canvas->pitch, piece.h, size_t(piece.w) * 4);
+  }
+  for (const SDL_Rect& piece : kept) RestoreFrom(canvas, m.picture, all, piece, SDL_Rect{0, 0, 0, 0});
+  m.picture_time = Reuse().changes;
+  m.last_log.swap(m.log);
+  m.last_time = Reuse().changes;
+  m.log.clear();
+  m.textures.clear();
+}
+
+// The backdrop's picture holds its draws as the last frame made them, over
+// the clear this frame starts from, except where it is stale.
+bool BackdropKept(const ReusableDrawing::Memory& m, const SDL_Surface* canvas) {
+  return m.picture_valid && m.canvas == canvas && internal::RendererGeneration() == m.renderer &&
+         m.picture.size() == size_t(canvas->w) * canvas->h && m.stale.SizedFor(canvas->w, canvas->h) &&
+         m.log.size() >= sizeof(Start) && m.last_log.size() >= sizeof(Start) &&
+         std::memcmp(m.log.data(), m.last_log.data(), sizeof(Start)) == 0;
+}
 
 // Draws a held frame's log as it would have been drawn, its stretches
 // restored or drawn and kept as they decide.
@@ -353,7 +413,9 @@ void ReplayFrame(const std::vector<uint8_t>& log, const std::vector<FrameDraw>& 
     return std::find(stretches.begin(), stretches.end(), m) != stretches.end();
   };
   for (const FrameDraw& d : draws) {
-    if (d.mark == kBeginMark && known(d.stretch)) {
+    if (d.mark && known(d.stretch) && d.stretch->backdrop) {
+      if (d.mark == kEndMark) KeepBackdrop(*d.stretch, internal::SoftwareCanvas());
+    } else if (d.mark == kBeginMark && known(d.stretch)) {
       Header h;
       std::memcpy(&h, log.data() + d.at, sizeof h);
       Begin(*d.stretch, d.stretch->over ? &h.clip : nullptr);
@@ -431,17 +493,24 @@ void EndFrame() {
   // rectangle that is drawn is drawn whole, so that its picture can be kept.
   std::vector<size_t> span_end(now.size(), 0);
   std::vector<char> skipped(now.size(), 0), patched(now.size(), 0);
+  // A backdrop drawn where its own draws changed, restored where only later ones did.
+  ReusableDrawing::Memory* backdrop = nullptr;
+  size_t backdrop_end = 0;
   for (size_t i = 0; i < now.size(); ++i) {
     if (now[i].mark != kBeginMark) continue;
     size_t e = i + 1;
     while (e < now.size() && !(now[e].mark == kEndMark && now[e].stretch == now[i].stretch)) ++e;
     ReusableDrawing::Memory* s = now[i].stretch;
-    if (e == now.size() || (!s->over && !now[e].restored)) {
+    const bool pieces = e < now.size() && s->backdrop && !now[e].restored && BackdropKept(*s, canvas);
+    if (e == now.size() || (!s->over && !now[e].restored && !pieces)) {
       whole = true;
       break;
     }
     span_end[i] = e;
-    if (now[e].restored) {
+    if (pieces) {
+      backdrop = s;
+      backdrop_end = e;
+    } else if (now[e].restored) {
       std::fill(skipped.begin() + i + 1, skipped.begin() + e, 1);
     } else if (!whole) {
       // A kept picture that still covers its rectangle takes in the pieces
@@ -453,12 +522,19 @@ void EndFrame() {
       if (!patched[e]) damage.Add(s->rect);
     }
   }
+  internal::CanvasDamage& inner = f.inner;
+  if (!inner.SizedFor(canvas->w, canvas->h)) inner.Reset(canvas->w, canvas->h);
+  inner.Clear();
   if (!whole) {
     internal::CanvasDamage& changes = f.changes;
     if (!changes.SizedFor(canvas->w, canvas->h)) changes.Reset(canvas->w, canvas->h);
     changes.Clear();
-    MarkChanges(f, m.log, now, changes);
+    const bool split = MarkChanges(f, m.log, now, changes, backdrop ? backdrop_end : SIZE_MAX, &inner);
     damage.Merge(changes);
+    if (backdrop) {
+      if (!split) inner.All();
+      inner.Merge(backdrop->stale);
+    }
   }
   const auto busy = [&] {
     if (whole || PercentOf(damage) <= kBusyPercent) return;
@@ -482,6 +558,7 @@ void EndFrame() {
       });
       if (whole_draw[i]) {
         damage.Add(d.bounds);
+        if (backdrop && i < backdrop_end) inner.Add(d.bounds);
         grew = true;
       }
     }
@@ -493,21 +570,39 @@ void EndFrame() {
     ClearNow();
   } else {
     Reuse().clear_pending = false;
-    std::vector<SDL_Rect> pieces;
-    damage.EachRun([&](const SDL_Rect& r) {
-      // Runs over the same columns in the row of tiles above grow down.
-      for (SDL_Rect& p : pieces)
-        if (p.x == r.x && p.w == r.w && p.y + p.h == r.y) {
-          p.h += r.h;
-          return;
-        }
-      pieces.push_back(r);
-    });
+    const auto runs = [](const internal::CanvasDamage& tiles, std::vector<SDL_Rect>& pieces) {
+      tiles.EachRun([&](const SDL_Rect& r) {
+        // Runs over the same columns in the row of tiles above grow down.
+        for (SDL_Rect& p : pieces)
+          if (p.x == r.x && p.w == r.w && p.y + p.h == r.y) {
+            p.h += r.h;
+            return;
+          }
+        pieces.push_back(r);
+      });
+    };
+    // With a backdrop: the pieces where it is drawn, those where it is
+    // restored, and both, in which the draws after it are drawn.
+    std::vector<SDL_Rect> pieces, drawn, kept;
+    if (backdrop) {
+      internal::CanvasDamage& outer = f.outer;
+      outer = damage;
+      outer.Drop(inner);
+      backdrop->stale = inner;
+      backdrop->stale.Drop(damage);
+      inner.Keep(damage);
+      runs(inner, drawn);
+      runs(outer, kept);
+      pieces = drawn;
+      pieces.insert(pieces.end(), kept.begin(), kept.end());
+    } else {
+      runs(damage, pieces);
+    }
     SDL_RenderFlush(internal::Renderer());
     const SDL_Rect all{0, 0, canvas->w, canvas->h};
     const Uint32 clear = SDL_MapRGBA(canvas->format, c.clear.r, c.clear.g, c.clear.b, 255);
     const bool first_restored = !now.empty() && now[0].mark == kBeginMark && span_end[0] && now[span_end[0]].restored;
-    for (const SDL_Rect& piece : pieces) {
+    for (const SDL_Rect& piece : backdrop ? drawn : pieces) {
       if (!first_restored) FillRows(canvas, piece, clear);
       internal::CanvasWritten(piece);
     }
@@ -527,6 +622,10 @@ void EndFrame() {
         i = span_end[i];
         continue;
       }
+      if (d.mark == kEndMark && backdrop && i == backdrop_end) {
+        PatchBackdrop(*backdrop, canvas, drawn, kept);
+        continue;
+      }
       if (d.mark == kEndMark && patched[i]) {
         PatchOver(*d.stretch, canvas, pieces);
         continue;
@@ -544,7 +643,7 @@ void EndFrame() {
           draw(h.clip);
           return;
         }
-        for (const SDL_Rect& piece : pieces) {
+        for (const SDL_Rect& piece : backdrop && i < backdrop_end ? drawn : pieces) {
           SDL_Rect in, clip;
           if (SDL_IntersectRect(&d.bounds, &piece, &in) && SDL_IntersectRect(&h.clip, &piece, &clip)) draw(clip);
         }

@@ -58,6 +58,11 @@ struct ReusableDrawing::Memory {
   // Where the canvas may differ from `picture` (within `rect` for a stretch
   // over one): written since the picture was last on it.
   internal::CanvasDamage damage;
+  // A backdrop (BeginBackdrop): its picture is the whole canvas after its
+  // draws, kept whenever they are drawn; `stale` holds the tiles where its
+  // draws changed since without being drawn (hidden by later draws).
+  bool backdrop = false;
+  internal::CanvasDamage stale{false};
 };
 
 namespace held {
@@ -128,8 +133,9 @@ void FillRows(SDL_Surface* canvas, const SDL_Rect& r, uint32_t value);
 void RestoreFrom(SDL_Surface* canvas, const std::vector<uint32_t>& picture, const SDL_Rect& whole, const SDL_Rect& r,
                  const SDL_Rect& leave);
 // A stretch: `over` the rectangle, in canvas pixels, of one over a
-// rectangle, null for one right after a clear; `leave` what a restore leaves.
-void Begin(ReusableDrawing::Memory& m, const SDL_Rect* over);
+// rectangle, null for one right after a clear; `backdrop` for BeginBackdrop;
+// `leave` what a restore leaves.
+void Begin(ReusableDrawing::Memory& m, const SDL_Rect* over, bool backdrop = false);
 bool End(ReusableDrawing::Memory& m, const SDL_Rect& leave);
 
 // Whole frames (frame_reuse.cpp). A frame held back is the holder; a

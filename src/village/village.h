@@ -12,6 +12,7 @@
 
 #include "framework/core/color.h"
 #include "framework/core/typed_global.h"
+#include "platform/canvas_reuse.h"
 #include "platform/image.h"
 #include "village/split_backdrop.h"
 #include "village/starry_sky.h"
@@ -167,6 +168,10 @@ class TVillageMode : public TVillageState {
   void Hide();
   void Show();
 
+  // The village under the fire's light, the smoke, the near clouds and the
+  // weather: where only those move (snow falling over a quiet village) it
+  // is not drawn again.
+  platform::ReusableDrawing Scene;
   // The sky, with the stars when they show, and the backgrounds in the
   // day's colours, remade when a colour changes.
   TintedPicture SkyLit;

@@ -378,6 +378,7 @@ int TVillageMode::Draw() {
   using namespace platform;
   const bool zooming = Closing || Showing;
   const float z = Closing_scale;
+  Scene.BeginBackdrop();
   // Only the columns the side bars leave showing: they are drawn over the rest.
   int from = 0, to = VirtualWidth;
   ColumnsShowing(from, to);
@@ -492,6 +493,7 @@ int TVillageMode::Draw() {
   TUpgrade::DrawOver();
   TUpgrade::DrawRents();
   SetScale(1.0f, 1.0f);
+  Scene.End();
   if (CampFire) CampFire->DrawLight();
   const ScreenWindow under = WindowOfDrawState();
   for (const Ref<TEmitter>& e : Emitters)
@@ -535,6 +537,7 @@ int TVillageMode::SetHided(int flag) {
 }
 
 void TVillageMode::Hide() {
+  Scene.Forget();
   Emitters.Clear();
   TUpgrade::SettleAllCreatures();
   Pause(1);

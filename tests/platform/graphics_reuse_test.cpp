@@ -3,6 +3,7 @@
 // a texture's pixels, the clear it starts from) is drawn anew.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -543,3 +544,81 @@ TEST(GraphicsReuse, WhatStandsStillOverOrAfterManyChangesIsNotDrawnAgain) {
 }
 
 }  // namespace
+
+// A backdrop (a village under its weather) is restored from its picture
+// where only the draws after it change and drawn where its own do: every
+// held frame is the frame drawn as it comes, whatever changes in it, under
+// what is drawn after it, or in what it starts from.
+TEST(GraphicsReuse, ABackdropRestoredWhereOnlyWhatIsDrawnOverItChangesGivesTheFrameDrawnWhole) {
+  struct Case {
+    const char* name;
+    int walker_from;   // the frames in which the sprite in the backdrop walks; -1: never
+    int walker_until;
+    int bar_until;     // the opaque bar over the walker's way stands until this frame
+    int repaint_at;    // the frame at which a picture in the backdrop changes its pixels; -1: never
+    int clear_at;      // the frame from which the clear is another colour; -1: never
+    bool drawn_first;  // something is drawn between the clear and the backdrop
+  };
+  const Case cases[] = {
+      {"only what lies over it moves", -1, 0, 0, -1, -1, false},
+      {"a sprite in it walks", 2, 99, 0, -1, -1, false},
+      {"it walks under a bar, which goes later", 2, 5, 8, -1, -1, false},
+      {"a picture in it changes", -1, 0, 0, 5, -1, false},
+      {"its clear changes", 2, 99, 0, -1, 6, false},
+      {"it is not first after the clear", 2, 99, 0, -1, -1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageRef tile, walker, changing, speck, bar;
+    ReusableDrawing scene;
+    const auto frame = [&](int k, bool grab_before_flip) {
+      ResetDrawState();
+      SetClearColor(c.clear_at >= 0 && k >= c.clear_at ? 30 : 0, 0, 40);
+      Cls();
+      SetColor(255, 255, 255);
+      if (c.drawn_first) DrawImage(speck, 5.0f, 5.0f);
+      scene.BeginBackdrop();
+      // Tiles with gaps, so that the clear shows through.
+      for (int y = 0; y < 600; y += 34)
+        for (int x = 0; x < 800; x += 44) DrawImage(tile, float(x), float(y));
+      const int walked = c.walker_from < 0 ? 0 : std::clamp(k, c.walker_from, c.walker_until) - c.walker_from;
+      DrawImage(walker, 215.0f + 7.0f * float(walked), 290.0f + 0.5f * float(walked));
+      if (c.repaint_at >= 0 && k == c.repaint_at) changing->Frame(0)->WritePixel(5, 5, 0xFF00FF00u);
+      DrawImage(changing, 600.0f, 100.0f);
+      scene.End();
+      SetScale(0.25f, 0.25f);
+      for (int i = 0; i < 60; ++i) {
+        SetAlpha(0.3f + 0.01f * float((i + k) % 50));
+        DrawImage(speck, 20.0f + 13.0f * float(i) + float(k), 40.0f + 9.0f * float(i) + 2.0f * float(k));
+      }
+      SetScale(2.0f, 2.0f);
+      SetAlpha(1.0f);
+      if (k < c.bar_until) DrawImage(bar, 210.0f, 280.0f);
+      SetScale(1.0f, 1.0f);
+      std::vector<uint32_t> before;
+      if (grab_before_flip) before = Canvas();
+      Flip(false);
+      const std::vector<uint32_t> after = Canvas();
+      if (grab_before_flip) {
+        EXPECT_EQ(before, after) << "frame " << k;
+      }
+      return after;
+    };
+    const auto run = [&](bool grab_before_flip) {
+      EXPECT_TRUE(OpenGraphics(800, 600, 0, 60, true));
+      tile = Picture(0xFF204060u);
+      walker = Picture(0xC0408020u);
+      changing = Picture(0xFF806040u);
+      speck = Picture(0xC060A020u);
+      bar = Picture(0xFF303030u);
+      std::vector<std::vector<uint32_t>> frames;
+      for (int k = 0; k < 12; ++k) frames.push_back(frame(k, grab_before_flip));
+      scene.Forget();
+      tile = walker = changing = speck = bar = nullptr;
+      CloseGraphics();
+      return frames;
+    };
+    ExpectHeldAsTheyCome(run);
+  }
+  ResetDrawState();
+}
