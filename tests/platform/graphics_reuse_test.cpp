@@ -150,6 +150,19 @@ std::vector<uint32_t> Canvas() {
   return grab ? std::vector<uint32_t>(grab->Pixels(), grab->Pixels() + 800 * 600) : std::vector<uint32_t>();
 }
 
+// Flips frame `k` and gives the canvas it shows. A grab before the flip
+// draws the frame as it comes, and the flip then shows what the grab saw.
+std::vector<uint32_t> FlipShown(int k, bool grab_before_flip) {
+  std::vector<uint32_t> before;
+  if (grab_before_flip) before = Canvas();
+  Flip(false);
+  std::vector<uint32_t> after = Canvas();
+  if (grab_before_flip) {
+    EXPECT_EQ(before, after) << "frame " << k;
+  }
+  return after;
+}
+
 // Stretches of their own (a level's still picture, the screens under a box)
 // keep a picture each, and a texture refreshed or destroyed outside a stretch
 // leaves its picture standing.
@@ -347,15 +360,7 @@ TEST(GraphicsReuse, AFrameDrawnAgainWhereItChangedIsTheFrameDrawnWhole) {
     SetAlpha(1.0f);
     if (k == 4) changing->Frame(0)->WritePixel(5, 5, 0xFF00FF00u);
     DrawImage(changing, 700.0f, 40.0f);
-    // A grab before the flip draws the frame as it comes.
-    std::vector<uint32_t> before;
-    if (grab_before_flip) before = Canvas();
-    Flip(false);
-    const std::vector<uint32_t> after = Canvas();
-    if (grab_before_flip) {
-      EXPECT_EQ(before, after) << "frame " << k;
-    }
-    return after;
+    return FlipShown(k, grab_before_flip);
   };
   const auto run = [&](bool grab_before_flip) {
     EXPECT_TRUE(OpenGraphics(800, 600, 0, 60, true));
@@ -427,10 +432,7 @@ TEST(GraphicsReuse, TurnedAndThinTrianglesRedrawnWhereTheyChangedGiveTheFrameDra
         DrawTexturedTriangles(leaf, corners, {0, 1, 2, 0, 2, 3});
       }
       SetViewport(0, 0, 800, 600);
-      std::vector<uint32_t> before;
-      if (grab_before_flip) before = Canvas();
-      Flip(false);
-      return Canvas();
+      return FlipShown(k, grab_before_flip);
     };
     const auto run = [&](bool grab_before_flip) {
       EXPECT_TRUE(OpenGraphics(800, 600, 0, 60, true));
@@ -501,12 +503,9 @@ TEST(GraphicsReuse, WhatStandsStillOverOrAfterManyChangesIsNotDrawnAgain) {
       SetScale(1.0f, 1.0f);
       SetAlpha(1.0f);
       DrawImage(speck, 720.0f, 300.0f);
-      std::vector<uint32_t> before;
-      if (grab_before_flip) before = Canvas();
       written.Reset(800, 600);
       written.Clear();
-      Flip(false);
-      return Canvas();
+      return FlipShown(k, grab_before_flip);
     };
     const auto run = [&](bool grab_before_flip) {
       EXPECT_TRUE(OpenGraphics(800, 600, 0, 60, true));
@@ -595,14 +594,7 @@ TEST(GraphicsReuse, ABackdropRestoredWhereOnlyWhatIsDrawnOverItChangesGivesTheFr
       SetAlpha(1.0f);
       if (k < c.bar_until) DrawImage(bar, 210.0f, 280.0f);
       SetScale(1.0f, 1.0f);
-      std::vector<uint32_t> before;
-      if (grab_before_flip) before = Canvas();
-      Flip(false);
-      const std::vector<uint32_t> after = Canvas();
-      if (grab_before_flip) {
-        EXPECT_EQ(before, after) << "frame " << k;
-      }
-      return after;
+      return FlipShown(k, grab_before_flip);
     };
     const auto run = [&](bool grab_before_flip) {
       EXPECT_TRUE(OpenGraphics(800, 600, 0, 60, true));
