@@ -218,7 +218,8 @@ void TVillageMode::UpdateZooms(float dt) {
 
 void TVillageMode::UpdateEmitters(float dt) {
   for (const Ref<TEmitter>& e : Snapshot(Emitters)) {
-    for (const Ref<TParticle>& p : Snapshot(e->Particles)) {
+    // A burst adds an emitter, never a particle to this one: its list is walked as it stands.
+    for (const Ref<TParticle>& p : e->Particles) {
       if (!p->Salute || p->Hidden || p->TimeStart + p->Lifetime >= GameTime) continue;
       const Ref<TEffect> source = ResManager ? ResManager->GetEffect(p->SaluteEmitter) : nullptr;
       if (!source) continue;
