@@ -501,13 +501,13 @@ void EndFrame() {
     size_t e = i + 1;
     while (e < now.size() && !(now[e].mark == kEndMark && now[e].stretch == now[i].stretch)) ++e;
     ReusableDrawing::Memory* s = now[i].stretch;
-    const bool pieces = e < now.size() && s->backdrop && !now[e].restored && BackdropKept(*s, canvas);
-    if (e == now.size() || (!s->over && !now[e].restored && !pieces)) {
+    const bool backdrop_in_pieces = e < now.size() && s->backdrop && !now[e].restored && BackdropKept(*s, canvas);
+    if (e == now.size() || (!s->over && !now[e].restored && !backdrop_in_pieces)) {
       whole = true;
       break;
     }
     span_end[i] = e;
-    if (pieces) {
+    if (backdrop_in_pieces) {
       backdrop = s;
       backdrop_end = e;
     } else if (now[e].restored) {
