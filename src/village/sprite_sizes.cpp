@@ -6,19 +6,10 @@
 #include "platform/draw.h"
 #include "platform/graphics_state.h"
 #include "platform/window.h"
-#include "village/tinted_picture.h"
 
 namespace kelp {
 
 namespace {
-
-uint32_t Shade(int r, int g, int b, int a) {
-  r = std::clamp(r, 0, 255);
-  g = std::clamp(g, 0, 255);
-  b = std::clamp(b, 0, 255);
-  if (NearWhite(r, g, b)) r = g = b = 255;
-  return uint32_t(std::clamp(a, 0, 255)) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
-}
 
 // One source coordinate per target pixel: the two neighbours and the weight
 // of the second in 256ths, pixel centres aligned (the nearest alone when not
@@ -57,15 +48,14 @@ uint32_t Mix(uint32_t p, uint32_t q, uint32_t t) {
 
 size_t SpriteSizes::KeyHash::operator()(const Key& k) const {
   size_t h = std::hash<const void*>()(k.image);
-  for (const uint64_t v : {uint64_t(k.frame), uint64_t(k.w), uint64_t(k.h), uint64_t(k.shade)})
+  for (const uint64_t v : {uint64_t(k.frame), uint64_t(k.w), uint64_t(k.h)})
     h = h * 1000003u ^ std::hash<uint64_t>()(v);
   return h;
 }
 
-platform::ImageRef SpriteSizes::Get(const platform::ImageRef& image, int frame, int w, int h, int r, int g, int b,
-                                    int a) {
+platform::ImageRef SpriteSizes::Get(const platform::ImageRef& image, int frame, int w, int h) {
   if (!image || frame < 0 || frame >= image->Frames() || w <= 0 || h <= 0) return nullptr;
-  const Key key{image.get(), frame, w, h, Shade(r, g, b, a)};
+  const Key key{image.get(), frame, w, h};
   if (const auto found = index_.find(key); found != index_.end()) {
     entries_.splice(entries_.begin(), entries_, found->second);
     return found->second->sized;
@@ -75,8 +65,6 @@ platform::ImageRef SpriteSizes::Get(const platform::ImageRef& image, int frame, 
   const int sw = pixels->Width(), shh = pixels->Height();
   const bool filtered = (image->Flags() & platform::FILTEREDIMAGE) != 0;
   const std::vector<Taps> xs = TapsFor(sw, w, filtered), ys = TapsFor(shh, h, filtered);
-  const uint32_t shade = key.shade;
-  const uint32_t m[4] = {shade & 0xFFu, (shade >> 8) & 0xFFu, (shade >> 16) & 0xFFu, shade >> 24};
   auto out = std::make_shared<platform::Pixmap>(w, h);
   const uint32_t* src = static_cast<const platform::Pixmap&>(*pixels).Pixels();
   uint32_t* dst = out->Pixels();
@@ -86,12 +74,8 @@ platform::ImageRef SpriteSizes::Get(const platform::ImageRef& image, int frame, 
     const uint32_t* row1 = src + static_cast<size_t>(ty.b) * static_cast<size_t>(sw);
     for (int x = 0; x < w; ++x) {
       const Taps& tx = xs[static_cast<size_t>(x)];
-      const uint32_t p = Mix(Mix(row0[tx.a], row0[tx.b], tx.t), Mix(row1[tx.a], row1[tx.b], tx.t), ty.t);
-      const uint32_t c = m[3] == 255 && m[2] == 255 && m[1] == 255 && m[0] == 255
-                             ? p
-                             : (((p >> 24) * m[3] / 255u) << 24) | (((p >> 16 & 0xFFu) * m[2] / 255u) << 16) |
-                                   (((p >> 8 & 0xFFu) * m[1] / 255u) << 8) | ((p & 0xFFu) * m[0] / 255u);
-      dst[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = c;
+      dst[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
+          Mix(Mix(row0[tx.a], row0[tx.b], tx.t), Mix(row1[tx.a], row1[tx.b], tx.t), ty.t);
     }
   }
   platform::ImageRef sized = platform::ImageFromPixmap(out, image->Flags());
@@ -120,11 +104,10 @@ void DrawSized(SpriteSizes& sizes, const platform::ImageRef& image, float x, flo
   const auto size = [step](float exact) { return step * static_cast<int>(std::lround(exact / static_cast<float>(step))); };
   const int w = size(s.ix * static_cast<float>(image->Width()) * cx);
   const int h = size(s.jy * static_cast<float>(image->Height()) * cy);
-  // Opaque copies, the alpha left to the renderer (which scales it as a copy
-  // would): a shadow fading in would otherwise take a new copy every frame.
+  // Colour and alpha are left to the renderer: a shadow fading in or the
+  // day's light moving would otherwise take a new copy every step.
   const platform::ImageRef sized =
-      s.iy == 0.0f && s.jx == 0.0f && s.ix > 0.0f && s.jy > 0.0f ? sizes.Get(image, frame, w, h, s.r, s.g, s.b, 255)
-                                                                 : nullptr;
+      s.iy == 0.0f && s.jx == 0.0f && s.ix > 0.0f && s.jy > 0.0f ? sizes.Get(image, frame, w, h) : nullptr;
   if (!sized) {
     platform::DrawImage(image, x, y, frame);
     return;
@@ -132,14 +115,10 @@ void DrawSized(SpriteSizes& sizes, const platform::ImageRef& image, float x, flo
   // The top left corner on the canvas pixel where the renderer would put it.
   const float left = std::round((x + s.origin_x - image->HandleX() * s.ix) * cx) / cx - s.origin_x;
   const float top = std::round((y + s.origin_y - image->HandleY() * s.jy) * cy) / cy - s.origin_y;
-  const int r = s.r, g = s.g, b = s.b;
-  const float alpha = s.alpha, sx = s.ix, sy = s.jy;
+  const float sx = s.ix, sy = s.jy;
   platform::SetScale(1.0f / cx, 1.0f / cy);
-  platform::SetColor(255, 255, 255);
   platform::DrawImage(sized, left, top);
   platform::SetScale(sx, sy);
-  platform::SetColor(r, g, b);
-  platform::SetAlpha(alpha);
 }
 
 }  // namespace kelp

@@ -1,6 +1,6 @@
-// The villagers' pictures made to size and shade: drawn unscaled and in white
-// they look as the picture drawn by the renderer at that scale and colour,
-// and each size and shade is made once and kept while it is used.
+// The villagers' and clouds' pictures made to size: drawn unscaled in the
+// state's colour they look as the picture drawn by the renderer at that scale
+// and colour, and each size is made once and kept while it is used.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -139,29 +139,60 @@ TEST_F(SpriteSizesTest, AShadowFadingInIsDrawnFromOneCopy) {
   EXPECT_EQ(sizes.Size(), 1u);
 }
 
-TEST_F(SpriteSizesTest, EachSizeAndShadeIsMadeOnceAndTheLeastRecentlyUsedGoes) {
+TEST_F(SpriteSizesTest, EachSizeIsMadeOnceAndTheLeastRecentlyUsedGoes) {
   const platform::ImageRef image = Creature(platform::FILTEREDIMAGE);
   SpriteSizes sizes(3);
-  const platform::ImageRef a = sizes.Get(image, 0, 20, 24, 255, 255, 255, 255);
+  const platform::ImageRef a = sizes.Get(image, 0, 20, 24);
   ASSERT_TRUE(a);
   EXPECT_EQ(a->Width(), 20);
   EXPECT_EQ(a->Height(), 24);
-  EXPECT_EQ(sizes.Get(image, 0, 20, 24, 254, 254, 254, 255), a) << "near white is white";
-  const platform::ImageRef other[] = {sizes.Get(image, 1, 20, 24, 255, 255, 255, 255),
-                                      sizes.Get(image, 0, 20, 24, 20, 20, 20, 102)};
+  const platform::ImageRef other[] = {sizes.Get(image, 1, 20, 24), sizes.Get(image, 0, 20, 26)};
   EXPECT_NE(other[0], a);
   EXPECT_NE(other[1], a);
-  EXPECT_EQ(sizes.Get(image, 0, 20, 24, 255, 255, 255, 255), a) << "still kept: now the most recent";
-  sizes.Get(image, 0, 22, 24, 255, 255, 255, 255);  // the frame-1 copy is now the least recent
+  EXPECT_EQ(sizes.Get(image, 0, 20, 24), a) << "still kept: now the most recent";
+  sizes.Get(image, 0, 22, 24);  // the frame-1 copy is now the least recent
   EXPECT_EQ(sizes.Size(), 3u);
-  EXPECT_EQ(sizes.Get(image, 0, 20, 24, 255, 255, 255, 255), a);
-  EXPECT_NE(sizes.Get(image, 1, 20, 24, 255, 255, 255, 255), other[0]) << "gone, made again";
+  EXPECT_EQ(sizes.Get(image, 0, 20, 24), a);
+  EXPECT_NE(sizes.Get(image, 1, 20, 24), other[0]) << "gone, made again";
   struct Bad {
     int frame, w, h;
   };
   for (const Bad bad : {Bad{2, 20, 24}, Bad{-1, 20, 24}, Bad{0, 0, 24}, Bad{0, 20, -3}})
-    EXPECT_FALSE(sizes.Get(image, bad.frame, bad.w, bad.h, 255, 255, 255, 255));
-  EXPECT_FALSE(sizes.Get(nullptr, 0, 20, 24, 255, 255, 255, 255));
+    EXPECT_FALSE(sizes.Get(image, bad.frame, bad.w, bad.h));
+  EXPECT_FALSE(sizes.Get(nullptr, 0, 20, 24));
+}
+
+// The day's light moves in steps through dusk and dawn: every villager and
+// cloud is drawn from the copy it had (a copy per step was made again for
+// each of them, and cost the village most of its frame through dusk).
+TEST_F(SpriteSizesTest, TheLightMovingMakesNoCopyAgain) {
+  const platform::ImageRef image = Creature(platform::FILTEREDIMAGE);
+  SpriteSizes sizes;
+  for (int light = 255; light >= 70; light -= 15) {
+    SCOPED_TRACE(light);
+    const auto state = [&] {
+      platform::SetScale(0.8f, 0.7f);
+      platform::SetColor(light, light, std::min(255, light + 60));
+    };
+    const platform::PixmapRef want = Canvas([&] {
+      state();
+      platform::DrawImage(image, 30.0f, 45.0f, 0);
+      platform::Cls();
+      platform::DrawImage(image, 30.0f, 45.0f, 0);
+    });
+    const platform::PixmapRef got = Canvas([&] {
+      state();
+      DrawSized(sizes, image, 30.0f, 45.0f, 0);
+    });
+    ASSERT_TRUE(want && got);
+    int off = 0;
+    for (int y = 0; y < want->Height(); ++y)
+      for (int x = 0; x < want->Width(); ++x)
+        for (int s : {0, 8, 16})
+          if (std::abs(int(want->ReadPixel(x, y) >> s & 255u) - int(got->ReadPixel(x, y) >> s & 255u)) > 8) ++off;
+    EXPECT_LE(off, 30) << "pixels clearly off (only the rim may differ)";
+  }
+  EXPECT_EQ(sizes.Size(), 1u);
 }
 
 }  // namespace
