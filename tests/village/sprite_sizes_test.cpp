@@ -42,6 +42,35 @@ platform::PixmapRef Canvas(const std::function<void()>& draw) {
   return platform::GrabCanvas();
 }
 
+// The renderer's second draw of `image`'s frame at (30, 45) in the state
+// `state` sets: from its own copy at the rounded size.
+platform::PixmapRef DrawnByTheRenderer(const platform::ImageRef& image, int frame, const std::function<void()>& state) {
+  return Canvas([&] {
+    state();
+    platform::DrawImage(image, 30.0f, 45.0f, frame);
+    platform::Cls();
+    platform::DrawImage(image, 30.0f, 45.0f, frame);
+  });
+}
+
+// The largest difference in a colour channel between two canvases, and the
+// pixels clearly off (by more than 8 in a channel).
+struct Difference {
+  int worst = 0, off = 0;
+};
+Difference Compare(const platform::PixmapRef& want, const platform::PixmapRef& got) {
+  Difference diff;
+  for (int y = 0; y < want->Height(); ++y)
+    for (int x = 0; x < want->Width(); ++x) {
+      int d = 0;
+      for (int s : {0, 8, 16})
+        d = std::max(d, std::abs(int(want->ReadPixel(x, y) >> s & 255u) - int(got->ReadPixel(x, y) >> s & 255u)));
+      diff.worst = std::max(diff.worst, d);
+      if (d > 8) ++diff.off;
+    }
+  return diff;
+}
+
 class SpriteSizesTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(platform::OpenGraphics(80, 60, 0, 60, true)); }
@@ -74,13 +103,7 @@ TEST_F(SpriteSizesTest, DrawnAsTheRendererDrawsThePictureAtThatScaleAndShade) {
         platform::SetColor(c.r, c.g, c.b);
         platform::SetAlpha(c.alpha);
       };
-      // The renderer's second draw at a scale: from its own copy at the rounded size.
-      const platform::PixmapRef want = Canvas([&] {
-        state();
-        platform::DrawImage(image, 30.0f, 45.0f, 1);
-        platform::Cls();
-        platform::DrawImage(image, 30.0f, 45.0f, 1);
-      });
+      const platform::PixmapRef want = DrawnByTheRenderer(image, 1, state);
       const platform::PixmapRef got = Canvas([&] {
         state();
         DrawSized(sizes, image, 30.0f, 45.0f, 1);
@@ -94,20 +117,12 @@ TEST_F(SpriteSizesTest, DrawnAsTheRendererDrawsThePictureAtThatScaleAndShade) {
         EXPECT_EQ(platform::GetAlpha(), c.alpha) << "the drawing state as before";
       });
       ASSERT_TRUE(want && got);
-      int worst = 0, off = 0;
-      for (int y = 0; y < want->Height(); ++y)
-        for (int x = 0; x < want->Width(); ++x) {
-          int d = 0;
-          for (int s : {0, 8, 16})
-            d = std::max(d, std::abs(int(want->ReadPixel(x, y) >> s & 255u) - int(got->ReadPixel(x, y) >> s & 255u)));
-          worst = std::max(worst, d);
-          if (d > 8) ++off;
-        }
+      const Difference diff = Compare(want, got);
       // Unfiltered, the nearest pixel picked may fall the other side of a rim pixel.
       if (flags != 0 || (c.sx == 1.0f && c.sy == 1.0f)) {
-        EXPECT_LE(worst, c.worst);
+        EXPECT_LE(diff.worst, c.worst);
       }
-      EXPECT_LE(off, 30) << "pixels clearly off (only the rim may differ)";
+      EXPECT_LE(diff.off, 30) << "pixels clearly off (only the rim may differ)";
     }
   }
 }
@@ -174,23 +189,13 @@ TEST_F(SpriteSizesTest, TheLightMovingMakesNoCopyAgain) {
       platform::SetScale(0.8f, 0.7f);
       platform::SetColor(light, light, std::min(255, light + 60));
     };
-    const platform::PixmapRef want = Canvas([&] {
-      state();
-      platform::DrawImage(image, 30.0f, 45.0f, 0);
-      platform::Cls();
-      platform::DrawImage(image, 30.0f, 45.0f, 0);
-    });
+    const platform::PixmapRef want = DrawnByTheRenderer(image, 0, state);
     const platform::PixmapRef got = Canvas([&] {
       state();
       DrawSized(sizes, image, 30.0f, 45.0f, 0);
     });
     ASSERT_TRUE(want && got);
-    int off = 0;
-    for (int y = 0; y < want->Height(); ++y)
-      for (int x = 0; x < want->Width(); ++x)
-        for (int s : {0, 8, 16})
-          if (std::abs(int(want->ReadPixel(x, y) >> s & 255u) - int(got->ReadPixel(x, y) >> s & 255u)) > 8) ++off;
-    EXPECT_LE(off, 30) << "pixels clearly off (only the rim may differ)";
+    EXPECT_LE(Compare(want, got).off, 30) << "pixels clearly off (only the rim may differ)";
   }
   EXPECT_EQ(sizes.Size(), 1u);
 }
