@@ -16,7 +16,7 @@ namespace {
 
 void DrawCloud(SpriteSizes& sizes, const TCloud& cloud, float z) {
   platform::SetBlend(platform::ALPHABLEND);
-  platform::SetRotation(cloud.angle);
+  platform::SetRotation(cloud.DrawnAngle());
   if (cloud.shadow) {
     platform::SetAlpha(cloud.shadow_alpha);
     platform::SetScale((cloud.scale - 0.1f) * z, (cloud.scale - 0.2f) * z);
@@ -26,12 +26,13 @@ void DrawCloud(SpriteSizes& sizes, const TCloud& cloud, float z) {
       platform::SetColor(100, 100, 140);
     // A shadow not yet faded in shows nothing.
     if (cloud.shadow_alpha > 0.0f && !OutsideViewport(cloud.image, cloud.x * z, cloud.shadow_y * z))
-      DrawSized(sizes, cloud.image, cloud.x * z, cloud.shadow_y * z, 0);
+      DrawSized(sizes, cloud.image, TCloud::DrawnAt(cloud.x * z), TCloud::DrawnAt(cloud.shadow_y * z), 0);
   }
   platform::SetAlpha(1.0f);
   platform::SetScale(cloud.scale * z, cloud.scale * z);
   ApplyColor(cloud.Color);
-  if (!OutsideViewport(cloud.image, cloud.x * z, cloud.y * z)) DrawSized(sizes, cloud.image, cloud.x * z, cloud.y * z, 0);
+  if (!OutsideViewport(cloud.image, cloud.x * z, cloud.y * z))
+    DrawSized(sizes, cloud.image, TCloud::DrawnAt(cloud.x * z), TCloud::DrawnAt(cloud.y * z), 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -338,11 +339,13 @@ TEST_F(DataCheck, EffectsSpawnStopAndStayLight) {
     GameTime = 1000000;
     const Ref<TEmitter> e = TEmitter::Create(400, 300, *effect, 0);
     size_t peak = 0, total = 0;
+    float reach = 0.0f;
     for (int frame = 0; frame < 8 * 60 && !e->Death; ++frame) {
       GameTime += 16;
       e->Update(1.0f);
       size_t live = 0;
       for (const Ref<TParticle>& p : e->Particles) {
+        reach = std::max({reach, std::abs(p->x - 400.0f), std::abs(p->y - 300.0f)});
         ++live;
         if (p->Child) live += static_cast<size_t>(p->Child->Particles.Count());
       }
@@ -357,6 +360,11 @@ TEST_F(DataCheck, EffectsSpawnStopAndStayLight) {
       problems.push_back(r->Name + ": started at each event, it must end by itself");
     if ((*effect)->TimeOut > 0 && !e->Death) problems.push_back(r->Name + ": a burst that does not end");
     if (peak > kMaxParticles) problems.push_back(r->Name + ": " + std::to_string(peak) + " particles at once");
+    // Placed where nothing cuts their particles off, these must stay where
+    // their picture is: the foot of the snow village's falls is its pool.
+    static const std::map<std::string, float> kReach = {{"effect_waterfall2", 60.0f}};
+    if (const auto most = kReach.find(r->Name); most != kReach.end() && reach > most->second)
+      problems.push_back(r->Name + ": particles " + std::to_string(int(reach)) + " px from where they start");
   }
   EXPECT_TRUE(problems.empty()) << problems.size() << " problem(s):" << Join(problems);
 }

@@ -46,6 +46,12 @@ inline void ExpectBox(const Box& got, const Box& want, const std::string& what, 
   EXPECT_NEAR(got.y1, want.y1, tolerance) << what;
 }
 
+// Two pictures pixel for pixel.
+inline bool Same(const platform::Pixmap& a, const platform::Pixmap& b) {
+  return a.Width() == b.Width() && a.Height() == b.Height() &&
+         std::equal(a.Pixels(), a.Pixels() + size_t(a.Width()) * a.Height(), b.Pixels());
+}
+
 inline bool Lit(const platform::Pixmap& p, int x, int y) { return (p.ReadPixel(x, y) & 0xFFFFFF) != 0; }
 
 // RGB of a pixel as 0xRRGGBB.

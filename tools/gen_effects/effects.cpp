@@ -190,7 +190,10 @@ std::vector<Fx> AllEffects() {
   v.push_back(Bubbles("EFFECT_WATER_BUBBLE", 4, 1));
   v.push_back(Bubbles("EFFECT_BUBBLE", 3, 0.7f).Pos(-6, 6, -2, 2));
   v.push_back(Waterfall("EFFECT_WATERFALL", 14, 40));
-  v.push_back(Waterfall("EFFECT_WATERFALL2", 22, 55));
+  // The foot of the falls: mist over the pool, never spray falling on through the snow below it.
+  v.push_back(E("EFFECT_WATERFALL2").Img({SMOKE, DOT}).Gen(30).Life(600, 1000).Pos(-22, 22, 16, 26).Dir(120, 240)
+                  .Speed(0.3f, 0.9f).Spin(-1, 1).Size(0.3f, 0.6f).Grow(0.8f, 2.0f).Fade(0.6f, 0)
+                  .Rgb(235, 245, 255, 200, 225, 250));
   v.push_back(Waterfall("EFFECT_WATERFALL3", 10, 30));
   v.push_back(E("EFFECT_WATERFALL4").Img({SMOKE}).Gen(18).Life(900, 1500).Pos(-30, 30, -5, 5).Dir(150, 210)
                   .Speed(0.3f, 0.8f).Spin(-0.6f, 0.6f).Grow(0.5f, 2.4f).Fade(0.45f, 0).Rgb(235, 245, 255));

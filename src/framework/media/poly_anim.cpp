@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <span>
+#include <vector>
 
 #include "framework/files/log.h"
 #include "framework/files/xml.h"
@@ -68,6 +70,20 @@ void LoadScene(const Ref<sdXMLnode>& root, const std::string& source) {
   }
 }
 
+// The points drawn at whole pixels. They sway by a tenth of a pixel a frame
+// or less: drawn where they stand, every frame showed the meshes anew and the
+// software renderer redrew each swaying palm whole; drawn so, a mesh changes
+// only when one of its points reaches the next pixel.
+std::span<const float> AtWholePixels(const std::vector<float>& xyuv) {
+  static std::vector<float> drawn;
+  drawn.assign(xyuv.begin(), xyuv.end());
+  for (size_t i = 0; i + 1 < drawn.size(); i += 4) {
+    drawn[i] = std::round(drawn[i]);
+    drawn[i + 1] = std::round(drawn[i + 1]);
+  }
+  return drawn;
+}
+
 }  // namespace
 
 void TPolyAnim::Load(const std::string& path) { LoadScene(ParseXMLFile(path), path); }
@@ -96,7 +112,7 @@ void TPolyAnim::DrawAnim(int layer) {
       batch.Draw(image, 0);
       image = anim->Image;
     }
-    batch.Add(anim->xyuv);
+    batch.Add(AtWholePixels(anim->xyuv));
   }
   batch.Draw(image, 0);
 }
@@ -136,7 +152,7 @@ void TPolyAnim::Update(float dt) {
   }
 }
 
-void TPolyAnim::Draw() { DrawTexturedPoly(Image, xyuv, 0, -1); }
+void TPolyAnim::Draw() { DrawTexturedPoly(Image, AtWholePixels(xyuv), 0, -1); }
 
 void TPolyAnim::DebugDraw() {
   xy.clear();

@@ -1,6 +1,7 @@
 #include "world/effects/clouds.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "framework/core/numeric.h"
@@ -92,10 +93,14 @@ void TCloud::Update(float dt) {
   if (x > CloudMaxX) Death = 1;
 }
 
+float TCloud::DrawnAt(float coordinate) { return std::round(coordinate); }
+
+float TCloud::DrawnAngle() const { return std::round(angle * 4.0f) / 4.0f; }
+
 void TCloud::Draw() {
   const float c = VillageState ? VillageState->Closing_scale : 1.0f;
   platform::SetBlend(platform::ALPHABLEND);
-  platform::SetRotation(angle);
+  platform::SetRotation(DrawnAngle());
   // A cloud outside the viewport (most of them, under a level's backdrop)
   // is not drawn: it would draw nothing, and asks for a copy at its size.
   if (shadow) {
@@ -105,12 +110,12 @@ void TCloud::Draw() {
       ApplyColor(ColorDark);
     else if (CurrentVillage == 2)
       platform::SetColor(100, 100, 140);
-    if (!OutsideViewport(image, x * c, shadow_y * c)) platform::DrawImage(image, x * c, shadow_y * c);
+    if (!OutsideViewport(image, x * c, shadow_y * c)) platform::DrawImage(image, DrawnAt(x * c), DrawnAt(shadow_y * c));
   }
   platform::SetAlpha(1.0f);
   platform::SetScale(scale * c, scale * c);
   ApplyColor(Color);
-  if (!OutsideViewport(image, x * c, y * c)) platform::DrawImage(image, x * c, y * c);
+  if (!OutsideViewport(image, x * c, y * c)) platform::DrawImage(image, DrawnAt(x * c), DrawnAt(y * c));
 }
 
 }  // namespace kelp

@@ -27,6 +27,12 @@ class TCloud : public TVisuals {
   // Larger clouds first; only clouds compare.
   static bool SortClouds(const Ref<TVisuals>& a, const Ref<TVisuals>& b);
 
+  // Where a cloud is drawn: at whole pixels, turned by quarter degrees. Clouds
+  // drift and turn by fractions of a pixel a frame; drawn where they stand,
+  // every frame showed them anew and the software renderer redrew each whole.
+  static float DrawnAt(float coordinate);
+  float DrawnAngle() const;
+
   void Init(float x, float y, int over, int shadow);
   void Update(float dt) override;
   void Draw() override;

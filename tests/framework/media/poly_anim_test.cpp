@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -219,6 +221,48 @@ TEST_F(PolyAnimDrawTest, DrawsByLayerWhereThePointsAre) {
   draw_probe::ExpectBox(draw_probe::LitBox(debug), {300, 200, 350, 240}, "outline view");
   EXPECT_NEAR(int(draw_probe::RGB(debug, 320, 220) & 255), 120, 2) << "blue 200 at alpha 0.6";
   EXPECT_EQ(platform::GetAlpha(), 0.3f) << "the draw state comes back";
+}
+
+// A mesh swaying by less than half a pixel leaves the picture as it was:
+// drawn at whole pixels, the frames between two steps match (and the
+// software renderer's frame reuse redraws nothing there).
+TEST_F(PolyAnimDrawTest, ASwayUnderHalfAPixelLeavesThePictureAsItWas) {
+  // Columns of four shades stretched over the mesh: any shift of where the texels land shows.
+  auto image = platform::CreateImage(8, 1, 1, 0);
+  auto pixels = std::make_shared<platform::Pixmap>(8, 1);
+  for (int x = 0; x < 8; ++x) pixels->WritePixel(x, 0, 0xFF000000u | (0x3F3F3Fu * uint32_t(x % 4 + 1)));
+  image->SetFrame(0, pixels);
+  const auto mesh = [&](float amplitude) {
+    TPolyAnim::ClearPoly();
+    auto a = TPolyAnim::Create();
+    a->Image = image;
+    a->x = 300;
+    a->y = 200;
+    for (auto [x, y, u, v] : {std::tuple{0.0f, 0.0f, 0.0f, 0.0f}, {61, 0, 1, 0}, {61, 40, 1, 1}, {0, 40, 0, 1}}) {
+      auto p = Point(x, y, amplitude, amplitude, 40.0f, 10.0f);
+      p->u = u;
+      p->v = v;
+      a->AddPoint(p);
+    }
+  };
+  const auto frames = [&](int count) {
+    std::vector<platform::Pixmap> out;
+    for (int i = 0; i < count; ++i) {
+      TPolyAnim::UpdateAnim(1);
+      platform::Cls();
+      TPolyAnim::DrawAnim(0);
+      out.push_back(Grab());
+    }
+    return out;
+  };
+  mesh(0.45f);
+  const std::vector<platform::Pixmap> small = frames(9);
+  for (size_t i = 1; i < small.size(); ++i) EXPECT_TRUE(draw_probe::Same(small[i], small[0])) << "frame " << i;
+  mesh(3.0f);
+  const std::vector<platform::Pixmap> wide = frames(9);
+  int changed = 0;
+  for (size_t i = 1; i < wide.size(); ++i) changed += !draw_probe::Same(wide[i], wide[i - 1]);
+  EXPECT_GE(changed, 4) << "a sway of whole pixels still shows";
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <tuple>
+
+#include "draw_probe.h"
 #include "play_effects_env.h"
 
 namespace kelp {
@@ -166,6 +170,38 @@ TEST_F(CloudsCanvas, AreDrawnOnlyByTheirOwnLayerWithAShadowInTheVillageColour) {
   EXPECT_EQ(Pixel(405, 55), 0u);
   TCloud::DrawClouds(0);
   EXPECT_EQ(Pixel(405, 55), 0xFFFFFFu);
+}
+
+// Clouds drift and turn by fractions of a pixel a frame; drawn at whole
+// pixels and quarter degrees, the frames between two steps show the same
+// picture (and the software renderer's frame reuse redraws nothing there).
+TEST_F(CloudsCanvas, ADriftOrTurnUnderHalfAStepLeavesThePictureAsItWas) {
+  // Columns of four shades: any shift of where the texels land shows.
+  auto image = platform::CreateImage(8, 8, 1, 0);
+  auto pixels = std::make_shared<platform::Pixmap>(8, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) pixels->WritePixel(x, y, 0xFF000000u | (0x3F3F3Fu * uint32_t(x % 4 + 1)));
+  image->SetFrame(0, pixels);
+  auto cloud = TCloud::Create(0, 0, 1, 1);
+  cloud->image = image;
+  cloud->scale = 7.3f;
+  cloud->shadow_alpha = 0.5f;
+  CurrentVillage = 2;
+  const auto picture = [&](float x, float y, float angle) {
+    cloud->x = x;
+    cloud->y = y;
+    cloud->shadow_y = y + 120.0f;
+    cloud->angle = angle;
+    platform::Cls();
+    TCloud::DrawClouds(1);
+    platform::PixmapRef p = platform::GrabCanvas();
+    return p ? *p : platform::Pixmap(1, 1);
+  };
+  const platform::Pixmap first = picture(200.2f, 100.3f, 10.05f);
+  for (const auto& [x, y, angle] : {std::tuple{200.45f, 100.1f, 10.1f}, {199.6f, 99.7f, 9.9f}, {200.0f, 100.0f, 10.0f}})
+    EXPECT_TRUE(draw_probe::Same(picture(x, y, angle), first)) << "at " << x << ", " << y << ", " << angle << " degrees";
+  EXPECT_FALSE(draw_probe::Same(picture(201.0f, 100.0f, 10.0f), first)) << "a whole pixel on";
+  EXPECT_FALSE(draw_probe::Same(picture(200.0f, 100.0f, 10.25f), first)) << "a quarter degree on";
 }
 
 }  // namespace
