@@ -16,7 +16,8 @@
 //     measured from outside over 20 s once it has settled: cpu_percent is its
 //     CPU time over the wall time, vmhwm_mib its peak resident memory. The
 //     label names the video driver, the desktop's size and the renderer the
-//     game picked.
+//     game picked. Five runs of each: every start deals its own clouds and
+//     villagers, and snow or rain may fall in the 20 s, so compare the medians.
 // They run on the data beside the game (build/<type>/data and res.xml), with
 // the offscreen video driver unless SDL_VIDEODRIVER says otherwise. The
 // figures a player sees come from an X server at 1280x800, where the game
@@ -270,6 +271,6 @@ void BM_IdleCpu(benchmark::State& state) {
   }
   state.SetLabel(std::string(screen.name) + ", " + Desktop() + " " + Renderer(errors));
 }
-BENCHMARK(BM_IdleCpu)->DenseRange(0, 3)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_IdleCpu)->DenseRange(0, 3)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(5)->UseRealTime();
 
 }  // namespace
