@@ -154,6 +154,10 @@ bool ReadInstrument(platform::Stream& s, TrkMod_Instrument& in, std::string& why
 
 Ref<TrkMod_Mixer> LoadXm(platform::Stream& s) {
   if (TrkTrim(s.ReadBytes(17)) != "Extended Module:") return nullptr;
+  if (s.Size() < 60) {
+    MusicLog("an XM file cut short in its header");
+    return nullptr;
+  }
   auto m = New<TrkMod_Mixer>();
   m->SongName = TrkTrim(s.ReadBytes(20));
   s.ReadByte();

@@ -342,8 +342,11 @@ TEST(TrackerXm, OtherVersionsAreRefusedWithALogLine) {
   }
   CloseLog();
   const std::string log = testenv::ReadFile(dir / "log.xml");
-  for (const Case& c : cases)
-    if (c.logged) EXPECT_NE(log.find(std::string("an XM file of ") + c.logged + " cannot be read"), std::string::npos) << log;
+  for (const Case& c : cases) {
+    if (c.logged) {
+      EXPECT_NE(log.find(std::string("an XM file of ") + c.logged + " cannot be read"), std::string::npos) << log;
+    }
+  }
   EXPECT_EQ(log.find("version 1.04"), std::string::npos) << log;
   testsupport::ResetMusicRooms();
 }
