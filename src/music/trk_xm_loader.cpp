@@ -2,6 +2,7 @@
 // instruments with volume envelopes, delta-coded 8- and 16-bit samples.
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "music/music_log.h"
@@ -13,6 +14,13 @@ namespace {
 
 constexpr int kMaxXmChannels = 64;
 constexpr int kMaxXmPatterns = 256;
+constexpr int kXmVersion = 0x0104;
+
+// "1.04" for 0x0104: the major version, then the minor as two hex digits.
+std::string XmVersionText(int v) {
+  const char* hex = "0123456789abcdef";
+  return std::to_string(v >> 8) + "." + hex[(v >> 4) & 15] + hex[v & 15];
+}
 
 // The stored note: XM notes count from 1 (C-0), the song's from 0, and 97
 // (key-off) becomes 96. Byte 0 and anything past key-off are no note.
@@ -146,11 +154,22 @@ bool ReadInstrument(platform::Stream& s, TrkMod_Instrument& in, std::string& why
 
 Ref<TrkMod_Mixer> LoadXm(platform::Stream& s) {
   if (TrkTrim(s.ReadBytes(17)) != "Extended Module:") return nullptr;
+  if (s.Size() < 60) {
+    MusicLog("an XM file cut short in its header");
+    return nullptr;
+  }
   auto m = New<TrkMod_Mixer>();
   m->SongName = TrkTrim(s.ReadBytes(20));
   s.ReadByte();
   m->TrackerName = TrkTrim(s.ReadBytes(20));
-  s.ReadShort();
+  // Versions before 1.04 lay out their headers and patterns otherwise: read
+  // as 1.04 they are garbage that plays as minutes of silence.
+  const int version = static_cast<uint16_t>(s.ReadShort());
+  if (version != kXmVersion) {
+    MusicLog("an XM file of version " + XmVersionText(version) + " cannot be read (only " +
+             XmVersionText(kXmVersion) + ")");
+    return nullptr;
+  }
   const int64_t headerSize = static_cast<uint32_t>(s.ReadInt());
   const int songLength = std::clamp<int>(static_cast<uint16_t>(s.ReadShort()), 1, 256);
   s.ReadShort();  // restart position

@@ -152,3 +152,45 @@ TEST(TrackerEffects, EnvelopeSteersTheVolumeTickByTick) {
   ASSERT_EQ(env.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(env[i], want[i], 1e-9) << "tick " << i;
 }
+
+// A looped sample's position stays inside its loop, however far a step
+// overshoots: a forward loop wraps from its own start, a ping-pong loop turns
+// at both ends (folding again when its loop is shorter than a step), and an
+// unlooped sample ends.
+TEST(TrackerEffects, LoopedSamplesWrapInsideTheirLoop) {
+  struct Case {
+    const char* name;
+    int loop, start, length;
+    double pos, step;
+    double wantPos, wantStep;  // wantPos -1: ended
+  } cases[] = {
+      {"forward, inside", 1, 40, 20, 59.5, 1, 59.5, 1},
+      {"forward, at the loop end", 1, 40, 20, 60, 1, 40, 1},
+      {"forward, past the loop end", 1, 40, 20, 65, 1, 45, 1},
+      {"forward, a step over many loops", 1, 40, 20, 125, 70, 45, 70},
+      {"ping-pong, past the end", 2, 40, 20, 61, 1, 59, -1},
+      {"ping-pong, back before the start", 2, 40, 20, 39, -1, 41, 1},
+      {"ping-pong, one sample at the start", 2, 0, 1, 3, 3, 0.5, -3},
+      {"no loop, at the end", 0, 0, 0, 100, 1, -1, 0},
+  };
+  for (const Case& c : cases) {
+    TrkMod_Sample s;
+    s.Loop = c.loop;
+    s.LoopStart = c.start;
+    s.LoopLength = c.length;
+    s.ConvertSampleFromBank(std::vector<uint8_t>(100, 1), 1);
+    TrkMod_Channel ch;
+    ch.Sample = &s;
+    double step = c.step;
+    const double pos = ch.FixPos(c.pos, step);
+    if (c.wantPos < 0) {
+      EXPECT_EQ(pos, -1) << c.name;
+    } else if (c.loop == 2 && c.length == 1) {
+      EXPECT_GE(pos, 0) << c.name;
+      EXPECT_LT(pos, 1) << c.name;
+    } else {
+      EXPECT_NEAR(pos, c.wantPos, 1e-6) << c.name;
+    }
+    EXPECT_EQ(step, c.wantStep) << c.name;
+  }
+}

@@ -288,6 +288,13 @@ TEST(TrackerModuleFile, DamagedFilesAreRefused) {
   };
   for (const Case& c : cases) EXPECT_FALSE(loads(patched(c.at, c.value))) << c.at << " " << c.value;
   EXPECT_FALSE(loads({'T', 'K', 'X'}));
+  // A negative envelope point would index before the point list.
+  for (int field = 0; field < 3; ++field) {
+    auto m = RichSong();
+    TrkMod_Instrument& in = *m->Instrument[2];
+    (field == 0 ? in.VolSustain : field == 1 ? in.VolLoopStart : in.VolLoopEnd) = -1;
+    EXPECT_FALSE(loads(Saved(*m))) << field;
+  }
 }
 
 // The envelope's points are objects: the list and the array share them, the

@@ -3,7 +3,13 @@
 // samples, and damaged headers.
 #include <gtest/gtest.h>
 
+#include "framework/files/log.h"
+#include "music/loader_registry.h"
+#include "music/music_module.h"
 #include "music/trk_loaders.h"
+#include "platform/stream.h"
+#include "reset_rooms.h"
+#include "test_env.h"
 #include "tracker_fixtures.h"
 
 using namespace kelp;
@@ -12,7 +18,7 @@ using namespace trackertest;
 namespace {
 
 // Offsets in a file of the writer: the header fields, and the first pattern.
-constexpr size_t kSongLength = 64, kChannels = 68, kPatterns = 70, kInstruments = 72, kSpeed = 76, kTempo = 78;
+constexpr size_t kVersion = 58, kSongLength = 64, kChannels = 68, kPatterns = 70, kInstruments = 72, kSpeed = 76, kTempo = 78;
 constexpr size_t kFirstPattern = 60 + 276;
 
 void Patch16(std::string& b, size_t at, int v) {
@@ -310,4 +316,37 @@ TEST(TrackerXm, LineText) {
     ASSERT_EQ(m->Pattern[static_cast<size_t>(e)]->LineText.size(), 65u) << e;
     EXPECT_EQ(m->Pattern[static_cast<size_t>(e)]->LineText[63], "---           ---           ") << e;
   }
+}
+
+// Files of versions before 1.04 store their headers and patterns otherwise:
+// refused with a log line naming the version, never read as 1.04. The
+// registry then finds no loader for them and nothing plays.
+TEST(TrackerXm, OtherVersionsAreRefusedWithALogLine) {
+  testsupport::ResetMusicRooms();
+  InitTrackerModule();
+  testenv::TempDir dir;
+  ASSERT_TRUE(OpenLog(dir.path() + "/"));
+  const std::string good = modwrite::WriteXm(Basic(4));
+  struct Case {
+    int version;
+    const char* logged;  // nullptr: loads
+  } cases[] = {
+      {0x0104, nullptr}, {0x0102, "version 1.02"}, {0x0103, "version 1.03"},
+      {0x0105, "version 1.05"}, {0x0000, "version 0.00"}, {0x0401, "version 4.01"},
+  };
+  for (const Case& c : cases) {
+    std::string b = good;
+    Patch16(b, kVersion, c.version);
+    EXPECT_EQ(LoadXmBytes(b) != nullptr, c.logged == nullptr) << c.version;
+    EXPECT_EQ(LoadMusic(platform::OpenMemory(b)) != nullptr, c.logged == nullptr) << c.version;
+  }
+  CloseLog();
+  const std::string log = testenv::ReadFile(dir / "log.xml");
+  for (const Case& c : cases) {
+    if (c.logged) {
+      EXPECT_NE(log.find(std::string("an XM file of ") + c.logged + " cannot be read"), std::string::npos) << log;
+    }
+  }
+  EXPECT_EQ(log.find("version 1.04"), std::string::npos) << log;
+  testsupport::ResetMusicRooms();
 }
