@@ -33,6 +33,7 @@
 #include "world/game_interface.h"
 #include "world/level.h"
 #include "world/resource_bindings.h"
+#include "world/stage_words.h"
 
 namespace kelp {
 
@@ -201,7 +202,11 @@ int TLevelIcon::MouseDown(int button) {
   return 0;
 }
 
+// A double click is timed from the release of the first click: a person
+// holds a click 80 to 150 ms, so from press to press two quick clicks take
+// more than the 200 ms.
 int TLevelIcon::MouseUp(int) {
+  if (IsDown) PressedTime = GameTime;
   IsDown = 0;
   return 0;
 }
@@ -355,7 +360,7 @@ void TLevelSelect::Select(TLevelIcon* icon) {
   Selected = icon;
   if (!icon) return;
   SelectedID = icon->id;
-  LevelText = GameTexts[6] + "\\n" + std::to_string(icon->id);
+  LevelText = GameTexts[words::kLevel] + "\\n" + std::to_string(icon->id);
   const Ref<TLevelRecord> r = GameMode == TGame::RELAXED ? icon->RelaxedRecord : icon->NormalRecord;
   NamesText.clear();
   ScoresText.clear();

@@ -58,7 +58,7 @@ class TLevelIcon : public TWidget {
   int AlphaState = 0;
   int IsDown = 0;
   TLevelSelect* Listener = nullptr;  // the screen owns its icons
-  int PressedTime = -100000;
+  int PressedTime = -100000;  // game clock of the last click's release (or of a click without one)
 
   int Update(float dt) override;
   int Draw() override;

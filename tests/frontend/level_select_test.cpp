@@ -248,10 +248,18 @@ TEST_F(LevelSelectScreen, AHeldClickSelectsAnOpenLevelAndOnlyASecondClickPlaysIt
     EXPECT_EQ(s->PressedID, 0) << "one click does not start the level";
     EXPECT_TRUE(WidgetManager->Contains(s.get()));
   }
-  // A quick second click on it plays it; the first press of the pair reselects.
+  // A second click 250 ms after the first was let go only selects again.
   Frames(20);
-  Click(*s->Icon[1], 3);
-  Click(*s->Icon[1], 3);
+  Click(*s->Icon[1], 7);
+  Frames(13);
+  Click(*s->Icon[1], 7);
+  EXPECT_EQ(s->PressedID, 0) << "two slow clicks";
+  // A person's double click: held 126 ms, let go 108 ms, pressed again (234
+  // ms from press to press).
+  Frames(20);
+  Click(*s->Icon[1], 7);
+  Frames(4);
+  Click(*s->Icon[1], 7);
   EXPECT_EQ(s->PressedID, TLevelSelect::BUTTON_PLAY_ID) << "a double click plays";
   EXPECT_EQ(s->SelectedID, 2);
 }
@@ -264,6 +272,8 @@ TEST_F(LevelSelectScreen, AClickOnAnOpenLevelThenPlayStartsIt) {
   ASSERT_EQ(s->SelectedID, 4);
   Frames(20);
   EXPECT_EQ(s->PressedID, 0);
+  s->BUTTON_PLAY->_width = 220;  // the art's size; the test has no pictures
+  s->BUTTON_PLAY->_height = 52;
   Click(*s->BUTTON_PLAY, 7);
   EXPECT_EQ(s->PressedID, TLevelSelect::BUTTON_PLAY_ID);
 }
