@@ -226,8 +226,8 @@ TEST_P(Layout, EachScreenAndOverlayStandsWhereItBelongs) {
     // pixels clear round its face.
     constexpr float kButtonMargin = 3.0f;
     for (const TButtonWidget* b : {select->BUTTON_BACK.get(), select->BUTTON_RANDOM.get(), select->BUTTON_PLAY.get()}) {
-      ASSERT_TRUE(b);
-      ASSERT_GT(b->_height, 0);
+      EXPECT_TRUE(b && b->_height > 0) << "a button without its picture";
+      if (!b || b->_height <= 0) continue;
       EXPECT_GE(b->_x + kButtonMargin, 0.0f) << "a button cut by the left edge at x " << b->_x;
       EXPECT_LE(b->_x + static_cast<float>(b->_width) - kButtonMargin, static_cast<float>(VirtualWidth));
       EXPECT_LE(b->_y + static_cast<float>(b->_height) - kButtonMargin, static_cast<float>(VirtualHeight))

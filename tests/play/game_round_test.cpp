@@ -2,7 +2,6 @@
 // results or the closing scene, and the road from a loss to the game-over
 // screen and back.
 #include <algorithm>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -482,19 +481,20 @@ TEST_F(Round, DebugKeysWinLoseAndMoveTheLimit) {
   DebugMode = 0;
 }
 
-// The flying captions as the player reads them: one line per row of letters,
+// The flying captions as the player reads them: the letters in the order
+// they were made, a new line where a letter stands left of the one before,
 // without the "Go!" that follows them.
 std::vector<std::string> OpeningCaptions() {
-  std::map<int, std::map<int, std::string>> rows;  // y, x: letter
-  for (const Ref<TVisuals>& v : VisualsList)
-    if (const auto* c = dynamic_cast<const TFlyingChar*>(v.get()); c && c->Coords.size() >= 8 && c->WaitTime < GameTime + 1000)
-      rows[c->Coords[7]][c->Coords[6]] = c->Char;
   std::vector<std::string> lines;
-  for (const auto& [y, row] : rows) {
-    std::string line;
-    for (const auto& [x, letter] : row) line += letter;
-    lines.push_back(line);
+  int lastX = 1 << 30;
+  for (const Ref<TVisuals>& v : VisualsList) {
+    const auto* c = dynamic_cast<const TFlyingChar*>(v.get());
+    if (!c || c->Coords.size() < 8 || c->WaitTime >= GameTime + 1000) continue;
+    if (c->Coords[6] < lastX) lines.emplace_back();
+    lastX = c->Coords[6];
+    lines.back() += c->Char;
   }
+  for (std::string& line : lines) line.erase(std::remove(line.begin(), line.end(), ' '), line.end());
   return lines;
 }
 

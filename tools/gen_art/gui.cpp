@@ -250,7 +250,7 @@ void HelpFrame(cairo_t* cr, int) {
   // the level's clock: the round is lost when it has gone round
   DrawClockFace(cr, 200, 394, 24);
   Text(cr, "Stay below the red line", 145, 436, 13, kCenter, ink);
-  Text(cr, "and win before the clock runs out", 145, 454, 13, kCenter, ink);
+  Text(cr, "and beat the clock", 145, 454, 13, kCenter, ink);
   Text(cr, "(Relaxed games have no clock)", 145, 471, 12, kCenter, ink);
   RoundRect(cr, 284, 300, 230, 180, 12);
   SetRgb(cr, Hex(0xdaf4d4));
@@ -300,7 +300,7 @@ void ModeFrame(cairo_t* cr, int) {
   Panel(cr, 0, 0, 262, 250, PanelStyle::Wood, "Game mode");
   const Rgb ink = Hex(0x5a3a1a);
   Text(cr, "Normal: each level has a clock.", 128, 205, 12, kCenter, ink);
-  Text(cr, "Relaxed: no clock, take your time.", 128, 222, 12, kCenter, ink);
+  Text(cr, "Relaxed: no clock, no hurry.", 128, 222, 12, kCenter, ink);
 }
 
 void ScoresFrame(cairo_t* cr, int) {
@@ -332,7 +332,7 @@ void CompleteFrame(cairo_t* cr, int) {
   // The ribbon is left blank: the game writes on it whether a stage or a
   // level was won, centred at (164, 23).
   Panel(cr, 0, 0, 334, 452, PanelStyle::Parchment);
-  RoundRect(cr, 164 - 115, 3, 230, 40, 10);
+  RoundRect(cr, 164 - 132, 3, 264, 40, 10);
   Shade(cr, Hex(0xc0462f), 3, 43, 2.0);
   for (int i = 0; i < 5; ++i) {
     StarPath(cr, 92 + 40 * i, 380, 17, 8, 5);
