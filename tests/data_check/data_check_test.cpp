@@ -134,7 +134,7 @@ std::vector<int> Range(int a, int b) {
 std::vector<int> GameTextEntries() {
   std::vector<int> v = Range(3, 14);
   for (int i : Range(16, 27)) v.push_back(i);
-  for (int i : Range(31, 62)) v.push_back(i);
+  for (int i : Range(31, 65)) v.push_back(i);
   return v;
 }
 
