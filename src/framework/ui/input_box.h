@@ -2,8 +2,8 @@
 // The name entry box: a modal dialog sliding in above the main menu where the
 // player types a new profile name of up to 8 letters and digits. A character
 // it does not take (any other, or a ninth), and OK on an empty name, are
-// refused with the reason shown in the box for a few seconds. On OK it makes the profile and greets the
-// player, or says that the name is taken.
+// refused with the reason shown in the box for a few seconds. On OK it makes
+// the profile and greets the player, or says that the name is taken.
 #include <functional>
 #include <string>
 
