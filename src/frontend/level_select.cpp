@@ -33,18 +33,24 @@
 #include "world/game_interface.h"
 #include "world/level.h"
 #include "world/resource_bindings.h"
+#include "world/stage_words.h"
 
 namespace kelp {
 
 namespace {
 
 constexpr int kCampaignLevels = 67;  // 68-70 are never open here
+constexpr int kLastLevel = 70;       // 68-70 are drawn, locked, on the page of 61-67
 constexpr int kDoubleClickMs = 200;
 constexpr int kShowOrder[10] = {8, 4, 0, 5, 1, 6, 2, 9, 7, 3};
 constexpr int kHideOrder[10] = {8, 9, 4, 5, 6, 7, 0, 1, 2, 3};
 // Each icon slides out this long after the one before it began: one after
 // another's landing, the ten would fall for seconds over a black screen.
 constexpr int kHideFollowMs = 50;
+// An icon falls with ten times the slide's acceleration, and it has landed at
+// touchdown, its bounce still playing: at the slide's own pace, each waiting
+// for the whole bounce of the one before, the ten took eleven seconds.
+constexpr float kIconFallScale = 10.0f;
 
 platform::ImageRef Picture(const char* id) { return ResManager ? ResManager->GetImage(id) : nullptr; }
 
@@ -74,6 +80,12 @@ std::string LevelThumbnailPath(int level) {
   char name[48];
   std::snprintf(name, sizeof name, "data/img/gui/level_select/%03d.jpg", level);
   return name;
+}
+
+bool LevelIconShown(int level, int levelCount) {
+  if (level < 1) return false;
+  if (level <= levelCount) return true;
+  return level > kCampaignLevels && level <= kLastLevel && (level - 1) / 10 <= LevelSelectLastPage(levelCount);
 }
 
 bool LevelIconLocked(int level, int savedLevel, int completed, int levelCount) {
@@ -108,8 +120,9 @@ void TLevelIcon::Change(int level) {
   Locked = LevelIconLocked(level, saved, completed, LevelCount) ? 1 : 0;
   NormalRecord = real ? TLevelRecord::GetRecord(level, 0) : nullptr;
   RelaxedRecord = real ? TLevelRecord::GetRecord(level, 1) : nullptr;
+  IsDown = 0;
   // A cell past the last level stays empty.
-  TWidget::SetHided(real ? 0 : 1);
+  TWidget::SetHided(LevelIconShown(level, LevelCount) ? 0 : 1);
 }
 
 void TLevelIcon::StartShow() {
@@ -120,6 +133,7 @@ void TLevelIcon::StartShow() {
   Updater->Dir = 1;
   _y = static_cast<float>(start_y);
   Updater->StartShow(4.0f, 0.6f, 0.15f);
+  if (Updater->Accel) Updater->Accel->SpeedAccel *= kIconFallScale;
   ShowTime = GameTime;
   landed_ = 0;
   sound = 0;
@@ -158,7 +172,7 @@ int TLevelIcon::Update(float dt) {
       sound = 1;
       PlaySoundEffect("SOUND_BRICK_FALL", 0.0f, 1);
     }
-    const bool ended = Updater->IsShowing() ? (Updater->Accel && Updater->Accel->IsDeath()) : Updater->IsDeath();
+    const bool ended = Updater->IsShowing() ? (Updater->Accel && Updater->Accel->Stopped) : Updater->IsDeath();
     if (ended && !landed_) landed_ = GameTime;
   }
   const bool selected = Listener && Listener->Selected == this;
@@ -179,14 +193,20 @@ int TLevelIcon::Update(float dt) {
   return 0;
 }
 
+// The manager sends MouseDown every frame the button is held: only the first
+// of a press is a click.
 int TLevelIcon::MouseDown(int button) {
-  if (button != 1) return 0;
+  if (button != 1 || IsDown) return 0;
   IsDown = 1;
   DePress(id);
   return 0;
 }
 
+// A double click is timed from the release of the first click: a person
+// holds a click 80 to 150 ms, so from press to press two quick clicks take
+// more than the 200 ms.
 int TLevelIcon::MouseUp(int) {
+  if (IsDown) PressedTime = GameTime;
   IsDown = 0;
   return 0;
 }
@@ -340,7 +360,7 @@ void TLevelSelect::Select(TLevelIcon* icon) {
   Selected = icon;
   if (!icon) return;
   SelectedID = icon->id;
-  LevelText = GameTexts[6] + "\\n" + std::to_string(icon->id);
+  LevelText = GameTexts[words::kLevel] + "\\n" + std::to_string(icon->id);
   const Ref<TLevelRecord> r = GameMode == TGame::RELAXED ? icon->RelaxedRecord : icon->NormalRecord;
   NamesText.clear();
   ScoresText.clear();

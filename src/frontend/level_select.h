@@ -7,7 +7,8 @@
 // running level's CustomLevel is set and nothing is saved to the profile.
 //
 // Only real levels are shown: the last page is the one holding the last
-// pack, and no icon stands for a level without a pack.
+// pack, and no icon stands for a level without a pack, except the campaign's
+// closing levels 68-70, always drawn locked on their page.
 #include <string>
 
 #include "framework/ui/text_ink.h"
@@ -26,6 +27,9 @@ class TWidgetUpdater;
 
 // "data/img/gui/level_select/NNN.jpg": the level's thumbnail, three digits.
 std::string LevelThumbnailPath(int level);
+// Whether a level has an icon on its page: a level with a pack, or one of
+// 68-70 when their page is shown.
+bool LevelIconShown(int level, int levelCount);
 // Whether the icon of a level is locked for a profile at savedLevel (the level
 // the campaign stands at) with or without the campaign completed: open only
 // below the saved level, or every level once completed; 68-70 and levels
@@ -54,7 +58,7 @@ class TLevelIcon : public TWidget {
   int AlphaState = 0;
   int IsDown = 0;
   TLevelSelect* Listener = nullptr;  // the screen owns its icons
-  int PressedTime = -100000;
+  int PressedTime = -100000;  // game clock of the last click's release (or of a click without one)
 
   int Update(float dt) override;
   int Draw() override;
@@ -65,12 +69,12 @@ class TLevelIcon : public TWidget {
   void Change(int level);
   void StartShow();
   void StartHiding();
-  bool Shown() const;   // landed, and 100 ms since
+  bool Shown() const;   // touched down, and 100 ms since
   bool Hidden() const;  // slid out, and 50 ms since
   bool Leaving() const;  // sliding out for 50 ms: the next icon of the chain may follow
 
  private:
-  int landed_ = 0;  // game clock of the landing or the end of the slide-out; 0 while moving
+  int landed_ = 0;  // game clock of the touchdown or the end of the slide-out; 0 while moving
 };
 
 class TLevelSelect : public TWidget {

@@ -42,6 +42,10 @@ class TGame : public TGameState {
   // The opening captions, then the red line's sweep.
   virtual void StartText();
   virtual void EndText();
+  // The language entry EndText flies (0: none).
+  int EndTextEntry() const;
+  // This round is its stage's last: the results follow it.
+  bool LastRoundOfStage() const;
   // Loads the current level and starts its round: 1 when it runs. A level
   // that cannot be loaded leaves nothing loaded, is logged, hides the screen
   // and reports 0 (the caller decides where to go).

@@ -35,6 +35,7 @@
 #include "world/light.h"
 #include "world/obstacle.h"
 #include "world/resource_bindings.h"
+#include "world/stage_words.h"
 #include "world/trolley.h"
 #include "world/world.h"
 
@@ -233,7 +234,7 @@ void TGame::CompleteCheck() {
   if (!Paused && Complete && GameTime > Timer + 400) {
     if (!LevelCompleted) {
       const bool ready = Dialog ? dialogDone : GameTime > Timer + 2000;
-      const bool results = TLevel::GetInfo(Level + 1, 0) > TLevel::GetInfo(Level, 0) || CustomLevel;
+      const bool results = LastRoundOfStage() || CustomLevel;
       if (ready && results) {
         if (!CompleteForm) {
           LevelCompleteForm();
@@ -325,21 +326,25 @@ void TGame::Skip() {
 // ---------------------------------------------------------------- texts
 
 void TGame::StartText() {
-  if (CustomLevel) {
-    FlyText(GameTexts[6] + " " + std::to_string(Level), 230, 800, 0, 200, 1);
-  } else {
-    FlyText(GameTexts[6] + " " + std::to_string(Stage), 230, 1000, 0, 200, 1);
-    FlyText(GameTexts[7] + " " + std::to_string(Round), 265, 1000, 0, 200, 1);
-  }
+  FlyText(GameTexts[words::NumberWord(CustomLevel)] + " " + std::to_string(CustomLevel ? Level : Stage), 230,
+          CustomLevel ? 800 : 1000, 0, 200, 1);
+  if (!CustomLevel) FlyText(GameTexts[words::kRound] + " " + std::to_string(Round), 265, 1000, 0, 200, 1);
   FlyText(GameTexts[8], 230, 400, 1, 2000, 1);
   if (RedLine) RedLine->Start(1800);
 }
 
+// What was won: the round, the stage with its last round, or the level of a
+// level-select game.
+int TGame::EndTextEntry() const {
+  if (CustomLevel == 1) return words::kLevelComplete;
+  if (CustomLevel != 0) return 0;
+  return LastRoundOfStage() ? words::kStageComplete : words::kRoundComplete;
+}
+
+bool TGame::LastRoundOfStage() const { return TLevel::GetInfo(Level + 1, 0) > TLevel::GetInfo(Level, 0); }
+
 void TGame::EndText() {
-  if (CustomLevel == 0)
-    FlyText(GameTexts[Round == 1 ? 5 : 4], 230, 1200, 0, 0, 1);
-  else if (CustomLevel == 1)
-    FlyText(GameTexts[4], 230, 1200, 0, 0, 1);
+  if (const int entry = EndTextEntry()) FlyText(GameTexts[entry], 230, 1200, 0, 0, 1);
 }
 
 }  // namespace kelp

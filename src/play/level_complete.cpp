@@ -7,7 +7,9 @@
 #include "framework/core/geometry.h"
 #include "framework/core/numeric.h"
 #include "framework/core/random.h"
+#include "framework/files/language.h"
 #include "framework/media/anim_image.h"
+#include "framework/media/bmfont.h"
 #include "framework/media/canvas_placement.h"
 #include "framework/media/fade.h"
 #include "framework/media/graphics_state.h"
@@ -27,12 +29,16 @@
 #include "play/player.h"
 #include "world/effects/image_show.h"
 #include "world/resource_bindings.h"
+#include "world/stage_words.h"
 
 namespace kelp {
 
 namespace {
 
 constexpr float kClockX = 257.0f, kClockY = 296.0f;  // the hand's and the pip's centre
+// The title, centred on the frame's ribbon (its art leaves the ribbon blank).
+constexpr float kTitleX = 164.0f, kTitleY = 23.0f;  // the ribbon's middle
+constexpr uint8_t kTitleInk[3] = {255, 244, 220};   // cream, as the other frames' titles
 
 platform::ImageRef Picture(const char* id) { return ResManager ? ResManager->GetImage(id) : nullptr; }
 
@@ -113,6 +119,8 @@ int TLevelComplete::AddedToManager() {
   Clock = Picture("IMAGE_CLOCK");
   ClockPip = Picture("IMAGE_CLOCK_PIP");
   ClockArrow = Picture("IMAGE_CLOCK_ARROW");
+  TitleFont = ResManager ? ResManager->GetBMFont("FONT_MENU") : nullptr;
+  if (GameScreen) TitleEntry = GameScreen->CustomLevel ? words::kLevelComplete : words::kStageComplete;
 
   if (Settled_ || !GameScreen || !Player) return 0;
   Settled_ = true;
@@ -310,8 +318,13 @@ int TLevelComplete::Draw() {
   TDialogStatic::Draw();
   PushGraphicsState();
   platform::SetBlend(platform::ALPHABLEND);
-  platform::SetColor(255, 255, 255);
   platform::SetAlpha(1.0f);
+  if (TitleFont && TitleEntry) {
+    SetBMFont(TitleFont);
+    platform::SetColor(kTitleInk[0], kTitleInk[1], kTitleInk[2]);
+    DrawBMText(GameTexts[TitleEntry], kTitleX, kTitleY - static_cast<float>(BMLineHeight()) / 2.0f, 1);
+  }
+  platform::SetColor(255, 255, 255);
   for (const Ref<TShowImage>* s : {&ScoreImg, &CombosImg, &MaxComboImg, &OrbicsImg, &CoinsImg, &TimeBonusImg,
                                    &TotalScoreImg, &NoImg})
     if (*s) (*s)->Draw();

@@ -1,5 +1,6 @@
 #pragma once
-// The results screen after the last round of a stage or a level-select level.
+// The results screen after the last round of a stage or a level-select level,
+// titled with the stage's or the level's win.
 // Made by ShowLevelComplete from the level's completion check. Building it
 // settles the results once: the time bonus joins the player's score, the
 // level record is entered and written, the stars (3 to 5) are counted. Then
@@ -16,6 +17,7 @@
 
 namespace kelp {
 
+class TBMFont;
 class TButtonWidget;
 class TCount2;
 class TEffectsWidget;
@@ -53,6 +55,10 @@ class TLevelComplete : public TDialogStatic {
   int Combos = 0, MaxCombo = 0, Orbics = 0, Coins = 0;
   float BonusTime = 0.0f;
   int Relaxed = 0;
+  // The title on the frame's ribbon: the stage's or the level's win, as the
+  // flying text at the win named it. A language entry, 0 for none.
+  int TitleEntry = 0;
+  Ref<TBMFont> TitleFont;
 
   int AddedToManager() override;
   int RemovedFromManager() override;

@@ -7,23 +7,35 @@
 #include "framework/core/frame_clock.h"
 #include "framework/core/numeric.h"
 #include "framework/core/random.h"
+#include "framework/files/language.h"
 #include "framework/media/bmfont.h"
 #include "framework/media/canvas_placement.h"
 #include "framework/media/graphics_state.h"
 #include "framework/media/resources.h"
 #include "framework/media/visuals.h"
+#include "platform/draw.h"
 #include "platform/graphics_state.h"
 #include "world/effects/counters.h"
 #include "world/effects/flash.h"
 #include "world/game_state.h"
 #include "world/level.h"
 #include "world/player_state.h"
+#include "world/resource_bindings.h"
+#include "world/stage_words.h"
 
 namespace kelp {
 
 Ref<TGameInterface> GameInterface;
 
 namespace {
+
+// The word of the stage or level number, right-aligned before the number on
+// the level-score plate, in the plate's brown.
+constexpr float kPlateWordRight = 104.0f, kPlateWordY = 92.0f;
+struct Ink {
+  uint8_t r, g, b;
+};
+constexpr Ink kPlateInk{122, 74, 34};
 
 // A firework where a salute particle ended: an emitter of the particle's
 // burst effect in a random colour (given to the shared description) and a
@@ -115,6 +127,13 @@ int TGameInterface::Draw() {
     SetBMFont(Font);
     const int number = GameState->CustomLevel == 0 ? GameState->Stage : GameState->Level;
     DrawBMText(std::to_string(number), 110, 86);
+  }
+  // The number's word, on the plate left of it: a stage's or a level's.
+  if (GameState && FontHelp) {
+    SetBMFont(FontHelp);
+    platform::SetColor(kPlateInk.r, kPlateInk.g, kPlateInk.b);
+    DrawBMText(GameTexts[words::NumberWord(GameState->CustomLevel)], kPlateWordRight, kPlateWordY, 0, 1);
+    platform::SetColor(255, 255, 255);
   }
   for (const Ref<TEmitter>& emitter : Emitters)
     if (emitter->DrawUnder == 0) emitter->Draw(1.0f);

@@ -222,6 +222,17 @@ TEST_P(Layout, EachScreenAndOverlayStandsWhereItBelongs) {
       EXPECT_FALSE(icon.Locked) << "level " << icon.id;
       if (!icon.Locked) ExpectWholeThumbnail(screen, icon);
     }
+    // Back, Random and Play whole on the screen: a button's art keeps 3
+    // pixels clear round its face.
+    constexpr float kButtonMargin = 3.0f;
+    for (const TButtonWidget* b : {select->BUTTON_BACK.get(), select->BUTTON_RANDOM.get(), select->BUTTON_PLAY.get()}) {
+      EXPECT_TRUE(b && b->_height > 0) << "a button without its picture";
+      if (!b || b->_height <= 0) continue;
+      EXPECT_GE(b->_x + kButtonMargin, 0.0f) << "a button cut by the left edge at x " << b->_x;
+      EXPECT_LE(b->_x + static_cast<float>(b->_width) - kButtonMargin, static_cast<float>(VirtualWidth));
+      EXPECT_LE(b->_y + static_cast<float>(b->_height) - kButtonMargin, static_cast<float>(VirtualHeight))
+          << "a button cut by the bottom: from y " << b->_y << ", " << b->_height << " high";
+    }
     select->DePress(TLevelSelect::BUTTON_BACK_ID);
     dialog = nullptr;
     return true;

@@ -134,7 +134,7 @@ std::vector<int> Range(int a, int b) {
 std::vector<int> GameTextEntries() {
   std::vector<int> v = Range(3, 14);
   for (int i : Range(16, 27)) v.push_back(i);
-  for (int i : Range(31, 62)) v.push_back(i);
+  for (int i : Range(31, 65)) v.push_back(i);
   return v;
 }
 
@@ -405,6 +405,25 @@ TEST_F(DataCheck, EveryLanguageEntryTheGameReadsIsWritten) {
       if (Trim(line).empty()) problems.push_back(std::string("phrase list ") + kPhraseLists[i] + ".dat has a blank line");
   }
   EXPECT_TRUE(problems.empty()) << problems.size() << " problem(s):" << Join(problems);
+}
+
+// One word for each part of the campaign in the texts the screens show: a
+// stage (played from the village, one to three rounds), a round of it, and a
+// level as the level select numbers it.
+TEST_F(DataCheck, TheTextsNameAStageARoundAndALevelEachWithItsOwnWord) {
+  LoadLanguageTables();
+  const struct {
+    const TextTable& table;
+    int entry;
+    const char* word;
+  } uses[] = {
+      {GameTexts, 6, "Level"},           {GameTexts, 7, "Round"},       {GameTexts, 63, "Stage"},
+      {GameTexts, 4, "Level complete"},  {GameTexts, 5, "Round complete"}, {GameTexts, 64, "Stage complete"},
+      {GameTexts, 18, "next stage"},     // the village's PLAY starts the next stage
+      {UpgradeTexts, 14, "more stages"},  // a building opens with the stage reached
+  };
+  for (const auto& u : uses)
+    EXPECT_NE(u.table[u.entry].find(u.word), std::string::npos) << "entry " << u.entry << ": " << u.table[u.entry];
 }
 
 // The blocks of Dialogs.dat, read by the file's grammar: a block opens at a

@@ -12,8 +12,10 @@
 #include "framework/media/fade.h"
 #include "framework/files/strings.h"
 #include "framework/ui/controls.h"
+#include "framework/ui/mouse.h"
 #include "framework/ui/widget.h"
 #include "platform/image.h"
+#include "platform/input.h"
 #include "frontend/profile.h"
 #include "play/game.h"
 #include "play/player.h"
@@ -60,6 +62,20 @@ TEST(LevelSelectRules, PagesHoldOnlyRealLevelsAndWrap) {
   EXPECT_EQ(WrapPage(0, -1, 0), 0);
 }
 
+TEST(LevelSelectRules, TheClosingLevelsShowOnTheirPageAndNoOtherLevelWithoutAPack) {
+  const struct {
+    int level, count;
+    bool shown;
+  } cases[] = {
+      {67, 67, true},  {68, 67, true},  {70, 67, true},  // the page of 61-67 ends in 68-70, locked
+      {71, 67, false}, {13, 12, false}, {20, 12, false},  // no icon for a level without a pack
+      {68, 12, false},                                    // nor on a page that is never shown
+      {68, 70, true},  {0, 67, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(LevelIconShown(c.level, c.count), c.shown) << "level " << c.level << " of " << c.count;
+}
+
 TEST(LevelSelectRules, ThumbnailNames) {
   EXPECT_EQ(LevelThumbnailPath(1), "data/img/gui/level_select/001.jpg");
   EXPECT_EQ(LevelThumbnailPath(9), "data/img/gui/level_select/009.jpg");
@@ -94,9 +110,11 @@ class LevelSelectScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     testsupport::ResetAndLinkTheGame();
+    platform::ResetInput();
     setenv("APPDATA", appdata.path().c_str(), 1);
     SeedRnd(5);
     InitWidgetManager();
+    Mouse = New<TMouse>();
     PhraseBank = New<TStrings>();
     PhraseBank->NamesArray = {"Pip", "Moss"};
     GameScreen = New<TGame>();
@@ -105,7 +123,38 @@ class LevelSelectScreen : public ::testing::Test {
     Player->Profile->name = "Ann";
     Player->Profile->data = New<TGameData>();
   }
-  void TearDown() override { testsupport::ResetAppRooms(); }
+  void TearDown() override {
+    platform::ResetInput();
+    testsupport::ResetAppRooms();
+  }
+
+  // One frame of the game's 55 a second: the mouse, then the widget manager.
+  static void Frame() {
+    GameTime += kFrameMs;
+    Mouse->Update(kDt);
+    WidgetManager->Update(kDt);
+  }
+  static void Frames(int n) {
+    for (int i = 0; i < n; ++i) Frame();
+  }
+  static bool AllShown(const TLevelSelect& s) {
+    for (const Ref<TLevelIcon>& icon : s.Icon)
+      if (!icon->Shown()) return false;
+    return true;
+  }
+  // A person's click on the middle of a widget: the button held `held`
+  // frames, then let go.
+  static void Click(const TWidget& w, int held) {
+    platform::InjectMousePosition(w._x + static_cast<float>(w._width) / 2.0f, w._y + static_cast<float>(w._height) / 2.0f);
+    Frame();
+    platform::InjectMouseButton(1, true);
+    Frames(held);
+    platform::InjectMouseButton(1, false);
+    Frame();
+  }
+
+  static constexpr int kFrameMs = 18;
+  static constexpr float kDt = 60.0f / 55.0f;
 
   Ref<TLevelSelect> Open(int levels, int saved, int completed = 0) {
     LevelCount = levels;
@@ -181,25 +230,87 @@ TEST_F(LevelSelectScreen, TwoQuickClicksOnAnOpenLevelPlayIt) {
   EXPECT_EQ(s->SelectedID, 2);
 }
 
+// A person's click holds the button 80 to 150 ms, several frames: it selects
+// the level and shows its records; only Play or a second click starts it.
+TEST_F(LevelSelectScreen, AHeldClickSelectsAnOpenLevelAndOnlyASecondClickPlaysIt) {
+  const Ref<TLevelSelect> s = Open(12, 5);
+  GameTime = 10000;
+  for (int i = 0; i < 2000 && !AllShown(*s); ++i) Frame();
+  ASSERT_TRUE(AllShown(*s));
+  for (const int held : {5, 7, 8}) {  // 90, 126 and 144 ms
+    SCOPED_TRACE(held);
+    s->Selected = nullptr;
+    Click(*s->Icon[1], held);
+    EXPECT_EQ(s->Selected, s->Icon[1].get()) << "the click selects level 2";
+    EXPECT_EQ(s->SelectedID, 2);
+    EXPECT_FALSE(s->NamesText.empty()) << "its records are shown";
+    Frames(30);
+    EXPECT_EQ(s->PressedID, 0) << "one click does not start the level";
+    EXPECT_TRUE(WidgetManager->Contains(s.get()));
+  }
+  // A second click 250 ms after the first was let go only selects again.
+  Frames(20);
+  Click(*s->Icon[1], 7);
+  Frames(13);
+  Click(*s->Icon[1], 7);
+  EXPECT_EQ(s->PressedID, 0) << "two slow clicks";
+  // A person's double click: held 126 ms, let go 108 ms, pressed again (234
+  // ms from press to press).
+  Frames(20);
+  Click(*s->Icon[1], 7);
+  Frames(4);
+  Click(*s->Icon[1], 7);
+  EXPECT_EQ(s->PressedID, TLevelSelect::BUTTON_PLAY_ID) << "a double click plays";
+  EXPECT_EQ(s->SelectedID, 2);
+}
+
+TEST_F(LevelSelectScreen, AClickOnAnOpenLevelThenPlayStartsIt) {
+  const Ref<TLevelSelect> s = Open(12, 5);
+  GameTime = 10000;
+  for (int i = 0; i < 2000 && !AllShown(*s); ++i) Frame();
+  Click(*s->Icon[3], 7);
+  ASSERT_EQ(s->SelectedID, 4);
+  Frames(20);
+  EXPECT_EQ(s->PressedID, 0);
+  s->BUTTON_PLAY->_width = 220;  // the art's size; the test has no pictures
+  s->BUTTON_PLAY->_height = 52;
+  Click(*s->BUTTON_PLAY, 7);
+  EXPECT_EQ(s->PressedID, TLevelSelect::BUTTON_PLAY_ID);
+}
+
+// The ten icons fall one after another in their order, and all have landed
+// within four seconds of the screen opening.
+TEST_F(LevelSelectScreen, TheTenIconsLandInTheirOrderWithinFourSeconds) {
+  GameTime = 10000;
+  const Ref<TLevelSelect> s = Open(67, 68, 1);
+  const int opened = GameTime;
+  for (int i = 0; i < 2000 && !AllShown(*s); ++i) Frame();
+  ASSERT_TRUE(AllShown(*s));
+  EXPECT_LE(GameTime - opened, 4000) << "ms from opening to the last icon landed";
+  constexpr int kOrder[10] = {8, 4, 0, 5, 1, 6, 2, 9, 7, 3};
+  for (int i = 1; i < 10; ++i)
+    EXPECT_GT(s->Icon[kOrder[i]]->ShowTime, s->Icon[kOrder[i - 1]]->ShowTime)
+        << "icon " << kOrder[i] << " falls after icon " << kOrder[i - 1];
+}
+
+TEST_F(LevelSelectScreen, TheLastPageShowsTheClosingLevelsLocked) {
+  const Ref<TLevelSelect> s = Open(67, 68, 1);
+  s->DePress(s->BUTTON_ARROW_L_ID);
+  EXPECT_EQ(Shown(*s), (std::vector<int>{61, 62, 63, 64, 65, 66, 67, 68, 69, 70}));
+  for (const Ref<TLevelIcon>& icon : s->Icon) EXPECT_EQ(icon->Locked, icon->id >= 68) << icon->id;
+  s->Icon[8]->DePress(69);
+  EXPECT_EQ(s->Selected, nullptr) << "a closing level cannot be chosen";
+}
+
 // Leaving: the icons go with the frame and the darkening backdrop, not one by
 // one on a black screen long after it. Frames of 55 a second, as the game runs.
 TEST_F(LevelSelectScreen, LeavingTakesTheIconsWithTheFade) {
   ScreenFade = New<TFade>();
   const Ref<TLevelSelect> s = Open(12, 12);
   GameTime = 10000;
-  constexpr int kFrameMs = 18;
-  constexpr float kDt = 60.0f / 55.0f;
-  auto frame = [] {
-    GameTime += kFrameMs;
-    WidgetManager->Update(kDt);
-  };
-  auto allShown = [&] {
-    for (const Ref<TLevelIcon>& icon : s->Icon)
-      if (!icon->Shown()) return false;
-    return true;
-  };
-  for (int i = 0; i < 2000 && !allShown(); ++i) frame();
-  ASSERT_TRUE(allShown());
+  auto frame = [] { Frame(); };
+  for (int i = 0; i < 2000 && !AllShown(*s); ++i) frame();
+  ASSERT_TRUE(AllShown(*s));
 
   s->DePress(TLevelSelect::BUTTON_BACK_ID);
   const int pressed = GameTime;

@@ -1,6 +1,10 @@
 // The round's win by level type, the road from a win to the next round, the
 // results or the closing scene, and the road from a loss to the game-over
 // screen and back.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "framework/core/startup_settings.h"
 #include "framework/files/log.h"
 #include "framework/ui/controls.h"
@@ -11,6 +15,7 @@
 #include "play/level_complete.h"
 #include "world/effects/counters.h"
 #include "play_scene.h"
+#include "world/effects/flying_text.h"
 
 namespace play_test {
 namespace {
@@ -135,11 +140,12 @@ TEST_F(Round, TheLastRoundOfAStageShowsTheResults) {
   struct Case {
     const char* what;
     int level, custom;
+    const char* title;
   };
   const Case cases[] = {
-      {"the end of stage 1", 2, 0},
-      {"the end of the last stage before the finale", 64, 0},
-      {"a level-select level", 1, 1},
+      {"the end of stage 1", 2, 0, "Stage complete!"},
+      {"the end of the last stage before the finale", 64, 0, "Stage complete!"},
+      {"a level-select level", 1, 1, "Level complete!"},
   };
   int villages = 0, endings = 0;
   LevelLinks.ShowVillage = [&villages] { ++villages; };
@@ -154,6 +160,7 @@ TEST_F(Round, TheLastRoundOfAStageShowsTheResults) {
     ASSERT_TRUE(FramesUntil([] { return GameScreen->CompleteForm != nullptr; }, 400));
     const Ref<TLevelComplete> form = Find<TLevelComplete>();
     ASSERT_TRUE(form);
+    EXPECT_EQ(GameTexts[form->TitleEntry], c.title) << "the results name what was won";
     EXPECT_EQ(GameScreen->CompleteForm, form);
     Frame(60);  // slid in
     Key(platform::VK_RETURN);
@@ -472,6 +479,97 @@ TEST_F(Round, DebugKeysWinLoseAndMoveTheLimit) {
   EXPECT_EQ(GameScreen->Complete, 1);
   EXPECT_EQ(Player->enabled, 0);
   DebugMode = 0;
+}
+
+// The flying captions as the player reads them: the letters in the order
+// they were made, a new line where a letter stands left of the one before,
+// without the "Go!" that follows them.
+std::vector<std::string> OpeningCaptions() {
+  std::vector<std::string> lines;
+  int lastX = 1 << 30;
+  for (const Ref<TVisuals>& v : VisualsList) {
+    const auto* c = dynamic_cast<const TFlyingChar*>(v.get());
+    if (!c || c->Coords.size() < 8 || c->WaitTime >= GameTime + 1000) continue;
+    if (c->Coords[6] < lastX) lines.emplace_back();
+    lastX = c->Coords[6];
+    lines.back() += c->Char;
+  }
+  for (std::string& line : lines) line.erase(std::remove(line.begin(), line.end(), ' '), line.end());
+  return lines;
+}
+
+std::string NoSpaces(std::string s) {
+  s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+  return s;
+}
+
+// One word for each thing: a stage is made of rounds, and the level select
+// names a level by its own number. The captions at the start, the panel's
+// word by the number and the text at a win agree.
+TEST_F(Round, TheCaptionsAndTheWinTextsNameStageRoundAndLevelAlike) {
+  int single = 0, middle = 0;  // a stage of one round; the middle round of a stage of three
+  for (int level = 2; level < LevelCount; ++level) {
+    const int before = TLevel::GetInfo(level - 1, 0), stage = TLevel::GetInfo(level, 0),
+              after = TLevel::GetInfo(level + 1, 0);
+    if (before != stage && after != stage && !single) single = level;
+    if (before == stage && after == stage && !middle) middle = level;
+  }
+  ASSERT_NE(single, 0) << "the data set has a stage of one round";
+  ASSERT_NE(middle, 0) << "the data set has a stage of three rounds";
+  const std::string singleStage = std::to_string(TLevel::GetInfo(single, 0));
+  const std::string middleStage = std::to_string(TLevel::GetInfo(middle, 0));
+  struct Case {
+    std::string what;
+    int level, custom;
+    std::vector<std::string> opening;
+    std::string won;
+  };
+  const Case cases[] = {
+      {"the first round of stage 1", 1, 0, {"Stage 1", "Round 1"}, "Round complete!"},
+      {"the second and last round of stage 1", 2, 0, {"Stage 1", "Round 2"}, "Stage complete!"},
+      {"a stage of one round", single, 0, {"Stage " + singleStage, "Round 1"}, "Stage complete!"},
+      {"the middle of three rounds", middle, 0, {"Stage " + middleStage, "Round 2"}, "Round complete!"},
+      {"level 31 in the level select", 31, 1, {"Level 31"}, "Level complete!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VisualsList.RemoveIf([](const Ref<TVisuals>& v) { return dynamic_cast<TFlyingChar*>(v.get()) != nullptr; });
+    GameScreen->CustomLevel = c.custom;
+    TLevel::SetLevel(c.level);
+    GameScreen->StartText();
+    std::vector<std::string> want;
+    for (const std::string& line : c.opening) want.push_back(NoSpaces(line));
+    EXPECT_EQ(OpeningCaptions(), want);
+    EXPECT_EQ(GameTexts[GameScreen->EndTextEntry()], c.won);
+  }
+  GameScreen->CustomLevel = 0;
+}
+
+// The panel writes the word of its number before it: the stage's in a
+// campaign, the level's in a level-select game.
+TEST_F(Round, ThePanelNamesItsNumberAsTheCaptionsDo) {
+  Play(1);
+  ASSERT_TRUE(GameInterface);
+  auto wordPixels = [] {
+    platform::Cls();
+    GameInterface->Draw();
+    const platform::PixmapRef shot = platform::GrabCanvas();
+    std::vector<uint32_t> px;
+    int lit = 0;
+    for (int y = 86; y < 112; ++y)
+      for (int x = 40; x < 106; ++x) {
+        px.push_back(shot->ReadPixel(x, y) & 0xFFFFFF);
+        if (px.back() != 0) ++lit;
+      }
+    EXPECT_GT(lit, 30) << "a word is written left of the number";
+    return px;
+  };
+  GameScreen->CustomLevel = 0;
+  const std::vector<uint32_t> stage = wordPixels();
+  GameScreen->CustomLevel = 1;
+  const std::vector<uint32_t> level = wordPixels();
+  GameScreen->CustomLevel = 0;
+  EXPECT_NE(stage, level) << "a stage and a level are named apart";
 }
 
 }  // namespace

@@ -221,7 +221,12 @@ void HelpFrame(cairo_t* cr, int) {
     BoxBody(cr, 70 + i * 38, 200, 34, 34, BoxRgb(c));
     BoxFace(cr, 70 + i * 38, 200, 34, 34, 0, BoxRgb(c));
   }
-  Text(cr, "Move the claw, click to drop", 145, 270, 13, kCenter, ink);
+  // the next box waits beside the claw: a right click swaps the two colours
+  BoxBody(cr, 206, 86, 24, 24, BoxRgb(kBlue));
+  BoxFace(cr, 206, 86, 24, 24, 0, BoxRgb(kBlue));
+  DrawIcon(cr, Icon::Refresh, 190, 126, 20, Hex(0x4a6ad0));
+  Text(cr, "Move the claw, click to drop;", 145, 270, 13, kCenter, ink);
+  Text(cr, "right click swaps the colours", 145, 288, 13, kCenter, ink);
   // 2: three of a colour pop
   RoundRect(cr, 284, 56, 230, 200, 12);
   SetRgb(cr, Hex(0xfdecc8));
@@ -240,9 +245,13 @@ void HelpFrame(cairo_t* cr, int) {
   cairo_move_to(cr, 44, 360);
   cairo_line_to(cr, 246, 360);
   Stroke(cr, Hex(0xe0473d), 4.0);
-  BoxBody(cr, 130, 340, 34, 34, BoxRgb(kPurple));
-  BoxFace(cr, 130, 340, 34, 34, 5, BoxRgb(kPurple));
-  Text(cr, "Stay below the red line", 145, 455, 13, kCenter, ink);
+  BoxBody(cr, 100, 340, 34, 34, BoxRgb(kPurple));
+  BoxFace(cr, 100, 340, 34, 34, 5, BoxRgb(kPurple));
+  // the level's clock: the round is lost when it has gone round
+  DrawClockFace(cr, 200, 394, 24);
+  Text(cr, "Stay below the red line", 145, 436, 13, kCenter, ink);
+  Text(cr, "and beat the clock", 145, 454, 13, kCenter, ink);
+  Text(cr, "(Relaxed games have no clock)", 145, 471, 12, kCenter, ink);
   RoundRect(cr, 284, 300, 230, 180, 12);
   SetRgb(cr, Hex(0xdaf4d4));
   cairo_fill(cr);
@@ -285,7 +294,14 @@ void UserFrame(cairo_t* cr, int) {
   Stroke(cr, Hex(0xc99a56), 2.0);
 }
 
-void ModeFrame(cairo_t* cr, int) { Panel(cr, 0, 0, 262, 212, PanelStyle::Wood, "Game mode"); }
+void ModeFrame(cairo_t* cr, int) {
+  // The buttons stand at (29, 46), (29, 96) and (29, 146), 200 x 44; under
+  // them, what sets the two modes apart.
+  Panel(cr, 0, 0, 262, 250, PanelStyle::Wood, "Game mode");
+  const Rgb ink = Hex(0x5a3a1a);
+  Text(cr, "Normal: each level has a clock.", 128, 205, 12, kCenter, ink);
+  Text(cr, "Relaxed: no clock, no hurry.", 128, 222, 12, kCenter, ink);
+}
 
 void ScoresFrame(cairo_t* cr, int) {
   Panel(cr, 0, 0, 384, 462, PanelStyle::Parchment, "High scores");
@@ -313,7 +329,11 @@ void Caption(cairo_t* cr, double w, double h, const std::string& s, Rgb c, Align
 }
 
 void CompleteFrame(cairo_t* cr, int) {
-  Panel(cr, 0, 0, 334, 452, PanelStyle::Parchment, "Level complete!");
+  // The ribbon is left blank: the game writes on it whether a stage or a
+  // level was won, centred at (164, 23).
+  Panel(cr, 0, 0, 334, 452, PanelStyle::Parchment);
+  RoundRect(cr, 164 - 132, 3, 264, 40, 10);
+  Shade(cr, Hex(0xc0462f), 3, 43, 2.0);
   for (int i = 0; i < 5; ++i) {
     StarPath(cr, 92 + 40 * i, 380, 17, 8, 5);
     SetRgb(cr, Hex(0xc9a870), 0.6);
@@ -420,9 +440,11 @@ void AddGui(Registry& r) {
   AddButton(r, "IMAGE_GAMEMENU_BT_MAINMENU", "main_menu", 206, 46, "Main menu", red);
   AddButton(r, "IMAGE_BUTTON_PLAY", "play", 220, 52, "Play", green);
   AddButtonImage(r, "IMAGE_BUTTON_PLAY_LOCKED", "play_locked", 220, 52, "Play", green, 3);
-  AddButton(r, "IMAGE_BUTTON_RANDOM", "random", 130, 52, "Random", gold);
-  AddButtonImage(r, "IMAGE_BUTTON_RANDOM_LOCKED", "random_locked", 130, 52, "Random", gold, 3);
-  AddButton(r, "IMAGE_BUTTON_BACK", "back", 180, 52, "Back", red);
+  // The level select's side buttons stand 185 below its frame, which rests
+  // at y 370: 44 high, they end inside the 600 of the canvas.
+  AddButton(r, "IMAGE_BUTTON_RANDOM", "random", 130, 44, "Random", gold);
+  AddButtonImage(r, "IMAGE_BUTTON_RANDOM_LOCKED", "random_locked", 130, 44, "Random", gold, 3);
+  AddButton(r, "IMAGE_BUTTON_BACK", "back", 180, 44, "Back", red);
   AddButton(r, "IMAGE_BUTTON_RETRY", "retry", 190, 60, "Try again", green);
   AddButton(r, "IMAGE_BUTTON_SKIP", "skip", 190, 60, "Skip level", gold);
   AddButtonImage(r, "IMAGE_BUTTON_SKIP_LOCKED", "skip_locked", 190, 60, "Skip level", gold, 3);
@@ -550,7 +572,7 @@ void AddGui(Registry& r) {
     cairo_fill_preserve(cr);
     Stroke(cr, Hex(0xf2c230), 2.0);
   }).Mid();
-  r.Image("IMAGE_MAINMENU_MODE_FRAME", kDir + "dialogs/game_mode.png", 262, 212, ModeFrame);
+  r.Image("IMAGE_MAINMENU_MODE_FRAME", kDir + "dialogs/game_mode.png", 262, 250, ModeFrame);
   r.Image("IMAGE_SCORES_FRAME", kDir + "dialogs/scores.png", 384, 462, ScoresFrame);
   r.Image("IMAGE_SCORES_NORMAL", kDir + "dialogs/scores_normal.png", 160, 30,
           [](cairo_t* cr, int) { Caption(cr, 160, 30, "Normal", Hex(0x4cbb47), kCenter); })

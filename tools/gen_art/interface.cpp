@@ -148,7 +148,7 @@ void LevelScore(cairo_t* cr, int) {
   Shade(cr, pal::kParchment, 2, 86, 2.5);
   RoundRect(cr, 8, 8, 154, 72, 10);
   Stroke(cr, Hex(0xc99a56), 1.5, 0.8);
-  Text(cr, "Stage", 80, 8, 12, kRight, Hex(0x7a4a22));
+  // The word before the number ("Stage" or "Level") is written by the game.
   Star(cr, 20, 35, 9, pal::kGold);
   Coin(cr, 20, 66, 8);
 }

@@ -150,7 +150,12 @@ int TInputBox2::StartHiding() {
 }
 
 int TInputBox2::DePress(int id) {
-  if (Name.empty()) return 0;
+  if (Name.empty()) {
+    // Nothing to confirm: say so, as for a refused character.
+    Refusal = kRefusedEmpty;
+    RefusalTime = GameTime;
+    return 0;
+  }
   // Once confirmed the name is settled; a second confirmation changes nothing.
   if (Updater && Updater->IsHiding()) return 0;
   PressedID = id;

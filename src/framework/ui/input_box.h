@@ -1,9 +1,9 @@
 #pragma once
 // The name entry box: a modal dialog sliding in above the main menu where the
 // player types a new profile name of up to 8 letters and digits. A character
-// it does not take (any other, or a ninth) is refused with its reason shown
-// in the box for a few seconds. On OK it makes the profile and greets the
-// player, or says that the name is taken.
+// it does not take (any other, or a ninth), and OK on an empty name, are
+// refused with the reason shown in the box for a few seconds. On OK it makes
+// the profile and greets the player, or says that the name is taken.
 #include <functional>
 #include <string>
 
@@ -48,6 +48,7 @@ class TInputBox2 : public TDialogStatic {
   // The reasons, entries of the language table, and how they are shown.
   static constexpr int kRefusedCharacter = 61;  // "Letters and digits only."
   static constexpr int kRefusedLength = 62;     // "8 characters at most."
+  static constexpr int kRefusedEmpty = 65;      // "Type a name first." (OK on an empty name)
   static constexpr int kRefusalShownMs = 3000;
   static constexpr int kRefusalY = 46;  // between the title and the slot
 

@@ -233,12 +233,19 @@ TEST_F(InputBoxTest, EnterCountsOnlyOnceArrivedAndWithAName) {
   EXPECT_EQ(box->Button_OK->_y, 200.0f + 127);
 
   box->Name.clear();
+  EXPECT_FALSE(box->ShowsRefusal());
   Typed({platform::VK_RETURN});
   Frames(40);
   EXPECT_TRUE(box->Updater->IsShowing()) << "an empty name cannot be confirmed";
+  EXPECT_TRUE(box->ShowsRefusal()) << "and the box says why";
+  EXPECT_EQ(box->Refusal, TInputBox2::kRefusedEmpty);
+  Frames(170);  // the reason goes after three seconds
+  EXPECT_FALSE(box->ShowsRefusal());
   auto ok = box->Button_OK;
   Click(ok->_x + 10, ok->_y + 10);
   EXPECT_TRUE(box->Updater->IsShowing()) << "not with the button either";
+  EXPECT_TRUE(box->ShowsRefusal());
+  EXPECT_EQ(box->Refusal, TInputBox2::kRefusedEmpty);
   EXPECT_TRUE(created_.empty());
 }
 
