@@ -511,7 +511,8 @@ void Quad(const Paint& paint, SDL_Texture* texture, const Placer& at, float x0, 
 // Untextured triangles from local points.
 void Shape(const Paint& paint, const Placer& at, const std::vector<SDL_FPoint>& local, const std::vector<int>& indices) {
   if (indices.empty()) return;
-  std::vector<SDL_Vertex> v(local.size());
+  static thread_local std::vector<SDL_Vertex> v;
+  v.resize(local.size());
   for (size_t i = 0; i < local.size(); ++i) v[i] = SDL_Vertex{at(local[i].x, local[i].y), paint.color, {0, 0}};
   Geometry(paint, nullptr, v.data(), int(v.size()), indices.data(), int(indices.size()));
 }
@@ -862,10 +863,11 @@ SDL_Texture* PlacedVertices(const ImageRef& image, int frame, const std::vector<
 void DrawTexturedFan(const ImageRef& image, const std::vector<FanVertex>& fan, int frame) {
   if (!image || fan.size() < 3 || frame < 0 || frame >= image->Frames()) return;
   Paint paint;
-  std::vector<SDL_Vertex> v;
+  static thread_local std::vector<SDL_Vertex> v;
   SDL_Texture* texture = PlacedVertices(image, frame, fan, paint, v);
   if (!texture) return;
-  std::vector<int> idx;
+  static thread_local std::vector<int> idx;
+  idx.clear();
   for (int i = 1; i + 1 < int(fan.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
   Geometry(paint, texture, v.data(), int(v.size()), idx.data(), int(idx.size()));
 }
