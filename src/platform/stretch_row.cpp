@@ -121,11 +121,44 @@ inline uint32_t MixPixel(uint32_t a, uint32_t b, uint32_t w) {
   return out;
 }
 
+#if defined(KELP_WIDE_STRETCH)
+// Eight pixels a step: both taps gathered, the same sums as below.
+KELP_AVX2 int LinearRow8(uint32_t* out, const uint32_t* in, const int* left, const int* right,
+                         const uint64_t* weight, int count) {
+  const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(128);
+  const int* base = reinterpret_cast<const int*>(in);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i a =
+        _mm256_i32gather_epi32(base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + i)), 4);
+    const __m256i b =
+        _mm256_i32gather_epi32(base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(right + i)), 4);
+    // Unpacking works within each half: pixels 0, 1, 4, 5 low, 2, 3, 6, 7 high.
+    const __m256i w03 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight + i));
+    const __m256i w47 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight + i + 4));
+    const __m256i w_lo = _mm256_permute2x128_si256(w03, w47, 0x20), w_hi = _mm256_permute2x128_si256(w03, w47, 0x31);
+    const __m256i lo = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), _mm256_sub_epi16(full, w_lo)),
+                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), w_lo)),
+        7);
+    const __m256i hi = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), _mm256_sub_epi16(full, w_hi)),
+                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), w_hi)),
+        7);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+  }
+  return i;
+}
+#endif
+
 }  // namespace
 
 void LinearRow(uint32_t* out, const uint32_t* in, const int* left, const int* right, const uint64_t* weight,
                int count) {
   int i = 0;
+#if defined(KELP_WIDE_STRETCH)
+  if (WideBlendWidth() >= 8) i = LinearRow8(out, in, left, right, weight, count);
+#endif
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(128);
   for (; i + 4 <= count; i += 4) {
