@@ -18,15 +18,6 @@ namespace {
 bool g_clip_valid = false;
 SDL_Rect g_clip{0, 0, 0, 0};
 
-// Frame textures holding scaled copies, and the frames shown so far (Flip
-// counts them): a copy not drawn for a while goes. Never destroyed, since
-// textures of images in static storage unregister at exit.
-std::vector<Image::Texture*>& CopyHolders() {
-  static auto* holders = new std::vector<Image::Texture*>;
-  return *holders;
-}
-uint64_t g_frames_shown = 0;
-
 // The bounds of the pixels that are not fully opaque; empty when there are none.
 SDL_Rect SeeThrough(const Pixmap& pixmap) {
   const int w = pixmap.Width(), h = pixmap.Height();
@@ -255,52 +246,80 @@ bool RasterInto(const Paint& paint, const internal::RasterTexture& source, SDL_B
 
 bool Whole(float f) { return std::fabs(f) < 1e6f && f == std::floor(f); }
 
-// Upright quads at the texture's own size and at whole pixels, copied row by
-// row; false (drawing nothing) when any of them is not one.
-bool RasterUpright(const Paint& paint, const internal::RasterTexture& source, SDL_BlendMode mode,
-                   const SDL_Vertex* v, int count) {
-  struct Piece {
-    int x, y, w, h, sx, sy;
-  };
-  std::vector<Piece> pieces;
-  for (int q = 0; q + 3 < count; q += 4) {
-    const SDL_Vertex* p = v + q;
-    const float x0 = p[0].position.x, y0 = p[0].position.y, x1 = p[2].position.x, y1 = p[2].position.y;
-    const float u0 = p[0].tex_coord.x * source.width, v0 = p[0].tex_coord.y * source.height;
-    const float u1 = p[2].tex_coord.x * source.width, v1 = p[2].tex_coord.y * source.height;
-    const float su = std::round(u0), sv = std::round(v0);
-    if (!Whole(x0) || !Whole(y0) || !Whole(x1) || !Whole(y1) || x1 <= x0 || y1 <= y0 ||
-        std::fabs(u0 - su) > 1e-3f || std::fabs(v0 - sv) > 1e-3f || std::fabs((u1 - u0) - (x1 - x0)) > 1e-3f ||
-        std::fabs((v1 - v0) - (y1 - y0)) > 1e-3f)
-      return false;
-    pieces.push_back(Piece{int(x0), int(y0), int(x1 - x0), int(y1 - y0), int(su), int(sv)});
-  }
-  const internal::RasterTarget target = RasterCanvas(paint);
-  for (const Piece& p : pieces)
-    if (!internal::RasterCopy(target, source, p.x, p.y, p.w, p.h, p.sx, p.sy, mode, paint.color)) return false;
+// How the rasteriser draws an upright quad on whole pixels whose texels
+// start and end on whole texels, the right way round: copied row by row at
+// the texture's own size, else stretched (nearest, or filtered as SDL filters
+// a linear texture). Any other quad is drawn as its two triangles.
+enum class UprightKind { Copy, Stretch, Triangles };
+
+UprightKind KindOf(const SDL_Vertex* p, int tw, int th, SDL_Rect& to, SDL_Rect& from) {
+  const float x0 = p[0].position.x, y0 = p[0].position.y, x1 = p[2].position.x, y1 = p[2].position.y;
+  const float u0 = p[0].tex_coord.x * tw, v0 = p[0].tex_coord.y * th;
+  const float u1 = p[2].tex_coord.x * tw, v1 = p[2].tex_coord.y * th;
+  const float su0 = std::round(u0), sv0 = std::round(v0), su1 = std::round(u1), sv1 = std::round(v1);
+  if (!Whole(x0) || !Whole(y0) || !Whole(x1) || !Whole(y1) || x1 <= x0 || y1 <= y0 || std::fabs(u0 - su0) > 1e-3f ||
+      std::fabs(v0 - sv0) > 1e-3f || std::fabs(u1 - su1) > 1e-3f || std::fabs(v1 - sv1) > 1e-3f || su1 <= su0 ||
+      sv1 <= sv0 || su0 < 0 || sv0 < 0 || su1 > float(tw) || sv1 > float(th))
+    return UprightKind::Triangles;
+  to = SDL_Rect{int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+  from = SDL_Rect{int(su0), int(sv0), int(su1 - su0), int(sv1 - sv0)};
+  return to.w == from.w && to.h == from.h ? UprightKind::Copy : UprightKind::Stretch;
+}
+
+// Every quad unscaled: what SDL copies by rows when the canvas has the texture's format.
+bool AllCopies(const SDL_Vertex* v, int count, int tw, int th) {
+  SDL_Rect to, from;
+  for (int q = 0; q + 3 < count; q += 4)
+    if (KindOf(v + q, tw, th, to, from) != UprightKind::Copy) return false;
   return true;
 }
 
-// Textured triangles by the rasteriser; false when SDL must draw them. Upright
-// quads are SDL's blits unless they are unscaled copies (SDL's blitters for
-// those blend a pixel at a time).
+// Upright quads, each copied, stretched or drawn as triangles.
+bool RasterUpright(const Paint& paint, SDL_Texture* texture, const internal::RasterTexture& source,
+                   SDL_BlendMode mode, const SDL_Vertex* v, int count) {
+  static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
+  SDL_ScaleMode scale = SDL_ScaleModeNearest;
+  SDL_GetTextureScaleMode(texture, &scale);
+  const internal::RasterTarget target = RasterCanvas(paint);
+  for (int q = 0; q + 3 < count; q += 4) {
+    SDL_Rect to, from;
+    bool drawn = false;
+    switch (KindOf(v + q, source.width, source.height, to, from)) {
+      case UprightKind::Copy:
+        drawn = internal::RasterCopy(target, source, to.x, to.y, to.w, to.h, from.x, from.y, mode, paint.color);
+        break;
+      case UprightKind::Stretch:
+        drawn = internal::RasterStretch(target, source, to, from, scale != SDL_ScaleModeNearest, mode, paint.color);
+        break;
+      case UprightKind::Triangles:
+        drawn = internal::RasterTriangles(target, source, v + q, 4, kQuad, 6, mode, paint.color);
+        break;
+    }
+    if (!drawn) return false;
+  }
+  return true;
+}
+
+// Textured triangles and upright quads by the rasteriser; false when SDL must
+// draw them. SDL's blitters blend a pixel at a time, and stretch through a
+// temporary surface made, cleared and freed for every draw.
 bool Raster(const Paint& paint, SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex* vertices, int count,
             const int* indices, int index_count, bool as_triangles) {
   if (!CanRaster(paint)) return false;
   const bool upright = !as_triangles && UprightQuads(vertices, count, indices, index_count);
-  // A plain copy SDL does by rows, but only into a canvas of the texture's
-  // format: into a window's XRGB canvas it converts pixel by pixel.
-  if (upright && mode == SDL_BLENDMODE_NONE && paint.color.r == 255 && paint.color.g == 255 && paint.color.b == 255 &&
-      internal::SoftwareCanvas()->format->format == SDL_PIXELFORMAT_ARGB8888)
-    return false;
   Uint32 format = 0;
   int w = 0, h = 0;
   if (SDL_QueryTexture(texture, &format, nullptr, &w, &h) != 0 || format != SDL_PIXELFORMAT_ARGB8888) return false;
+  // An unscaled plain copy SDL does by rows, but only into a canvas of the
+  // texture's format: into a window's XRGB canvas it converts pixel by pixel.
+  if (upright && mode == SDL_BLENDMODE_NONE && paint.color.r == 255 && paint.color.g == 255 && paint.color.b == 255 &&
+      internal::SoftwareCanvas()->format->format == SDL_PIXELFORMAT_ARGB8888 && AllCopies(vertices, count, w, h))
+    return false;
   void* texels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture, nullptr, &texels, &pitch) != 0) return false;
   const internal::RasterTexture source{static_cast<const uint32_t*>(texels), w, h, pitch / 4};
-  const bool drawn = upright ? RasterUpright(paint, source, mode, vertices, count)
+  const bool drawn = upright ? RasterUpright(paint, texture, source, mode, vertices, count)
                              : RasterInto(paint, source, mode, vertices, count, indices, index_count);
   SDL_UnlockTexture(texture);
   return drawn;
@@ -385,8 +404,8 @@ SDL_Rect internal::DrawBounds(const SDL_Vertex* vertices, int count) {
   return SDL_Rect{left, top, at(std::ceil(x1)) + 1 - left, at(std::ceil(y1)) + 1 - top};
 }
 
-bool internal::ClipsExactly(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color color, const SDL_Vertex* vertices,
-                            int count, const int* indices, int index_count, bool as_triangles) {
+bool internal::ClipsExactly(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color color, const SDL_Vertex*, int,
+                            const int*, int, bool) {
   if (!SoftwareCanvas() || !RasterReady()) return false;
   const auto ours = [](SDL_BlendMode m) {
     return m == SDL_BLENDMODE_NONE || m == SDL_BLENDMODE_BLEND || m == SDL_BLENDMODE_ADD || m == SDL_BLENDMODE_MOD;
@@ -394,23 +413,9 @@ bool internal::ClipsExactly(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color 
   if (!texture) return ours(mode);
   const bool copy = mode == SDL_BLENDMODE_BLEND && Replaces(texture, mode, color);
   Uint32 format = 0;
-  int w = 0, h = 0;
-  if (!ours(copy ? SDL_BLENDMODE_NONE : mode) || SDL_QueryTexture(texture, &format, nullptr, &w, &h) != 0 ||
-      format != SDL_PIXELFORMAT_ARGB8888)
-    return false;
-  if (as_triangles || !UprightQuads(vertices, count, indices, index_count)) return true;
-  // Upright quads are copies, ours or SDL's, only unscaled on whole pixels.
-  for (int q = 0; q + 3 < count; q += 4) {
-    const SDL_Vertex* p = vertices + q;
-    const float x0 = p[0].position.x, y0 = p[0].position.y, x1 = p[2].position.x, y1 = p[2].position.y;
-    const float u0 = p[0].tex_coord.x * w, v0 = p[0].tex_coord.y * h;
-    const float u1 = p[2].tex_coord.x * w, v1 = p[2].tex_coord.y * h;
-    if (!Whole(x0) || !Whole(y0) || !Whole(x1) || !Whole(y1) || x1 <= x0 || y1 <= y0 ||
-        std::fabs(u0 - std::round(u0)) > 1e-3f || std::fabs(v0 - std::round(v0)) > 1e-3f ||
-        std::fabs((u1 - u0) - (x1 - x0)) > 1e-3f || std::fabs((v1 - v0) - (y1 - y0)) > 1e-3f)
-      return false;
-  }
-  return true;
+  // Upright quads too: ours, copied, stretched or as triangles, or SDL's unscaled copies.
+  return ours(copy ? SDL_BLENDMODE_NONE : mode) && SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) == 0 &&
+         format == SDL_PIXELFORMAT_ARGB8888;
 }
 
 namespace {
@@ -506,80 +511,14 @@ void Quad(const Paint& paint, SDL_Texture* texture, const Placer& at, float x0, 
 // Untextured triangles from local points.
 void Shape(const Paint& paint, const Placer& at, const std::vector<SDL_FPoint>& local, const std::vector<int>& indices) {
   if (indices.empty()) return;
-  std::vector<SDL_Vertex> v(local.size());
+  static thread_local std::vector<SDL_Vertex> v;
+  v.resize(local.size());
   for (size_t i = 0; i < local.size(); ++i) v[i] = SDL_Vertex{at(local[i].x, local[i].y), paint.color, {0, 0}};
   Geometry(paint, nullptr, v.data(), int(v.size()), indices.data(), int(indices.size()));
 }
 
 SDL_Texture* TextureFor(const Image& image, int frame, const Paint& paint) {
   return internal::FrameTexture(image, frame, paint.masked);
-}
-
-// The frame's texels `source` stretched (as the renderer stretches) to w x h,
-// kept with the frame (a few sizes each); null until that size has been asked
-// for twice, so that sprites whose size keeps changing make few copies.
-SDL_Texture* ScaledCopy(Image::Texture& t, SDL_Renderer* renderer, const SDL_Rect& source, int w, int h) {
-  constexpr int kMaxPixels = 512 * 512;
-  constexpr size_t kSizes = 6;
-  if (w <= 0 || h <= 0 || int64_t(w) * h > kMaxPixels || !t.texture) return nullptr;
-  auto same = [&](const Image::Texture::Scaled& s) {
-    return s.w == w && s.h == h && s.version == t.version && SDL_RectEquals(&s.source, &source);
-  };
-  for (size_t i = 0; i < t.scaled.size(); ++i) {
-    if (!same(t.scaled[i])) continue;
-    // Most recently used first: the last one goes when the list is full.
-    std::rotate(t.scaled.begin(), t.scaled.begin() + i, t.scaled.begin() + i + 1);
-    t.scaled.front().drawn = g_frames_shown;
-    return t.scaled.front().texture;
-  }
-  const auto asked = std::find_if(t.wanted.begin(), t.wanted.end(), same);
-  if (asked == t.wanted.end()) {
-    if (t.wanted.size() >= kSizes) t.wanted.erase(t.wanted.begin());
-    t.wanted.push_back(Image::Texture::Scaled{nullptr, source, w, h, t.version});
-    return nullptr;
-  }
-  t.wanted.erase(asked);
-  internal::TexturesChanging();
-  SDL_Texture* copy = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-  if (!copy) return nullptr;
-  SDL_Texture* previous = SDL_GetRenderTarget(renderer);
-  bool ok = SDL_SetRenderTarget(renderer, copy) == 0;
-  if (ok) {
-    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(t.texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(t.texture, 255);
-    ok = SDL_RenderCopy(renderer, t.texture, &source, nullptr) == 0;
-  }
-  // The rasteriser reads texels through a lock, which only a streaming
-  // texture gives: without one, SDL's blitter blends the copy a pixel at a time.
-  std::vector<uint32_t> texels;
-  if (ok && internal::RasterReady()) {
-    texels.resize(size_t(w) * h);
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, texels.data(), w * 4) != 0) texels.clear();
-  }
-  SDL_SetRenderTarget(renderer, previous);
-  internal::ForgetClip();
-  if (!ok) {
-    SDL_DestroyTexture(copy);
-    return nullptr;
-  }
-  if (!texels.empty()) {
-    if (SDL_Texture* streaming = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h)) {
-      SDL_UpdateTexture(streaming, nullptr, texels.data(), w * 4);
-      SDL_DestroyTexture(copy);
-      copy = streaming;
-    }
-  }
-  SDL_SetTextureUserData(copy, SDL_GetTextureUserData(t.texture));
-  if (t.scaled.size() >= kSizes) {
-    internal::TextureChanging(t.scaled.back().texture);
-    SDL_DestroyTexture(t.scaled.back().texture);
-    t.scaled.pop_back();
-  }
-  auto& holders = CopyHolders();
-  if (std::find(holders.begin(), holders.end(), &t) == holders.end()) holders.push_back(&t);
-  t.scaled.insert(t.scaled.begin(), Image::Texture::Scaled{copy, source, w, h, t.version, g_frames_shown});
-  return copy;
 }
 
 double Cross(const SDL_FPoint& o, const SDL_FPoint& a, const SDL_FPoint& b) {
@@ -640,39 +579,15 @@ void DestroyTextures(const Image::Texture& t) {
     internal::TextureChanging(texture);
     if (texture) SDL_DestroyTexture(texture);
   }
-  for (const Image::Texture::Scaled& copy : t.scaled) {
-    internal::TextureChanging(copy.texture);
-    SDL_DestroyTexture(copy.texture);
-  }
 }
 
 }  // namespace
 
 Image::Texture::~Texture() {
-  std::erase(CopyHolders(), this);
   if (generation == internal::RendererGeneration() && internal::Renderer()) DestroyTextures(*this);
 }
 
 void internal::ForgetClip() { g_clip_valid = false; }
-
-void internal::LetIdleCopiesGo() {
-  ++g_frames_shown;
-  const bool current_renderer = Renderer() != nullptr;
-  std::erase_if(CopyHolders(), [&](Image::Texture* t) {
-    if (!current_renderer || t->generation != RendererGeneration()) {
-      t->scaled.clear();  // SDL freed them with their renderer
-      return true;
-    }
-    const auto idle = [](const Image::Texture::Scaled& s) { return g_frames_shown - s.drawn > kIdleCopyFrames; };
-    for (const Image::Texture::Scaled& s : t->scaled) {
-      if (!idle(s)) continue;
-      TextureChanging(s.texture);
-      SDL_DestroyTexture(s.texture);
-    }
-    std::erase_if(t->scaled, idle);
-    return t->scaled.empty();
-  });
-}
 
 SDL_Texture* internal::FrameTexture(const Image& image, int frame, bool masked) {
   SDL_Renderer* renderer = Renderer();
@@ -692,8 +607,6 @@ SDL_Texture* internal::FrameTexture(const Image& image, int frame, bool masked) 
   if (t.generation != generation || t.source != pixels) {
     if (t.generation == generation) DestroyTextures(t);
     t.texture = t.masked = nullptr;
-    t.scaled.clear();
-    t.wanted.clear();
     t.generation = generation;
     t.source = pixels;
   }
@@ -797,30 +710,24 @@ void DrawSubImageRect(const ImageRef& image, float x, float y, float w, float h,
   const float y0 = sh != 0 ? -image->HandleY() * h / sh : -image->HandleY();
   const float iw = float(image->Width()), ih = float(image->Height());
   const Placer at(x, y);
-  if (internal::SoftwareRenderer() && !paint.masked && at.iy == 0 && at.jx == 0 && at.ix > 0 && at.jy > 0 &&
-      sx == std::floor(sx) && sy == std::floor(sy) && sw == std::floor(sw) && sh == std::floor(sh) && sw > 0 &&
-      sh > 0) {
-    // Upright and scaled: drawn from a copy at its size on the canvas.
+  const float u0 = sx / iw, v0 = sy / ih, u1 = (sx + sw) / iw, v1 = (sy + sh) / ih;
+  if (internal::SoftwareRenderer() && at.iy == 0 && at.jx == 0 && at.ix > 0 && at.jy > 0) {
+    // Upright: the size from the scale alone, so that a sprite moving by
+    // fractions keeps it (and its stretch keeps its texels in place).
     const SDL_FPoint a = at(x0, y0), b = at(x0 + w, y0 + h);
-    // The size from the scale alone, so that a sprite moving by fractions keeps it.
-    const float cx0 = std::round(a.x), cy0 = std::round(a.y);
-    const float cx1 = cx0 + std::round(b.x - a.x), cy1 = cy0 + std::round(b.y - a.y);
-    const int cw = int(cx1 - cx0), ch = int(cy1 - cy0);
-    if ((cw != int(sw) || ch != int(sh)) && std::fabs(cx0) < 1e6f && std::fabs(cy0) < 1e6f) {
-      const SDL_Rect source{int(sx), int(sy), int(sw), int(sh)};
-      if (SDL_Texture* copy = ScaledCopy(*image->Textures()[frame], paint.renderer, source, cw, ch)) {
-        if (!ApplyClip(paint.renderer)) return;  // making a copy switches SDL's target and loses the clip
-        SDL_Vertex v[4] = {{{cx0, cy0}, paint.color, {0, 0}},
-                           {{cx1, cy0}, paint.color, {1, 0}},
-                           {{cx1, cy1}, paint.color, {1, 1}},
-                           {{cx0, cy1}, paint.color, {0, 1}}};
-        static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-        Geometry(paint, copy, v, 4, kIndices, 6);
-        return;
-      }
+    if (std::fabs(a.x) < 1e6f && std::fabs(a.y) < 1e6f && std::fabs(b.x) < 1e6f && std::fabs(b.y) < 1e6f) {
+      const float cx0 = std::round(a.x), cy0 = std::round(a.y);
+      const float cx1 = cx0 + std::round(b.x - a.x), cy1 = cy0 + std::round(b.y - a.y);
+      const SDL_Vertex v[4] = {{{cx0, cy0}, paint.color, {u0, v0}},
+                               {{cx1, cy0}, paint.color, {u1, v0}},
+                               {{cx1, cy1}, paint.color, {u1, v1}},
+                               {{cx0, cy1}, paint.color, {u0, v1}}};
+      static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+      Geometry(paint, texture, v, 4, kIndices, 6);
+      return;
     }
   }
-  Quad(paint, texture, at, x0, y0, x0 + w, y0 + h, sx / iw, sy / ih, (sx + sw) / iw, (sy + sh) / ih);
+  Quad(paint, texture, at, x0, y0, x0 + w, y0 + h, u0, v0, u1, v1);
 }
 
 void DrawImageRect(const ImageRef& image, float x, float y, float w, float h, int frame) {
@@ -849,8 +756,10 @@ void TileImage(const ImageRef& image, float x, float y, int frame) {
   ty = ty >= 0 ? ty % h + oy : h - (-ty % h) + oy;
   const long long right = (long long)s.vp_x + s.vp_w, bottom = (long long)s.vp_y + s.vp_h;
   const float sx = internal::CanvasScaleX(), sy = internal::CanvasScaleY();
-  std::vector<SDL_Vertex> v;
-  std::vector<int> idx;
+  static thread_local std::vector<SDL_Vertex> v;
+  static thread_local std::vector<int> idx;
+  v.clear();
+  idx.clear();
   for (long long ty2 = ty; ty2 < bottom; ty2 += h) {
     for (long long tx2 = tx; tx2 < right; tx2 += w) {
       // Whole canvas pixels, so that neighbouring tiles share their edges exactly.
@@ -954,10 +863,11 @@ SDL_Texture* PlacedVertices(const ImageRef& image, int frame, const std::vector<
 void DrawTexturedFan(const ImageRef& image, const std::vector<FanVertex>& fan, int frame) {
   if (!image || fan.size() < 3 || frame < 0 || frame >= image->Frames()) return;
   Paint paint;
-  std::vector<SDL_Vertex> v;
+  static thread_local std::vector<SDL_Vertex> v;
   SDL_Texture* texture = PlacedVertices(image, frame, fan, paint, v);
   if (!texture) return;
-  std::vector<int> idx;
+  static thread_local std::vector<int> idx;
+  idx.clear();
   for (int i = 1; i + 1 < int(fan.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
   Geometry(paint, texture, v.data(), int(v.size()), idx.data(), int(idx.size()));
 }

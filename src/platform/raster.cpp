@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "platform/raster_rows.h"
 #include "platform/raster_wide.h"
+#include "platform/stretch_row.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -341,38 +343,43 @@ void Dispatch(const Setup& s, bool modulate, const SDL_Vertex* v, int count, con
   }
 }
 
+// `w` texels from `in` onto `out`, blended as SDL's blitters blend.
+template <Mode M, bool Modulate, bool KeepAlpha>
+void BlendRow(const Setup& s, uint32_t* out, const uint32_t* in, int w) {
+  if (M == Mode::None && !Modulate) {
+    std::memcpy(out, in, size_t(w) * 4);
+    return;
+  }
+#if defined(__SSE2__)
+  if (M == Mode::Blend && WideBlendReady()) {
+    const SDL_Color color{Uint8(s.tint.r), Uint8(s.tint.g), Uint8(s.tint.b), Uint8(s.tint.a)};
+    WideBlendRow(out, in, w, color, Modulate, KeepAlpha);
+    return;
+  }
+  const __m128i tint = _mm_set_epi16(short(s.tint.a), short(s.tint.r), short(s.tint.g), short(s.tint.b),
+                                     short(s.tint.a), short(s.tint.r), short(s.tint.g), short(s.tint.b));
+  for (int x = 0; x < w; x += 4) {
+    const int n = std::min(4, w - x);
+    const uint32_t* texels = in + x;
+    const __m128i src = n == 4 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels))
+                               : _mm_set_epi32(0, n > 2 ? int(texels[2]) : 0, n > 1 ? int(texels[1]) : 0,
+                                               int(texels[0]));
+    if ((M == Mode::Blend || M == Mode::Add) &&
+        _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(src, 24), _mm_setzero_si128())) == 0xFFFF)
+      continue;
+    Put4<M, Modulate, KeepAlpha>(out + x, src, n, tint);
+  }
+#else
+  for (int x = 0; x < w; ++x) Put<M, Modulate, KeepAlpha>(out[x], in[x], s.tint);
+#endif
+}
+
 template <Mode M, bool Modulate, bool KeepAlpha>
 void Rows(const Setup& s, int x0, int y0, int w, int h, int sx, int sy) {
   const RasterTexture& tex = *s.texture;
   for (int row = 0; row < h; ++row) {
     uint32_t* out = s.target->pixels + size_t(y0 + row) * s.target->pitch + x0;
-    const uint32_t* in = tex.pixels + size_t(sy + row) * tex.pitch + sx;
-    if (M == Mode::None && !Modulate) {
-      std::memcpy(out, in, size_t(w) * 4);
-      continue;
-    }
-#if defined(__SSE2__)
-    if (M == Mode::Blend && WideBlendReady()) {
-      const SDL_Color color{Uint8(s.tint.r), Uint8(s.tint.g), Uint8(s.tint.b), Uint8(s.tint.a)};
-      WideBlendRow(out, in, w, color, Modulate, KeepAlpha);
-      continue;
-    }
-    const __m128i tint = _mm_set_epi16(short(s.tint.a), short(s.tint.r), short(s.tint.g), short(s.tint.b),
-                                       short(s.tint.a), short(s.tint.r), short(s.tint.g), short(s.tint.b));
-    for (int x = 0; x < w; x += 4) {
-      const int n = std::min(4, w - x);
-      const uint32_t* texels = in + x;
-      const __m128i src = n == 4 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels))
-                                 : _mm_set_epi32(0, n > 2 ? int(texels[2]) : 0, n > 1 ? int(texels[1]) : 0,
-                                                 int(texels[0]));
-      if ((M == Mode::Blend || M == Mode::Add) &&
-          _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(src, 24), _mm_setzero_si128())) == 0xFFFF)
-        continue;
-      Put4<M, Modulate, KeepAlpha>(out + x, src, n, tint);
-    }
-#else
-    for (int x = 0; x < w; ++x) Put<M, Modulate, KeepAlpha>(out[x], in[x], s.tint);
-#endif
+    BlendRow<M, Modulate, KeepAlpha>(s, out, tex.pixels + size_t(sy + row) * tex.pitch + sx, w);
   }
 }
 
@@ -386,7 +393,120 @@ void CopyDispatch(const Setup& s, bool modulate, int x0, int y0, int w, int h, i
   }
 }
 
+// Where a stretch's rows and columns come from, worked out once a draw in
+// buffers that are kept from draw to draw (a stretched picture each frame
+// costs no allocation). Rows are made one at a time: nearest, a gather; filtered,
+// each source row needed mixed along once (kept while rows still use it),
+// then two of those mixed down.
+struct StretchBuffers {
+  std::vector<int> left, right, rows_left, rows_right;
+  std::vector<uint64_t> weight, rows_weight;
+  std::vector<uint32_t> row, mixed[2];
+  int mixed_from[2] = {-1, -1};
+};
+
+StretchBuffers& Buffers() {
+  static thread_local StretchBuffers buffers;
+  return buffers;
+}
+
+template <class T>
+T* Room(std::vector<T>& v, int n) {
+  if (v.size() < size_t(n)) v.resize(size_t(n));
+  return v.data();
+}
+
+template <Mode M, bool Modulate, bool KeepAlpha>
+void Stretch(const Setup& s, const SDL_Rect& to, const SDL_Rect& from, bool linear, int cx, int cy, int cw, int ch) {
+  const RasterTexture& tex = *s.texture;
+  StretchBuffers& b = Buffers();
+  int* left = Room(b.left, cw);
+  int* rows_left = Room(b.rows_left, ch);
+  uint32_t* row = Room(b.row, cw);
+  const uint32_t* first = tex.pixels + size_t(from.y) * tex.pitch + from.x;
+  const bool direct = M == Mode::None && !Modulate;
+  if (!linear) {
+    NearestTaps(from.w, to.w, cx - to.x, cw, left);
+    NearestTaps(from.h, to.h, cy - to.y, ch, rows_left);
+    for (int i = 0; i < ch; ++i) {
+      uint32_t* out = s.target->pixels + size_t(cy + i) * s.target->pitch + cx;
+      StretchRow(direct ? out : row, first + size_t(rows_left[i]) * tex.pitch, left, cw);
+      if (!direct) BlendRow<M, Modulate, KeepAlpha>(s, out, row, cw);
+    }
+    return;
+  }
+  int* right = Room(b.right, cw);
+  int* rows_right = Room(b.rows_right, ch);
+  uint64_t* weight = Room(b.weight, cw);
+  uint64_t* rows_weight = Room(b.rows_weight, ch);
+  LinearTaps(from.w, to.w, cx - to.x, cw, left, right, weight);
+  LinearTaps(from.h, to.h, cy - to.y, ch, rows_left, rows_right, rows_weight);
+  uint32_t* mixed[2] = {Room(b.mixed[0], cw), Room(b.mixed[1], cw)};
+  int* mixed_from = b.mixed_from;
+  mixed_from[0] = mixed_from[1] = -1;
+  // The source row mixed along, from the two kept when it is one of them.
+  const auto along = [&](int source, int keep) -> const uint32_t* {
+    for (int k = 0; k < 2; ++k)
+      if (mixed_from[k] == source) return mixed[k];
+    const int k = mixed_from[0] == keep ? 1 : 0;
+    LinearRow(mixed[k], first + size_t(source) * tex.pitch, left, right, weight, cw);
+    mixed_from[k] = source;
+    return mixed[k];
+  };
+  for (int i = 0; i < ch; ++i) {
+    uint32_t* out = s.target->pixels + size_t(cy + i) * s.target->pitch + cx;
+    const int top = rows_left[i], bottom = rows_right[i], w = int(rows_weight[i] & 0xFFFF);
+    const uint32_t* upper = along(top, bottom);
+    if (w == 0) {
+      BlendRow<M, Modulate, KeepAlpha>(s, out, upper, cw);
+      continue;
+    }
+    const uint32_t* lower = along(bottom, top);
+    MixRows(direct ? out : row, upper, lower, w, cw);
+    if (!direct) BlendRow<M, Modulate, KeepAlpha>(s, out, row, cw);
+  }
+}
+
+template <Mode M>
+void StretchDispatch(const Setup& s, bool modulate, const SDL_Rect& to, const SDL_Rect& from, bool linear, int cx,
+                     int cy, int cw, int ch) {
+  const bool keep = s.target->alpha;
+  if (modulate) {
+    keep ? Stretch<M, true, true>(s, to, from, linear, cx, cy, cw, ch)
+         : Stretch<M, true, false>(s, to, from, linear, cx, cy, cw, ch);
+  } else {
+    keep ? Stretch<M, false, true>(s, to, from, linear, cx, cy, cw, ch)
+         : Stretch<M, false, false>(s, to, from, linear, cx, cy, cw, ch);
+  }
+}
+
 }  // namespace
+
+bool RasterStretch(const RasterTarget& target, const RasterTexture& texture, const SDL_Rect& to, const SDL_Rect& from,
+                   bool linear, SDL_BlendMode mode, SDL_Color color) {
+  if (mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD &&
+      mode != SDL_BLENDMODE_MOD)
+    return false;
+  if (!target.pixels || !texture.pixels) return false;
+  if (from.w <= 0 || from.h <= 0 || from.x < 0 || from.y < 0 || int64_t(from.x) + from.w > texture.width ||
+      int64_t(from.y) + from.h > texture.height || from.w > 0xFFFF || from.h > 0xFFFF)
+    return false;
+  if (to.w <= 0 || to.h <= 0) return true;
+  const int64_t left = std::max<int64_t>(to.x, target.clip.x), top = std::max<int64_t>(to.y, target.clip.y);
+  const int64_t right = std::min<int64_t>(int64_t(to.x) + to.w, int64_t(target.clip.x) + target.clip.w);
+  const int64_t bottom = std::min<int64_t>(int64_t(to.y) + to.h, int64_t(target.clip.y) + target.clip.h);
+  if (left >= right || top >= bottom) return true;
+  const int cx = int(left), cy = int(top), cw = int(right - left), ch = int(bottom - top);
+  Setup s{&target, &texture, Tint{color.r, color.g, color.b, color.a}};
+  const bool modulate = color.r != 255 || color.g != 255 || color.b != 255 || color.a != 255;
+  switch (mode) {
+    case SDL_BLENDMODE_NONE: StretchDispatch<Mode::None>(s, modulate, to, from, linear, cx, cy, cw, ch); break;
+    case SDL_BLENDMODE_BLEND: StretchDispatch<Mode::Blend>(s, modulate, to, from, linear, cx, cy, cw, ch); break;
+    case SDL_BLENDMODE_ADD: StretchDispatch<Mode::Add>(s, modulate, to, from, linear, cx, cy, cw, ch); break;
+    default: StretchDispatch<Mode::Mod>(s, modulate, to, from, linear, cx, cy, cw, ch); break;
+  }
+  return true;
+}
 
 bool RasterCopy(const RasterTarget& target, const RasterTexture& texture, int x, int y, int w, int h, int sx, int sy,
                 SDL_BlendMode mode, SDL_Color color) {

@@ -37,6 +37,15 @@ bool RasterTriangles(const RasterTarget& target, const RasterTexture& texture, c
 bool RasterCopy(const RasterTarget& target, const RasterTexture& texture, int x, int y, int w, int h, int sx, int sy,
                 SDL_BlendMode mode, SDL_Color color);
 
+// The `from` texels stretched upright over the `to` canvas pixels, as SDL's
+// software renderer stretches a copy: the nearest texel to each pixel's
+// centre, or with `linear` the four nearest mixed in 128ths, edges held; then
+// blended as above. The mapping spans the whole of `to`, so a clip cuts the
+// picture without moving a texel. Nothing is allocated or cleared per draw.
+// False, drawing nothing, for another mode or a `from` outside the texture.
+bool RasterStretch(const RasterTarget& target, const RasterTexture& texture, const SDL_Rect& to, const SDL_Rect& from,
+                   bool linear, SDL_BlendMode mode, SDL_Color color);
+
 // The w x h canvas pixels from (x, y) blended with one colour, as a white
 // texel tinted by it would be: a dimmed screen costs one multiply a channel.
 // False, drawing nothing, for a mode other than blend.

@@ -96,19 +96,13 @@ void EachCover(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color color, const 
                const std::function<void(const SDL_Rect&)>& covered);
 // The canvas pixels a draw's vertices may touch, a pixel wider for rounding.
 SDL_Rect DrawBounds(const SDL_Vertex* vertices, int count);
-// A draw that shows the same pixels however it is clipped (ours, and SDL's
-// unscaled copies); SDL's stretches and its own triangles may not.
+// A draw that shows the same pixels however it is clipped (ours, stretched
+// pictures included, and SDL's unscaled copies); SDL's own triangles may not.
 bool ClipsExactly(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color color, const SDL_Vertex* vertices, int count,
                   const int* indices, int index_count, bool as_triangles);
 // True when the software canvas will be cleared only when next touched
 // (CanvasTouched): a picture restored whole first makes the clear needless.
 bool CanvasCleared(SDL_Color color);
-
-// Once a frame, from Flip: scaled copies of sprites (Image::Texture::scaled)
-// not drawn for kIdleCopyFrames frames are let go, so that a screen left long
-// ago keeps none of them.
-constexpr uint64_t kIdleCopyFrames = 256;
-void LetIdleCopiesGo();
 
 }  // namespace platform::internal
 
@@ -123,18 +117,7 @@ struct Image::Texture {
   uint64_t masked_version = 0;
   // Where the frame is not fully opaque, found when uploaded (w 0: opaque throughout).
   SDL_Rect see_through{0, 0, 0, 0};
-  internal::Opacity opacity;  // the texture's user data, its copies' too
-  // The software renderer blends a scaled sprite several times slower than an
-  // unscaled one: a sprite drawn again and again at one size (clouds) keeps a
-  // copy of itself at that size. `wanted` are sizes asked for once.
-  struct Scaled {
-    SDL_Texture* texture = nullptr;
-    SDL_Rect source{0, 0, 0, 0};
-    int w = 0, h = 0;
-    uint64_t version = 0;
-    uint64_t drawn = 0;  // the frame it was last drawn in (copies only)
-  };
-  std::vector<Scaled> scaled, wanted;
+  internal::Opacity opacity;  // the texture's user data
   Texture() = default;
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;

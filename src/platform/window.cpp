@@ -418,7 +418,6 @@ void Flip(bool vsync) {
   if (!g_dev.renderer) return;
   internal::FrameFlipping();
   internal::CanvasTouched();
-  internal::LetIdleCopiesGo();
   if (g_dev.frame) {
     SDL_RenderFlush(g_dev.renderer);
     SDL_Surface* surface = g_dev.window ? SDL_GetWindowSurface(g_dev.window) : nullptr;

@@ -235,7 +235,7 @@ int TTrophyRoom::Draw() {
   }
   if (v) v->AdvanceDayColors();
   if (v) TCloud::SetCloudsColor(v->VillageColor);
-  DrawVillageClouds(CloudSprites, 0);
+  DrawVillageClouds(0);
   if (v) ApplyColor(v->VillageColor);
   if (TrophyBack) platform::DrawImage(TrophyBack, 440.0f, 189.0f);
   if (v && v->DayColor) {

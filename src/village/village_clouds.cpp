@@ -10,11 +10,9 @@
 
 namespace kelp {
 
-SpriteSizes CloudSprites(200);
-
 namespace {
 
-void DrawCloud(SpriteSizes& sizes, const TCloud& cloud, float z) {
+void DrawCloud(const TCloud& cloud, float z) {
   platform::SetBlend(platform::ALPHABLEND);
   platform::SetRotation(cloud.DrawnAngle());
   if (cloud.shadow) {
@@ -26,22 +24,22 @@ void DrawCloud(SpriteSizes& sizes, const TCloud& cloud, float z) {
       platform::SetColor(100, 100, 140);
     // A shadow not yet faded in shows nothing.
     if (cloud.shadow_alpha > 0.0f && !OutsideViewport(cloud.image, cloud.x * z, cloud.shadow_y * z))
-      DrawSized(sizes, cloud.image, TCloud::DrawnAt(cloud.x * z), TCloud::DrawnAt(cloud.shadow_y * z), 0);
+      platform::DrawImage(cloud.image, TCloud::DrawnAt(cloud.x * z), TCloud::DrawnAt(cloud.shadow_y * z));
   }
   platform::SetAlpha(1.0f);
   platform::SetScale(cloud.scale * z, cloud.scale * z);
   ApplyColor(cloud.Color);
   if (!OutsideViewport(cloud.image, cloud.x * z, cloud.y * z))
-    DrawSized(sizes, cloud.image, TCloud::DrawnAt(cloud.x * z), TCloud::DrawnAt(cloud.y * z), 0);
+    platform::DrawImage(cloud.image, TCloud::DrawnAt(cloud.x * z), TCloud::DrawnAt(cloud.y * z));
 }
 
 }  // namespace
 
-void DrawVillageClouds(SpriteSizes& sizes, int over) {
+void DrawVillageClouds(int over) {
   const float z = VillageScreen ? VillageScreen->Closing_scale : 1.0f;
   PushGraphicsState();
   for (const Ref<TVisuals>& v : VisualsList)
-    if (const Ref<TCloud> cloud = As<TCloud>(v); cloud && cloud->Over == over) DrawCloud(sizes, *cloud, z);
+    if (const Ref<TCloud> cloud = As<TCloud>(v); cloud && cloud->Over == over) DrawCloud(*cloud, z);
   PopGraphicsState();
 }
 

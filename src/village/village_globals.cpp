@@ -15,7 +15,6 @@ namespace kelp {
 void ResetVillageGlobals() {
   // Villagers first: they point at buildings and nodes, never the reverse.
   TVillageCreature::Clear();
-  VillagerSprites.Clear();
   LastInfectionTime = 0;
   LastHuntTime = 0;
   TUpgrade::Clear();

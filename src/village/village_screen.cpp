@@ -442,7 +442,7 @@ int TVillageMode::Draw() {
   // not cover them: most of each lies behind the hills.
   for (const SkyPart& part : parts) {
     SetViewport(part.x, part.y, part.w, part.h);
-    DrawVillageClouds(CloudSprites, 0);
+    DrawVillageClouds(0);
   }
   SetViewport(vx, vy, vw, vh);
   ApplyColor(VillageColor);
@@ -501,7 +501,7 @@ int TVillageMode::Draw() {
     if (e->DrawUnder && EmitterOnScreen(*e, under, z)) e->Draw(z);
   if (Zeppelin) Zeppelin->Draw();
   ApplyColor(VillageColor);
-  DrawVillageClouds(CloudSprites, 1);
+  DrawVillageClouds(1);
   SetBlend(ALPHABLEND);
   ApplyColor(ColorWhite);
   TVisuals::DrawVisuals_Under();
@@ -561,8 +561,6 @@ void TVillageMode::Hide() {
     u->smoke_effect = nullptr;
   }
   TVisuals::ClearVisuals();
-  VillagerSprites.Clear();  // the level needs the memory more
-  CloudSprites.Clear();
   if (TutorialHint) TutorialHint->Hide();
   // Hiding twice must not count the visit twice.
   if (!Hidden && PlayTime != 0) {

@@ -25,7 +25,6 @@
 #include "framework/core/object.h"
 #include "framework/core/object_list.h"
 #include "platform/image.h"
-#include "village/sprite_sizes.h"
 
 namespace kelp {
 
@@ -240,8 +239,5 @@ extern int CaptureDialogShown;
 extern int LastRefusalTime;
 extern int LastHuntTime;
 extern int NextCreatureID;
-// The villagers' bodies and shadows at the sizes and shades drawn; emptied
-// when the village is hidden.
-extern SpriteSizes VillagerSprites;
 
 }  // namespace kelp

@@ -2,6 +2,7 @@
 // renderer snaps edges to whole pixels, so boxes are compared within a pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -333,45 +334,66 @@ TEST_F(GraphicsCanvas, ScaledSpritesDrawnAgainMatchTheFirstDrawAndFollowWrites) 
   }
 }
 
-// A scaled copy lives while its sprite is drawn; one not drawn for a while is
-// let go (a screen left long ago keeps none), its sprite still draws as
-// before, and copies of a renderer since closed are forgotten, not freed twice.
-TEST_F(GraphicsCanvas, ScaledCopiesNotDrawnForAWhileAreLetGo) {
-  Open(160, 120);  // small, since the test shows a few hundred frames
-  SetTransform(0, 2, 3);
-  const Box box{10, 10, 50, 40};
-  ImageRef shown = RedGreen(), left = RedGreen(), gone = RedGreen();
-  for (const ImageRef& image : {shown, left, gone}) {
-    DrawImage(image, 10, 10);
-    DrawImage(image, 10, 10);  // the size asked for twice: copied
-  }
-  const auto copies = [](const ImageRef& image) { return image->Textures()[0]->scaled.size(); };
-  ASSERT_EQ(copies(shown), 1u);
-  ASSERT_EQ(copies(left), 1u);
-  gone.reset();  // its frame texture goes with it
-  for (uint64_t frame = 0; frame <= internal::kIdleCopyFrames; ++frame) {
-    DrawImage(shown, 10, 10);
-    Flip(false);
-  }
-  EXPECT_EQ(copies(shown), 1u) << "drawn every frame";
-  EXPECT_EQ(copies(left), 0u) << "not drawn since";
-  for (int draw = 0; draw < 2; ++draw) {
-    const std::string what = "drawn again, draw " + std::to_string(draw);
+// Stretched pictures, nearest or filtered: a viewport cuts one without
+// moving a texel (the mapping spans the whole picture), a nearest stretch
+// shows only the picture's own colours, a filtered one mixes neighbours, and
+// drawing one again and again (the clouds, a page zooming) draws it the same.
+TEST_F(GraphicsCanvas, StretchedPicturesKeepTheirTexelsWhereverTheyAreCut) {
+  auto p = std::make_shared<Pixmap>(7, 5);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x) p->WritePixel(x, y, 0xFF000000u | uint32_t(x * 36) << 16 | uint32_t(y * 60) << 8 | 40);
+  struct Case {
+    const char* name;
+    int flags;
+    float x, y, w, h;
+    int blend;
+  };
+  const Case cases[] = {
+      {"nearest, up", 0, 100, 100, 23, 17, ALPHABLEND},
+      {"nearest, down, faded", 0, 100, 100, 5, 4, -1},
+      {"filtered, up", FILTEREDIMAGE, 100.4f, 99.6f, 31, 12, ALPHABLEND},
+      {"filtered, light", FILTEREDIMAGE, 100, 100, 40, 29, LIGHTBLEND},
+      {"filtered, past the canvas's corner", FILTEREDIMAGE, -9, -7, 30, 20, ALPHABLEND},
+  };
+  for (const Case& c : cases) {
+    ImageRef image = ImageFromPixmap(p, c.flags);
+    SetBlend(c.blend < 0 ? ALPHABLEND : c.blend);
+    SetAlpha(c.blend < 0 ? 0.6f : 1.0f);
+    SetClearColor(20, 30, 40);
     Cls();
-    DrawImage(left, 10, 10);
-    const Pixmap got = Grab();
-    ExpectBox(LitBox(got), box, what);
-    ExpectRGB(got.ReadPixel(box.x0 + 2, box.y0 + 2), 255, 0, 0, 0, what);
-    ExpectRGB(got.ReadPixel(box.x1 - 2, box.y1 - 2), 0, 255, 0, 0, what);
+    DrawImageRect(image, c.x, c.y, c.w, c.h);
+    const Pixmap whole = Grab();
+    DrawImageRect(image, c.x, c.y, c.w, c.h);
+    Cls();
+    DrawImageRect(image, c.x, c.y, c.w, c.h);
+    const Pixmap again = Grab();
+    const int cx = int(c.x) + 3, cy = int(c.y) + 2;
+    SetViewport(std::max(cx, 0), std::max(cy, 0), 9, 7);
+    Cls();
+    DrawImageRect(image, c.x, c.y, c.w, c.h);
+    const Pixmap cut = Grab();
+    SetViewport(0, 0, 800, 600);
+    int moved = 0, redrawn = 0, mixed = 0;
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x) {
+        redrawn += again.ReadPixel(x, y) != whole.ReadPixel(x, y);
+        const bool inside = x >= std::max(cx, 0) && x < std::max(cx, 0) + 9 && y >= std::max(cy, 0) && y < std::max(cy, 0) + 7;
+        if (inside) moved += cut.ReadPixel(x, y) != whole.ReadPixel(x, y);
+        // Blue stays 40 over blue 40 where every texel blends opaque.
+        const uint32_t px = whole.ReadPixel(x, y);
+        if (c.blend == ALPHABLEND && (px & 0xFFFFFFu) != 0x141E28u && ((px >> 16) & 255) % 36 != 0) ++mixed;
+      }
+    EXPECT_EQ(moved, 0) << c.name;
+    EXPECT_EQ(redrawn, 0) << c.name;
+    if (c.blend == ALPHABLEND) {
+      if (c.flags & FILTEREDIMAGE)
+        EXPECT_GT(mixed, 0) << c.name << ": filtered, so some red between two texels' own";
+      else
+        EXPECT_EQ(mixed, 0) << c.name << ": nearest, so only the texels' own reds";
+    }
   }
-  ASSERT_EQ(copies(left), 1u);
-  Open(160, 120);  // a new renderer: SDL freed the old one's textures
-  SetTransform(0, 2, 3);
-  Flip(false);
-  EXPECT_EQ(copies(shown), 0u);
-  EXPECT_EQ(copies(left), 0u);
-  DrawImage(left, 10, 10);
-  ExpectBox(LitBox(Grab()), box, "after a renderer switch");
+  SetBlend(ALPHABLEND);
+  SetAlpha(1.0f);
 }
 
 // Colours stop at 254, so a tint of 254 must draw exactly as white (the
@@ -403,7 +425,6 @@ TEST_F(GraphicsCanvas, NearWhiteTintDrawsAsWhiteAndDarkerStillTints) {
       SetBlend(t.blend);
       SetClearColor(40, 60, 80);
       SetColor(255, 255, 255);
-      d.draw(image);  // a stretch drawn twice comes from its scaled copy: both draws below do
       Cls();
       d.draw(image);
       const Pixmap white = Grab();

@@ -225,6 +225,100 @@ TEST(GraphicsRaster, UprightCopiesMatchSdlsBlits) {
                                               2, SDL_BLENDMODE_MUL, SDL_Color{255, 255, 255, 255}));
 }
 
+// Stretched copies against SDL's software renderer stretching the same texels
+// (nearest, or filtered for a linear texture), blended each way; past the
+// canvas's edges too, where SDL stretches the whole picture first.
+TEST(GraphicsRaster, StretchesMatchSdlsScaledCopies) {
+  std::vector<uint32_t> texels(24 * 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 24; ++x) {
+      const uint32_t a = (x + y) % 4 == 0 ? 0 : (x + y) % 4 == 1 ? 96 : (x + y) % 4 == 2 ? 200 : 255;
+      texels[y * 24 + x] = a << 24 | uint32_t(x * 10) << 16 | uint32_t(y * 15) << 8 | 0x40;
+    }
+  struct Case {
+    const char* name;
+    bool linear;
+    SDL_BlendMode mode;
+    SDL_Color color;
+    Uint32 format;
+    SDL_Rect at;  // where the 18 x 13 texels from (3, 2) go
+  };
+  const Case cases[] = {
+      {"nearest up, blend", false, SDL_BLENDMODE_BLEND, {255, 255, 255, 255}, SDL_PIXELFORMAT_RGB888, {10, 12, 47, 31}},
+      {"nearest down, tinted, faded", false, SDL_BLENDMODE_BLEND, {90, 200, 255, 150}, SDL_PIXELFORMAT_ARGB8888,
+       {30, 40, 11, 9}},
+      {"nearest, wider only, add", false, SDL_BLENDMODE_ADD, {255, 120, 255, 255}, SDL_PIXELFORMAT_RGB888,
+       {5, 40, 70, 13}},
+      {"nearest, copy tinted", false, SDL_BLENDMODE_NONE, {100, 255, 30, 255}, SDL_PIXELFORMAT_ARGB8888,
+       {20, 20, 29, 21}},
+      {"filtered up, blend", true, SDL_BLENDMODE_BLEND, {255, 255, 255, 255}, SDL_PIXELFORMAT_RGB888, {10, 12, 47, 31}},
+      {"filtered down, tinted, faded", true, SDL_BLENDMODE_BLEND, {90, 200, 255, 150}, SDL_PIXELFORMAT_ARGB8888,
+       {30, 40, 13, 9}},
+      {"filtered, modulate", true, SDL_BLENDMODE_MOD, {255, 255, 255, 255}, SDL_PIXELFORMAT_RGB888, {8, 9, 60, 50}},
+      {"filtered, past the left and top", true, SDL_BLENDMODE_BLEND, {255, 255, 255, 255}, SDL_PIXELFORMAT_ARGB8888,
+       {-9, -6, 40, 27}},
+      {"nearest, past the right and bottom", false, SDL_BLENDMODE_BLEND, {255, 255, 255, 255},
+       SDL_PIXELFORMAT_RGB888, {70, 80, 40, 27}},
+  };
+  const SDL_Rect from{3, 2, 18, 13};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SDL_Surface* ref = Canvas(c.format);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(ref);
+    ASSERT_NE(renderer, nullptr);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 24, 16);
+    SDL_UpdateTexture(texture, nullptr, texels.data(), 24 * 4);
+    SDL_SetTextureScaleMode(texture, c.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(texture, c.mode);
+    SDL_SetTextureColorMod(texture, c.color.r, c.color.g, c.color.b);
+    SDL_SetTextureAlphaMod(texture, c.color.a);
+    SDL_RenderCopy(renderer, texture, &from, &c.at);
+    SDL_RenderFlush(renderer);
+
+    SDL_Surface* got = Canvas(c.format);
+    SDL_Surface* before = Canvas(c.format);
+    RasterTarget target{static_cast<uint32_t*>(got->pixels), got->pitch / 4, c.format == SDL_PIXELFORMAT_ARGB8888,
+                        SDL_Rect{0, 0, kSize, kSize}};
+    ASSERT_TRUE(platform::internal::RasterStretch(target, RasterTexture{texels.data(), 24, 16, 24}, c.at, from,
+                                                  c.linear, c.mode, c.color));
+    int off = 0, changed = 0;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        off += !NearAround(ref, got, x, y, 2, target.alpha);
+        changed += !NearAround(before, got, x, y, 0, target.alpha);
+      }
+    EXPECT_EQ(off, 0);
+    EXPECT_GT(changed, 20) << "the stretch drew nothing";
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(ref);
+    SDL_FreeSurface(got);
+    SDL_FreeSurface(before);
+  }
+
+  // A clip cuts the stretch and moves none of its pixels; a mode it cannot
+  // draw, or texels outside the texture, are refused.
+  for (const bool linear : {false, true}) {
+    std::vector<uint32_t> whole(kSize * kSize, 0), cut(kSize * kSize, 0);
+    const SDL_Rect at{7, 5, 53, 41};
+    RasterTarget all{whole.data(), kSize, true, SDL_Rect{0, 0, kSize, kSize}};
+    RasterTarget clipped{cut.data(), kSize, true, SDL_Rect{31, 22, 9, 7}};
+    ASSERT_TRUE(platform::internal::RasterStretch(all, RasterTexture{texels.data(), 24, 16, 24}, at, from, linear,
+                                                  SDL_BLENDMODE_NONE, SDL_Color{255, 255, 255, 255}));
+    ASSERT_TRUE(platform::internal::RasterStretch(clipped, RasterTexture{texels.data(), 24, 16, 24}, at, from, linear,
+                                                  SDL_BLENDMODE_NONE, SDL_Color{255, 255, 255, 255}));
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const bool in = x >= 31 && x < 40 && y >= 22 && y < 29;
+        EXPECT_EQ(cut[y * kSize + x], in ? whole[y * kSize + x] : 0u) << x << "," << y << (linear ? " filtered" : "");
+      }
+    EXPECT_FALSE(platform::internal::RasterStretch(clipped, RasterTexture{texels.data(), 24, 16, 24}, at, from,
+                                                   linear, SDL_BLENDMODE_MUL, SDL_Color{255, 255, 255, 255}));
+    EXPECT_FALSE(platform::internal::RasterStretch(clipped, RasterTexture{texels.data(), 24, 16, 24}, at,
+                                                   SDL_Rect{10, 5, 18, 13}, linear, SDL_BLENDMODE_NONE,
+                                                   SDL_Color{255, 255, 255, 255}));
+  }
+}
+
 // Each texel's centre, mapped through a turned, mirrored quad, shows that texel.
 TEST(GraphicsRaster, TexelCentresLandWhereTheirCoordinatesMapThem) {
   std::vector<uint32_t> texels(64);

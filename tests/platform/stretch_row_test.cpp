@@ -14,6 +14,9 @@
 
 namespace {
 
+using platform::internal::LinearRow;
+using platform::internal::LinearTaps;
+using platform::internal::MixRows;
 using platform::internal::SetWideBlendWidth;
 using platform::internal::StretchRow;
 using platform::internal::WideBlendWidth;
@@ -64,6 +67,44 @@ TEST(StretchRow, EveryWidthGivesThePixelsOfThePlainCopy) {
       std::vector<uint32_t> got(c.window + 2, 0xDEADBEEFu);
       StretchRow(got.data() + 1 + c.from, canvas.data(), map.data() + c.from, c.count);
       EXPECT_EQ(got, want);
+    }
+    SetWideBlendWidth(widest);
+  }
+}
+
+// The filtered stretch's rows against the same sums a pixel at a time, at
+// every width: stretched up and down, from any column on, one source pixel
+// (no right-hand tap to read), and the two rows mixed down.
+TEST(StretchRow, FilteredRowsGiveTheSameSumsAtEveryWidth) {
+  const auto mix = [](uint32_t a, uint32_t b, uint32_t w) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+      out |= ((((a >> shift) & 255) * (128 - w) + ((b >> shift) & 255) * w) >> 7) << shift;
+    return out;
+  };
+  const int widest = WideBlendWidth();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint32_t> source(c.canvas), other(c.window);
+    for (int i = 0; i < c.canvas; ++i) source[i] = 0x01000193u * uint32_t(i + 1) ^ 0xA5000000u;
+    for (int i = 0; i < c.window; ++i) other[i] = 0x2F0011C7u * uint32_t(i + 3);
+    std::vector<int> left(c.count + 1), right(c.count + 1);
+    std::vector<uint64_t> weight(c.count + 1);
+    LinearTaps(c.canvas, c.window, c.from, c.count, left.data(), right.data(), weight.data());
+    std::vector<uint32_t> want(c.count + 2, 0xDEADBEEFu), mixed(c.count + 2, 0xDEADBEEFu);
+    for (int i = 0; i < c.count; ++i) {
+      ASSERT_TRUE(left[i] >= 0 && right[i] < c.canvas && right[i] - left[i] <= 1) << i;
+      want[1 + i] = mix(source[left[i]], source[right[i]], uint32_t(weight[i] & 0xFFFF));
+      mixed[1 + i] = mix(want[1 + i], other[i], 37);
+    }
+    for (const int width : {0, 8, 16}) {
+      if (width > widest || !SetWideBlendWidth(width)) continue;
+      SCOPED_TRACE(::testing::Message() << width << " a step");
+      std::vector<uint32_t> got(c.count + 2, 0xDEADBEEFu);
+      LinearRow(got.data() + 1, source.data(), left.data(), right.data(), weight.data(), c.count);
+      EXPECT_EQ(got, want);
+      MixRows(got.data() + 1, got.data() + 1, other.data(), 37, c.count);
+      EXPECT_EQ(got, mixed);
     }
     SetWideBlendWidth(widest);
   }
