@@ -1,4 +1,5 @@
 #include "platform/input.h"
+#include "platform/pointer_place.h"
 
 #include <algorithm>
 #include <array>

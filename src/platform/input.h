@@ -102,10 +102,6 @@ void MoveMouse(float x, float y);
 // came in that poll or the one before, which would be the same move).
 void SetRelativeMouse(bool on);
 bool RelativeMouse();
-// In relative mode: where a pointer that reports its place put itself by the
-// moves read since the last call, in virtual pixels, if it moved. The game's
-// own cursor stands there: scaled motion would carry it away from the pointer.
-bool TakePointerPlace(float& x, float& y);
 
 // Test hooks: synthetic input through the same path as the system's events.
 // An injected press (or repeat) of a letter or digit key types as a US
@@ -115,7 +111,6 @@ void InjectKey(int vk, bool down, bool repeat = false);
 void InjectMouseButton(int b, bool down);
 void InjectMousePosition(float x, float y);  // absolute, virtual
 void InjectMouseMotion(float dx, float dy);  // relative, virtual
-void InjectPointerPlace(float x, float y);   // an absolute pointer's move in relative mode, virtual
 void InjectMouseWheel(int steps);
 // Forgets every key, button, position and mode (between tests).
 void ResetInput();

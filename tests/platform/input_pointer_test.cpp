@@ -7,6 +7,7 @@
 
 #include "platform/events.h"
 #include "platform/input.h"
+#include "platform/pointer_place.h"
 #include "platform/sdl_internal.h"
 #include "platform/window.h"
 

@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/graphics_state.h"
 #include "platform/input.h"
+#include "platform/pointer_place.h"
 #include "platform/stream.h"
 #include "platform/window.h"
 

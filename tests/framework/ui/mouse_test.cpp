@@ -14,6 +14,7 @@
 #include "platform/cursor.h"
 #include "platform/events.h"
 #include "platform/input.h"
+#include "platform/pointer_place.h"
 #include "platform/window.h"
 #include "reset_rooms.h"
 #include "test_env.h"
