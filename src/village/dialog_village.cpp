@@ -526,11 +526,15 @@ void TDialogVillageUpdater::UpdateShowing(float dt) {
   const float from = wx;
   Step(Frame01Accel, dt, wx, 1);
   d._x = wx;
-  // The frames are moved by the slide, not by the layout. Until the window is
-  // well in they ride along with it: left waiting off screen, they came in a
-  // second after it, and the window stood there empty.
+  // The frames are moved by the slide, not by the layout. They ride along
+  // with the window and, once it is well in, drop in on their own besides:
+  // left waiting off screen, they came in a second after it, and the window
+  // stood there empty.
   float saved[6];
-  for (int i = 0; i < 6; ++i) saved[i] = d.Frame02[i] ? d.Frame02[i]->_x + (Stage < 2 ? wx - from : 0.0f) : 0.0f;
+  for (int i = 0; i < 6; ++i) {
+    const bool rides = Frame02Accel[i] && !Frame02Accel[i]->Stopped;
+    saved[i] = d.Frame02[i] ? d.Frame02[i]->_x + (rides ? wx - from : 0.0f) : 0.0f;
+  }
   if (d.Frame03) Step(Frame03Accel, dt, d.Frame03->_x, 1);
   if (d._x >= -200.0f) Stage = 2;
   for (int i = 0; i < 6; ++i) {

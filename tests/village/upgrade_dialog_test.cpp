@@ -10,6 +10,8 @@
 #include "app/links.h"
 #include "framework/ui/widget.h"
 #include "framework/ui/widget_updater.h"
+#include "framework/media/bmfont.h"
+#include "world/effects/help_text.h"
 #include "play/tutorial.h"
 #include "test_resources.h"
 #include "village/panel.h"
