@@ -27,6 +27,8 @@ TEST_P(VillageDialogOpening, ThePortraitsComeInWithTheWindow) {
   Ref<TDialogVillage> first;
   int shown = 0;        // frames the first dialog's window has been on the canvas
   int emptyFrames = 0;  // of them, frames with no portrait frame on the canvas
+  int standingEmpty = 0;  // of those, frames in which the window stood still
+  float lastX = -10000.0f;
   int firstPortrait = -1, firstPhrase = -1;
   FrameProbe = [&](int) {
     if (!first) first = Find<TDialogVillage>();
@@ -38,16 +40,20 @@ TEST_P(VillageDialogOpening, ThePortraitsComeInWithTheWindow) {
       if (f && OnCanvas(*f)) portrait = true;
     if (portrait && firstPortrait < 0) firstPortrait = shown;
     if (!portrait) ++emptyFrames;
+    if (!portrait && first->_x == lastX) ++standingEmpty;
+    lastX = first->_x;
     if (first->Phrase && firstPhrase < 0) firstPhrase = shown;
   };
   GameMain();
-  std::printf("window shown %d frames, empty %d, first portrait %d, first phrase %d\n", shown, emptyFrames, firstPortrait, firstPhrase);
+  std::printf("window shown %d frames, empty %d (standing %d), first portrait %d, first phrase %d\n", shown,
+              emptyFrames, standingEmpty, firstPortrait, firstPhrase);
   ASSERT_TRUE(first) << "the village opened no story dialog";
   ASSERT_GT(firstPhrase, 0) << "the dialog never started talking";
   EXPECT_GT(firstPortrait, 0);
   // The window is 420 wide and its portraits stand left of it: its right part
-  // shows first, for a few frames of its slide.
-  EXPECT_LE(emptyFrames, 30) << "an empty frame stood on the screen for " << emptyFrames << " frames";
+  // shows first, for a few frames of its slide; it never waits for them.
+  EXPECT_EQ(standingEmpty, 0) << "an empty frame stood on the screen for " << standingEmpty << " frames";
+  EXPECT_LE(emptyFrames, 30) << "the window came in alone for " << emptyFrames << " frames";
   EXPECT_LE(firstPhrase, 120) << "the first phrase came " << firstPhrase << " frames after the window";
 }
 
