@@ -1,7 +1,6 @@
 // The village's first story dialog as the game opens it ("kelp debug village
 // 2", the dialogs after the comic), at both layouts: the window comes in with
 // its portraits, not as an empty frame that waits for them.
-#include <cstdio>
 #include <string>
 
 #include "road_support.h"
@@ -45,8 +44,6 @@ TEST_P(VillageDialogOpening, ThePortraitsComeInWithTheWindow) {
     if (first->Phrase && firstPhrase < 0) firstPhrase = shown;
   };
   GameMain();
-  std::printf("window shown %d frames, empty %d (standing %d), first portrait %d, first phrase %d\n", shown,
-              emptyFrames, standingEmpty, firstPortrait, firstPhrase);
   ASSERT_TRUE(first) << "the village opened no story dialog";
   ASSERT_GT(firstPhrase, 0) << "the dialog never started talking";
   EXPECT_GT(firstPortrait, 0);
