@@ -1,4 +1,5 @@
 #include "platform/input.h"
+#include "platform/pointer_place.h"
 
 #include <algorithm>
 #include <array>
@@ -40,6 +41,9 @@ struct InputState {
   // The windowing system's pointer, asked before this poll's events.
   bool sampled = false;
   float sx = 0.0f, sy = 0.0f;
+  // Where such a pointer last moved to, in virtual pixels, until taken.
+  bool moved_to = false;
+  float px = 0.0f, py = 0.0f;
 };
 
 InputState g_input;
@@ -172,6 +176,11 @@ void PointerAt(float x, float y) {
     Mapping(ax, bx, ay, by);
     g_input.x += ax * (x - g_input.wx);
     g_input.y += ay * (y - g_input.wy);
+    if (x != g_input.wx || y != g_input.wy) {
+      g_input.moved_to = true;
+      g_input.px = ax * x + bx;
+      g_input.py = ay * y + by;
+    }
   }
   g_input.placed = true;
   g_input.wx = x;
@@ -292,6 +301,14 @@ void SetRelativeMouse(bool on) {
 
 bool RelativeMouse() { return g_input.relative; }
 
+bool TakePointerPlace(float& x, float& y) {
+  if (!g_input.moved_to) return false;
+  g_input.moved_to = false;
+  x = g_input.px;
+  y = g_input.py;
+  return true;
+}
+
 void InjectKey(int vk, bool down, bool repeat) {
   KeyEvent(vk, down, repeat);
   if (down) TextEvent(InjectedText(vk));
@@ -306,6 +323,12 @@ void InjectMousePosition(float x, float y) {
 void InjectMouseMotion(float dx, float dy) {
   g_input.x += dx;
   g_input.y += dy;
+}
+
+void InjectPointerPlace(float x, float y) {
+  g_input.moved_to = true;
+  g_input.px = x;
+  g_input.py = y;
 }
 
 void InjectMouseWheel(int steps) { g_input.wheel += steps; }

@@ -41,6 +41,9 @@ int TBrownieTransform::Init() {
   UpdTime = GameTime;
   ShakeTime = GameTime;
   if (GameScreen) GameScreen->Pause(1);
+  // The results stay until the brownie has changed, but the screen is black
+  // now: their fireworks would burst on over it for the shake and the fade.
+  if (GameScreen && GameScreen->CompleteForm) GameScreen->CompleteForm->PutOutFireworks();
   FadeOutMusic();
   alpha = 0.0f;
   scale = 1.0f;

@@ -22,6 +22,9 @@ namespace {
 constexpr int kHintEntry = 60;  // "Click to go on."
 constexpr int kHintWidth = 500, kHintY = 560;
 constexpr float kHintSpeed = 0.02f;
+// Once shown the line breathes between this and full: at 0 it vanished from
+// the picture at the bottom of each pulse.
+constexpr float kHintLow = 0.4f;
 
 }  // namespace
 
@@ -72,7 +75,7 @@ int TGameComplete::Update(float dt) {
     if (hint_alpha > 1.0f) hint_alpha = 1.0f, hint_state = 1;
   } else {
     hint_alpha -= kHintSpeed * dt;
-    if (hint_alpha < 0.0f) hint_alpha = 0.0f, hint_state = 0;
+    if (hint_alpha < kHintLow) hint_alpha = kHintLow, hint_state = 0;
   }
   if (ScreenFade) ScreenFade->Update(dt);
   if (!hiding || done_ || (ScreenFade && ScreenFade->alpha < 1.0f)) return 0;

@@ -159,6 +159,13 @@ int TLevelComplete::AddedToManager() {
   return 0;
 }
 
+void TLevelComplete::PutOutFireworks() {
+  for (const Ref<TEmitter>& e : {Salute, TimeBonus})
+    if (e) e->GenerationStop = 1;
+  for (const Ref<TEffectsWidget>& layer : {Effects, EffectsOver})
+    if (layer) layer->SetHided(1);
+}
+
 int TLevelComplete::RemovedFromManager() {
   if (Salute) Salute->GenerationStop = 1;
   if (TimeBonus) TimeBonus->GenerationStop = 1;

@@ -65,6 +65,8 @@ class TLevelComplete : public TDialogStatic {
   int Update(float dt) override;
   int Draw() override;
   int DePress(int id) override;
+  // The fireworks stop and both effect layers go dark; the results stay.
+  void PutOutFireworks();
   int SetPosition(int px, int py) override;
   int Resize(int px, int py, int width, int height) override;
   virtual int StartShow();

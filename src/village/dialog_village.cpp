@@ -63,7 +63,6 @@ Ref<TAccelObject> Accel(float target, float speed, bool bounce) {
   Ref<TAccelObject> a = New<TAccelObject>();
   a->Target = target;
   a->SpeedAccel = speed;
-  a->accel = 0.0f;
   if (bounce) {
     a->ObjectImpulse = TImpulse::CreateImpulse(4.0f, 0.6f, 0.15f, 1);
     if (a->ObjectImpulse) {
@@ -524,11 +523,18 @@ void TDialogVillageUpdater::StartShow() {
 void TDialogVillageUpdater::UpdateShowing(float dt) {
   TDialogVillage& d = *Dialog;
   float wx = d._x;
+  const float from = wx;
   Step(Frame01Accel, dt, wx, 1);
   d._x = wx;
-  // The frames are moved by the slide, not by the layout.
+  // The frames are moved by the slide, not by the layout. They ride along
+  // with the window and, once it is well in, drop in on their own besides:
+  // left waiting off screen, they came in a second after it, and the window
+  // stood there empty.
   float saved[6];
-  for (int i = 0; i < 6; ++i) saved[i] = d.Frame02[i] ? d.Frame02[i]->_x : 0.0f;
+  for (int i = 0; i < 6; ++i) {
+    const bool rides = Frame02Accel[i] && !Frame02Accel[i]->Stopped;
+    saved[i] = d.Frame02[i] ? d.Frame02[i]->_x + (rides ? wx - from : 0.0f) : 0.0f;
+  }
   if (d.Frame03) Step(Frame03Accel, dt, d.Frame03->_x, 1);
   if (d._x >= -200.0f) Stage = 2;
   for (int i = 0; i < 6; ++i) {

@@ -26,6 +26,9 @@ namespace kelp {
 
 namespace {
 
+// The offer's title and description, down from the dialog's top.
+constexpr int kTitleY = 320, kDescriptionY = 350;
+
 platform::ImageRef Img(const std::string& id) { return ResManager ? ResManager->GetImage(id) : nullptr; }
 int Money() { return PlayerState ? PlayerState->money : 0; }
 int HintId() { return TutorialHint ? TutorialHint->id : 0; }
@@ -97,8 +100,8 @@ int TUpgradeDialog::AddedToManager() {
   PrepareUpgrades();
   Resize(0, 0, Form_Build ? Form_Build->Width() : 480, Form_Build ? Form_Build->Height() : 480);
   CenterToScreen();
-  HelpText->Resize(Int(_x) + 100, Int(_y) + 350, 290, 200);
-  HelpText2->Resize(Int(_x) + 100, Int(_y) + 320, 290, 40);
+  HelpText->Resize(Int(_x) + 100, Int(_y) + kDescriptionY, 290, 200);
+  HelpText2->Resize(Int(_x) + 100, Int(_y) + kTitleY, 290, 40);
   StartShow();
   return 0;
 }
@@ -122,8 +125,11 @@ int TUpgradeDialog::SetPosition(int x_, int y_) {
   if (ArrowR) ArrowR->SetPosition(x_ + ArrowR_x, y_ + ArrowR_y);
   if (Cross) Cross->SetPosition(x_ + Cross_x, y_ + Cross_y);
   if (Build) Build->SetPosition(x_ + Build_x, y_ + Build_y);
-  if (HelpText) HelpText->SetPosition(x_ + 100, y_ + 330);
-  if (HelpText2) HelpText2->SetPosition(x_ + 100, y_ + 307);
+  // The title and the description keep the places the dialog gave them when
+  // it was made: 23 apart, as it moved, the title's line touched the first of
+  // the description.
+  if (HelpText) HelpText->SetPosition(x_ + 100, y_ + kDescriptionY);
+  if (HelpText2) HelpText2->SetPosition(x_ + 100, y_ + kTitleY);
   return 0;
 }
 

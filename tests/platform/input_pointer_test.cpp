@@ -7,6 +7,7 @@
 
 #include "platform/events.h"
 #include "platform/input.h"
+#include "platform/pointer_place.h"
 #include "platform/sdl_internal.h"
 #include "platform/window.h"
 
@@ -63,6 +64,26 @@ TEST_F(PointerTest, AnAbsolutePointersMovesAreMotionWhileTheGameWantsMotion) {
   PollEvents();
   EXPECT_FLOAT_EQ(MouseX(), 390.0f);
   EXPECT_FLOAT_EQ(MouseY(), 309.0f);
+}
+
+// Its place too, through the canvas mapping, once per move: the game's own
+// cursor stands there.
+TEST_F(PointerTest, AnAbsolutePointersPlaceIsGivenOncePerMove) {
+  Open(1280, 800, 960);  // 0.75 virtual px a window px both ways
+  WantMotion();
+  float x = 0.0f, y = 0.0f;
+  At(100, 100);
+  PollEvents();
+  EXPECT_FALSE(TakePointerPlace(x, y)) << "no move yet";
+  At(700, 500);
+  PollEvents();
+  ASSERT_TRUE(TakePointerPlace(x, y));
+  EXPECT_FLOAT_EQ(x, 700.0f * 0.75f);
+  EXPECT_FLOAT_EQ(y, 500.0f * 0.75f);
+  EXPECT_FALSE(TakePointerPlace(x, y)) << "taken";
+  At(700, 500);
+  PollEvents();
+  EXPECT_FALSE(TakePointerPlace(x, y)) << "it stood still";
 }
 
 TEST_F(PointerTest, TheMotionIsScaledThroughTheCanvasMapping) {

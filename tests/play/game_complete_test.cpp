@@ -52,7 +52,16 @@ TEST_F(GameComplete, ALineAsksForTheClickOnceThePictureIsShown) {
   EXPECT_EQ(screen->hint_alpha, 0.0f) << "not while the picture fades in";
   ASSERT_TRUE(FramesUntil([] { return ScreenFade->alpha == 0.0f; }, 200));
   ASSERT_TRUE(FramesUntil([&] { return screen->hint_alpha >= 1.0f; }, 100));
-  ASSERT_TRUE(FramesUntil([&] { return screen->hint_alpha <= 0.0f; }, 100)) << "it pulses";
+  // It pulses, and stays readable at the bottom of each pulse.
+  float low = 1.0f, high = 0.0f;
+  for (int i = 0; i < 300; ++i) {
+    Frame();
+    low = std::min(low, screen->hint_alpha);
+    high = std::max(high, screen->hint_alpha);
+  }
+  EXPECT_LT(low, 0.6f) << "it pulses";
+  EXPECT_GE(low, 0.35f) << "it nearly vanished at the bottom of its pulse";
+  EXPECT_EQ(high, 1.0f);
 
   // Where it stands: what the line adds to the picture.
   auto grab = [&](float alpha) {

@@ -10,6 +10,8 @@
 #include "app/links.h"
 #include "framework/ui/widget.h"
 #include "framework/ui/widget_updater.h"
+#include "framework/media/bmfont.h"
+#include "world/effects/help_text.h"
 #include "play/tutorial.h"
 #include "test_resources.h"
 #include "village/panel.h"
@@ -228,6 +230,19 @@ TEST_F(BuildDialog, TheBuildButtonFollowsTheCurrentOfferAndTheHint) {
 }
 
 // The count of a class's built copies shows on the current offer from 2 to 9.
+// The offer's title stands a line above its description wherever the dialog
+// slides: moved 23 apart, the title's letters touched the description's.
+TEST_F(BuildDialog, TheTitleStandsALineAboveTheDescription) {
+  panel_->DePress(TPanel::Button_BUILD_ID);
+  for (int i = 0; i < 200; ++i) Frame();
+  const Ref<THelpText> title = dialog_->HelpText2, text = dialog_->HelpText;
+  ASSERT_TRUE(title && text);
+  const int line = title->font ? title->font->Height : 24;  // the title font's line
+  EXPECT_EQ(title->_x, text->_x);
+  EXPECT_GE(text->_y - title->_y, line + 4) << "the title's line runs into the description";
+  EXPECT_LE(text->_y - title->_y, 2 * line) << "the title strays from its description";
+}
+
 TEST_F(BuildDialog, TheBadgeShowsTwoToNineCopies) {
   ASSERT_TRUE(platform::OpenGraphics(800, 600, 0, 60, true));
   ResManager = New<TResManager>();

@@ -1,5 +1,6 @@
 // Buttons, cursors, sliders, check boxes, the loading screen and the dialog
 // frames with their baked-in captions.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -30,9 +31,13 @@ void PanelButton(cairo_t* cr, double w, double h, Icon icon, const std::string& 
   Button(cr, w, h, "", c, state);
   const double dy = state == 2 ? 1.5 : 0;
   Rgb ic = state == 3 ? Hex(0xd0d0d0) : pal::kWhite;
-  DrawIcon(cr, icon, w * 0.27, h * 0.46 + dy, h * 0.52, icon == Icon::Trophy ? pal::kGold : ic);
-  double ts = FitSize(cr, label, 12, w * 0.56);
-  Text(cr, label, w * 0.64, h * 0.45 + dy, ts, kCenter, ic, Darker(c, 0.6), 1.2);
+  DrawIcon(cr, icon, w * 0.21, h * 0.46 + dy, h * 0.42, icon == Icon::Trophy ? pal::kGold : ic);
+  // The panel's labels share one size, at which the longest fits clear of
+  // the rounded end: fitted alone, "Trophies" came out smaller than the
+  // others and ran to its button's edge.
+  double ts = 12;
+  for (const char* l : {"Trophies", "Menu", "Play", "Build"}) ts = std::min(ts, FitSize(cr, l, 12, w * 0.56));
+  Text(cr, label, w * 0.61, h * 0.45 + dy, ts, kCenter, ic, Darker(c, 0.6), 1.2);
   // The lock sits on the icon's corner: the label must stay whole.
   if (state == 3) DrawIcon(cr, Icon::Lock, 11, h - 13, 14, pal::kGold);
 }

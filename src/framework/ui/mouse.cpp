@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/graphics_state.h"
 #include "platform/input.h"
+#include "platform/pointer_place.h"
 #include "platform/stream.h"
 #include "platform/window.h"
 
@@ -133,8 +134,19 @@ void TMouse::Update(float factor) {
   ReadButton(button2_, Bt2Down, Bt2Up, Bt2Hit);
 
   const float px = platform::MouseX(), py = platform::MouseY();
+  float placeX = 0.0f, placeY = 0.0f;
+  const bool placed = platform::TakePointerPlace(placeX, placeY);
   if (!out) {
-    if (custom) {
+    if (custom && placed && platform::AppHasFocus()) {
+      // A pointer that reports where it is (a tablet, a remote desktop): the
+      // cursor stands where it points.
+      dx = placeX - x;
+      dy = placeY - y;
+      x = placeX;
+      y = placeY;
+      resync_ = false;
+      platform::MoveMouse(CenterX(), CenterY());
+    } else if (custom) {
       if (!platform::AppHasFocus()) {
         // Without the focus the pointer is the system's: its position says
         // nothing about the game cursor, and it must not be pulled back.

@@ -14,6 +14,7 @@
 #include "platform/cursor.h"
 #include "platform/events.h"
 #include "platform/input.h"
+#include "platform/pointer_place.h"
 #include "platform/window.h"
 #include "reset_rooms.h"
 #include "test_env.h"
@@ -119,6 +120,29 @@ TEST_F(MouseTest, CustomCursorMovesByPointerMotionTimesSensitivityAndFactor) {
     EXPECT_EQ(platform::MouseX(), 400.0f);
     EXPECT_EQ(platform::MouseY(), 300.0f);
   }
+}
+
+// A pointer that reports where it is (xdotool under X, a tablet): its moves
+// reach the game both as motion and as a place. The cursor stands at the
+// place whatever the sensitivity and the frame factor; scaled motion carried
+// it away and it never came back.
+TEST_F(MouseTest, CustomCursorStandsWhereAnAbsolutePointerPoints) {
+  StartCustom(400.0f, 300.0f);
+  Mouse->SetSens(1.5f);
+  float pointerX = 400.0f, pointerY = 300.0f;
+  const float places[][2] = {{100.0f, 100.0f}, {700.0f, 500.0f}, {400.0f, 300.0f}, {403.0f, 299.0f}};
+  for (const auto& p : places) {
+    platform::InjectMouseMotion(p[0] - pointerX, p[1] - pointerY);
+    platform::InjectPointerPlace(p[0], p[1]);
+    pointerX = p[0], pointerY = p[1];
+    Mouse->Update(0.7f);
+    EXPECT_FLOAT_EQ(Mouse->x, p[0]);
+    EXPECT_FLOAT_EQ(Mouse->y, p[1]);
+    EXPECT_EQ(platform::MouseX(), 400.0f) << "the pointer's motion is taken";
+  }
+  // A relative mouse moves it on from there as before.
+  Frame(10.0f, 0.0f, 1.0f);
+  EXPECT_FLOAT_EQ(Mouse->x, 418.0f);
 }
 
 TEST_F(MouseTest, PositionIsClampedAlwaysForTheCustomCursorAndOnRequestForTheSystemPointer) {
