@@ -81,7 +81,9 @@ platform::ImageRef SpriteSizes::Get(const platform::ImageRef& image, int frame, 
   platform::ImageRef sized = platform::ImageFromPixmap(out, image->Flags());
   entries_.push_front(Entry{key, image, sized});
   index_[key] = entries_.begin();
-  while (entries_.size() > capacity_) {
+  pixels_ += size_t(w) * size_t(h);
+  while (entries_.size() > 1 && (entries_.size() > capacity_ || pixels_ > max_pixels_)) {
+    pixels_ -= size_t(entries_.back().key.w) * size_t(entries_.back().key.h);
     index_.erase(entries_.back().key);
     entries_.pop_back();
   }
@@ -91,6 +93,7 @@ platform::ImageRef SpriteSizes::Get(const platform::ImageRef& image, int frame, 
 void SpriteSizes::Clear() {
   index_.clear();
   entries_.clear();
+  pixels_ = 0;
 }
 
 void DrawSized(SpriteSizes& sizes, const platform::ImageRef& image, float x, float y, int frame, int step) {

@@ -15,15 +15,21 @@ namespace kelp {
 
 class SpriteSizes {
  public:
-  explicit SpriteSizes(size_t capacity = 600) : capacity_(capacity) {}
+  // At most `capacity` copies of at most `max_pixels` pixels in all: a zoom
+  // asks for a new size of every sprite each frame, and the copies it leaves
+  // would otherwise hold tens of megabytes.
+  explicit SpriteSizes(size_t capacity = 600, size_t max_pixels = size_t(1) << 20)
+      : capacity_(capacity), max_pixels_(max_pixels) {}
 
   // Frame `frame` of `image` resized to w x h (bilinear for a filtered
   // picture, else the nearest pixel), its handle at its top left. Kept until
-  // `capacity` others have been asked for since its last use. Null for no
-  // such frame or no size.
+  // `capacity` others have been asked for since its last use, or the copies
+  // used since hold `max_pixels` (the one just made is always kept). Null for
+  // no such frame or no size.
   platform::ImageRef Get(const platform::ImageRef& image, int frame, int w, int h);
   void Clear();
   size_t Size() const { return entries_.size(); }
+  size_t Pixels() const { return pixels_; }
 
  private:
   struct Key {
@@ -39,7 +45,8 @@ class SpriteSizes {
     platform::ImageRef source;  // holds the key's image alive
     platform::ImageRef sized;
   };
-  size_t capacity_;
+  size_t capacity_, max_pixels_;
+  size_t pixels_ = 0;  // of the copies kept
   std::list<Entry> entries_;  // most recently used first
   std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
 };

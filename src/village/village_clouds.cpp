@@ -10,7 +10,9 @@
 
 namespace kelp {
 
-SpriteSizes CloudSprites(200);
+// The clouds on show and their shadows, at the size of the moment, with room
+// for the sizes a zoom passes through.
+SpriteSizes CloudSprites(200, size_t(2) << 20);
 
 namespace {
 

@@ -563,6 +563,14 @@ void TVillageMode::Hide() {
   TVisuals::ClearVisuals();
   VillagerSprites.Clear();  // the level needs the memory more
   CloudSprites.Clear();
+  // The copies in the day's light, and the pictures they were made from.
+  SkyLit.Forget();
+  for (SplitBackdrop& back : BackLit) back.Forget();
+  StarryLit.Forget();
+  for (const Ref<TUpgrade>& u : Upgrades) {
+    u->ImageLit.Forget();
+    u->OverLit.Forget();
+  }
   if (TutorialHint) TutorialHint->Hide();
   // Hiding twice must not count the visit twice.
   if (!Hidden && PlayTime != 0) {
