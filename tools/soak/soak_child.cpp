@@ -179,7 +179,8 @@ void RunChild(const ChildOptions& options) {
   if (options.tours > 0) state.tour = &tour;
   g_child = &state;
 
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  // Headless unless a video driver is named (a window to measure, under Xvfb).
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   kelp::SplashWaits = 0;
   kelp::FrameLimit = -1;
