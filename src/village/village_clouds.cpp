@@ -12,7 +12,7 @@ namespace kelp {
 
 // The clouds on show and their shadows, at the size of the moment, with room
 // for the sizes a zoom passes through.
-SpriteSizes CloudSprites(200, size_t(2) << 20);
+SpriteSizes CloudSprites(200, size_t(1) << 20);
 
 namespace {
 
