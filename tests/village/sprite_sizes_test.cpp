@@ -177,6 +177,33 @@ TEST_F(SpriteSizesTest, EachSizeIsMadeOnceAndTheLeastRecentlyUsedGoes) {
   EXPECT_FALSE(sizes.Get(nullptr, 0, 20, 24));
 }
 
+// A zoom asks for a new size of every sprite each frame: the copies kept
+// stay within their pixels, the least recently used going first, and one
+// copy larger than all of them is still made and kept alone.
+TEST_F(SpriteSizesTest, CopiesStayWithinTheirPixels) {
+  const platform::ImageRef image = Creature(platform::FILTEREDIMAGE);
+  SpriteSizes sizes(100, 2000);
+  for (int step = 0; step < 40; ++step) {
+    ASSERT_TRUE(sizes.Get(image, 0, 20 + step, 24 + step));
+    EXPECT_TRUE(sizes.Pixels() <= 2000u || sizes.Size() == 1u) << "step " << step << ": " << sizes.Pixels();
+  }
+  EXPECT_EQ(sizes.Size(), 1u) << "59 x 63 alone fills the budget";
+  const platform::ImageRef big = sizes.Get(image, 0, 80, 80);
+  ASSERT_TRUE(big);
+  EXPECT_EQ(sizes.Size(), 1u);
+  EXPECT_EQ(sizes.Get(image, 0, 80, 80), big);
+  sizes.Clear();
+  EXPECT_EQ(sizes.Pixels(), 0u);
+  const platform::ImageRef small = sizes.Get(image, 0, 10, 10);
+  sizes.Get(image, 0, 20, 20);
+  sizes.Get(image, 0, 30, 30);  // 100 + 400 + 900 pixels: all kept
+  EXPECT_EQ(sizes.Size(), 3u);
+  sizes.Get(image, 0, 25, 25);  // 2025 in all: the least recent, 10 x 10, goes
+  EXPECT_EQ(sizes.Size(), 3u);
+  EXPECT_EQ(sizes.Pixels(), 400u + 900u + 625u);
+  EXPECT_NE(sizes.Get(image, 0, 10, 10), small) << "gone, made again";
+}
+
 // The day's light moves in steps through dusk and dawn: every villager and
 // cloud is drawn from the copy it had (a copy per step was made again for
 // each of them, and cost the village most of its frame through dusk).
