@@ -17,6 +17,7 @@
 #include "platform/draw.h"
 #include "platform/events.h"
 #include "platform/graphics_state.h"
+#include "platform/image.h"
 #include "platform/input.h"
 #include "platform/single_instance.h"
 #include "platform/system.h"
@@ -169,6 +170,8 @@ void UpdateFrame() {
   platform::PollEvents();
   SaveScreenshotOnKey();
   platform::Flip(VSync != 0);
+  // Pictures no screen has shown for a while go back to their files' bytes.
+  platform::LetIdlePicturesGo();
   if (SkipFrame) {
     SkipFrame = 0;
   } else {

@@ -382,7 +382,7 @@ bool ReadFileBytes(const std::string& path, std::string& out, size_t max_bytes) 
   return true;
 }
 
-bool ReadStreamBytes(Stream& in, std::vector<uint8_t>& out, size_t max_bytes) {
+bool ReadStreamBytes(Stream& in, Bytes& out, size_t max_bytes) {
   out.clear();
   if (in.Remaining() > static_cast<int64_t>(std::min<size_t>(max_bytes, INT64_MAX))) return false;
   out = in.ReadAll();

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/stream.h"
+
 namespace platform {
 
 // '\' to '/'; nothing else changes.
@@ -96,7 +98,7 @@ std::shared_ptr<Stream> CreateFileFresh(const std::string& path);
 bool ReadFileBytes(const std::string& path, std::string& out, size_t max_bytes);
 // The rest of a stream, when at most max_bytes remain; false (and `out` empty)
 // otherwise, before anything is allocated.
-bool ReadStreamBytes(Stream& in, std::vector<uint8_t>& out, size_t max_bytes);
+bool ReadStreamBytes(Stream& in, Bytes& out, size_t max_bytes);
 // The whole file, when it holds at most kMaxWholeFile bytes; false otherwise.
 inline constexpr size_t kMaxWholeFile = 64u << 20;
 bool ReadFileBytes(const std::string& path, std::string& out);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_set>
 
 #include "platform/files.h"
 #include "platform/picture_internal.h"
@@ -80,7 +81,7 @@ ImageRef PadPow2(const PixmapRef& pixmap, int flags) {
 
 // How a loaded picture becomes the image's frames once decoded.
 struct Image::Source {
-  std::vector<uint8_t> bytes;
+  Bytes bytes;
   std::string what;
   bool masked = false;
   int mask_r = 0, mask_g = 0, mask_b = 0;
@@ -108,31 +109,89 @@ std::vector<PixmapRef> FramesOf(PixmapRef pixmap, const Image::Source& how, int 
 
 // Stands for the image's private parts while a picture is loaded.
 struct PendingImage {
-  static ImageRef Make(std::vector<uint8_t> bytes, std::string what, int w, int h, int frames, int flags,
-                       Image::Source how) {
+  static ImageRef Make(Bytes bytes, std::string what, int w, int h, int frames, int flags, Image::Source how) {
     auto image = std::make_shared<Image>(w, h, 0, flags);
     how.bytes = std::move(bytes);
     how.what = std::move(what);
     image->frames_.resize(frames);
     image->textures_.resize(frames);
+    image->clean_.resize(frames);
     image->source_ = std::make_shared<const Image::Source>(std::move(how));
+    image->pending_ = true;
     return image;
   }
 };
 
+namespace {
+
+uint64_t g_picture_clock = 0;
+
+// The pictures decoded from the bytes they keep, which may go back to them.
+std::unordered_set<const Image*>& DecodedPictures() {
+  static std::unordered_set<const Image*> pictures;
+  return pictures;
+}
+
+}  // namespace
+
 void Image::DecodeSource() const {
-  std::shared_ptr<const Source> source = std::move(source_);
-  source_.reset();
-  std::vector<PixmapRef> decoded =
-      FramesOf(internal::DecodePicture(source->bytes, source->what), *source, Frames());
-  // A picture whose checked file still fails to decode shows as transparent.
-  for (int i = 0; i < Frames(); ++i)
+  PixmapRef picture = internal::DecodePicture(source_->bytes, source_->what);
+  std::vector<PixmapRef> decoded = FramesOf(picture, *source_, Frames());
+  // A picture whose checked file still fails to decode shows as transparent;
+  // it keeps that rather than be decoded (and reported) again.
+  for (int i = 0; i < Frames(); ++i) {
     frames_[i] = size_t(i) < decoded.size() ? std::move(decoded[i]) : std::make_shared<Pixmap>(width_, height_);
+    clean_[i] = frames_[i]->Version();
+  }
+  pending_ = false;
+  if (picture)
+    DecodedPictures().insert(this);
+  else
+    source_.reset();
 }
 
 const PixmapRef& Image::HeldFrame(int frame) const {
-  if (source_) DecodeSource();
+  used_ = g_picture_clock;
+  if (pending_) DecodeSource();
   return frames_[frame];
+}
+
+bool Image::LetGo() const {
+  if (pending_ || !source_ || (flags_ & DYNAMICIMAGE)) return false;
+  for (int i = 0; i < Frames(); ++i) {
+    // Written since decoded, or shared: the file's bytes no longer stand for them.
+    if (frames_[i] && (frames_[i].use_count() > 1 || frames_[i]->Version() != clean_[i])) return false;
+    if (textures_[i] && textures_[i].use_count() > 1) return false;
+  }
+  for (int i = 0; i < Frames(); ++i) {
+    frames_[i].reset();
+    textures_[i].reset();
+  }
+  pending_ = true;
+  keep_pixels_ = false;
+  internal::ForgetDroppedPixels(this);
+  DecodedPictures().erase(this);
+  return true;
+}
+
+void LetIdlePicturesGo() {
+  ++g_picture_clock;
+  // A look every 32 frames is enough, and costs nothing the other 31.
+  if (g_picture_clock % 32 != 0) return;
+  std::vector<const Image*> idle;
+  for (const Image* image : DecodedPictures())
+    if (g_picture_clock - image->used_ > IdlePictureFrames) idle.push_back(image);
+  for (const Image* image : idle) image->LetGo();
+}
+
+size_t DecodedPictureCount() { return DecodedPictures().size(); }
+
+size_t DecodedPictureBytes() {
+  size_t bytes = 0;
+  for (const Image* image : DecodedPictures())
+    for (int i = 0; i < image->Frames(); ++i)
+      if (image->frames_[i] || image->textures_[i]) bytes += size_t(image->Width()) * size_t(image->Height()) * 4;
+  return bytes;
 }
 
 void SetMaskColor(int r, int g, int b) {
@@ -160,16 +219,20 @@ Image::Image(int width, int height, int frames, int flags)
 Image::~Image() {
   // Always: a frame read back since its drop leaves the image on the list.
   internal::ForgetDroppedPixels(this);
+  DecodedPictures().erase(this);
 }
 
 PixmapRef Image::Frame(int frame) const {
   if (frame < 0 || frame >= Frames()) return nullptr;
-  if (source_) DecodeSource();
+  used_ = g_picture_clock;
+  if (pending_) DecodeSource();
   keep_pixels_ = true;
   if (!frames_[frame]) {
     frames_[frame] = internal::ReadBackFrame(*this, frame);
     // Unreadable (no renderer): blank pixels beat a null the callers never expect.
     if (!frames_[frame]) frames_[frame] = std::make_shared<Pixmap>(width_, height_);
+    // What the texture showed is what the file gave.
+    if (size_t(frame) < clean_.size()) clean_[frame] = frames_[frame]->Version();
   }
   return frames_[frame];
 }
@@ -188,9 +251,12 @@ void Image::RestorePixels(int frame, PixmapRef pixels) const {
 
 void Image::SetFrame(int frame, PixmapRef pixmap) {
   if (frame < 0 || frame >= Frames() || !pixmap) return;
-  if (source_) DecodeSource();
+  if (pending_) DecodeSource();
   frames_[frame] = std::move(pixmap);
   textures_[frame].reset();
+  // A made picture from now on: its file no longer tells its pixels.
+  source_.reset();
+  DecodedPictures().erase(this);
 }
 
 std::shared_ptr<Image> Image::MirrorX() const {
@@ -203,13 +269,13 @@ std::shared_ptr<Image> Image::MirrorX() const {
 
 namespace {
 
-bool ReadPicture(Stream& stream, std::vector<uint8_t>& bytes, const std::string& what) {
+bool ReadPicture(Stream& stream, Bytes& bytes, const std::string& what) {
   if (ReadStreamBytes(stream, bytes, internal::kMaxPictureFile)) return true;
   std::fprintf(stderr, "LoadPixmap: %s: file too large for a picture\n", what.c_str());
   return false;
 }
 
-bool ReadPicture(const std::string& path, std::vector<uint8_t>& bytes) {
+bool ReadPicture(const std::string& path, Bytes& bytes) {
   StreamRef stream = OpenFileRead(path);
   if (!stream) {
     std::fprintf(stderr, "LoadPixmap: %s: cannot open\n", path.c_str());
@@ -230,7 +296,7 @@ Image::Source LaterSource(int flags) {
 
 // A strip of cells from picture bytes: a sound PNG is decoded on first use,
 // anything else now (so that a damaged file is refused here, as it always was).
-ImageRef StripFromBytes(std::vector<uint8_t> bytes, const std::string& what, int cell_w, int cell_h, int first,
+ImageRef StripFromBytes(Bytes bytes, const std::string& what, int cell_w, int cell_h, int first,
                         int frames, int flags, bool whole) {
   flags = ResolveFlags(flags);
   int w = 0, h = 0;
@@ -266,7 +332,7 @@ ImageRef StripFromBytes(std::vector<uint8_t> bytes, const std::string& what, int
   return CutStrip(pixmap, cell_w, cell_h, first, frames, flags);
 }
 
-ImageRef Pow2FromBytes(std::vector<uint8_t> bytes, const std::string& what, int flags) {
+ImageRef Pow2FromBytes(Bytes bytes, const std::string& what, int flags) {
   int w = 0, h = 0;
   if (internal::PngSoundForLater(bytes, w, h)) {
     Image::Source how = LaterSource(ResolveFlags(flags));
@@ -283,25 +349,25 @@ ImageRef Pow2FromBytes(std::vector<uint8_t> bytes, const std::string& what, int 
 }  // namespace
 
 ImageRef LoadImage(Stream& stream, int flags) {
-  std::vector<uint8_t> bytes;
+  Bytes bytes;
   if (!ReadPicture(stream, bytes, "stream")) return nullptr;
   return StripFromBytes(std::move(bytes), "stream", 0, 0, 0, 1, flags, true);
 }
 
 ImageRef LoadImage(const std::string& path, int flags) {
-  std::vector<uint8_t> bytes;
+  Bytes bytes;
   if (!ReadPicture(path, bytes)) return nullptr;
   return StripFromBytes(std::move(bytes), path, 0, 0, 0, 1, flags, true);
 }
 
 ImageRef LoadAnimImage(Stream& stream, int cell_w, int cell_h, int first, int frames, int flags) {
-  std::vector<uint8_t> bytes;
+  Bytes bytes;
   if (!ReadPicture(stream, bytes, "stream")) return nullptr;
   return StripFromBytes(std::move(bytes), "stream", cell_w, cell_h, first, frames, flags, false);
 }
 
 ImageRef LoadAnimImage(const std::string& path, int cell_w, int cell_h, int first, int frames, int flags) {
-  std::vector<uint8_t> bytes;
+  Bytes bytes;
   if (!ReadPicture(path, bytes)) return nullptr;
   return StripFromBytes(std::move(bytes), path, cell_w, cell_h, first, frames, flags, false);
 }
@@ -327,13 +393,13 @@ ImageRef CreateImage(int width, int height, int frames, int flags) {
 }
 
 ImageRef LoadImagePow2(Stream& stream, int flags) {
-  std::vector<uint8_t> bytes;
+  Bytes bytes;
   if (!ReadPicture(stream, bytes, "stream")) return nullptr;
   return Pow2FromBytes(std::move(bytes), "stream", flags);
 }
 
 ImageRef LoadImagePow2(const std::string& path, int flags) {
-  std::vector<uint8_t> bytes;
+  Bytes bytes;
   if (!ReadPicture(path, bytes)) return nullptr;
   return Pow2FromBytes(std::move(bytes), path, flags);
 }

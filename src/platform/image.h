@@ -133,11 +133,20 @@ class Image {
 
   // A loaded picture is decoded on its first use (drawn or its pixels asked
   // for), not when loaded: most are never shown in a session's first minutes.
+  // It keeps its file's bytes, and once nothing has drawn it or asked for its
+  // pixels for IdlePictureFrames frames (LetIdlePicturesGo) it goes back to
+  // them, its texture and pixels let go, unless its pixels were written or are
+  // held elsewhere: the next use decodes it again.
   struct Source;
-  bool Decoded() const { return !source_; }
+  bool Decoded() const { return !pending_; }
+  // Goes back to the file's bytes now when the rules above allow it
+  // (whatever the time since its last use); true when it did.
+  bool LetGo() const;
 
  private:
   friend struct PendingImage;
+  friend void LetIdlePicturesGo();
+  friend size_t DecodedPictureBytes();
   void DecodeSource() const;
   friend std::shared_ptr<Image> ImageFromPixmap(std::shared_ptr<Pixmap> pixmap, int flags);
   friend std::shared_ptr<Image> ImageFromFrames(int width, int height, std::vector<std::shared_ptr<Pixmap>> frames,
@@ -147,9 +156,22 @@ class Image {
   mutable std::vector<PixmapRef> frames_;
   mutable std::vector<std::shared_ptr<Texture>> textures_;
   mutable bool keep_pixels_ = false;
-  mutable std::shared_ptr<const Source> source_;
+  mutable std::shared_ptr<const Source> source_;  // null for a made image, or once written by SetFrame
+  mutable bool pending_ = false;                   // the frames wait to be decoded from source_
+  mutable uint64_t used_ = 0;                      // the picture clock at its last use
+  mutable std::vector<uint64_t> clean_;            // each frame's pixmap version as decoded
 };
 using ImageRef = std::shared_ptr<Image>;
+
+// Frames a decoded picture stays after its last use, and the clock they are
+// counted on: one tick per call of LetIdlePicturesGo, which the game's frame
+// loop makes once a frame (about 11 seconds at 55 frames a second).
+inline constexpr uint64_t IdlePictureFrames = 600;
+void LetIdlePicturesGo();
+// Pictures decoded from their files and held now (for tests and the soak).
+size_t DecodedPictureCount();
+// Bytes of pixels those pictures hold decoded, their textures' or their own.
+size_t DecodedPictureBytes();
 
 // One-frame image from a file or stream, with the mask colour and the auto handle.
 ImageRef LoadImage(Stream& stream, int flags = -1);

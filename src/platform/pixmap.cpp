@@ -42,7 +42,7 @@ constexpr long kMaxJpegMemory = 48L << 20;
 
 // Deflate expands at most 1032-fold, and a PNG row holds its pixels at the
 // header's bit depth and a filter byte: a small file cannot hold a large picture.
-bool PngFileHolds(int64_t w, int64_t h, const std::vector<uint8_t>& bytes) {
+bool PngFileHolds(int64_t w, int64_t h, const Bytes& bytes) {
   // begin_read accepted the file, so the header chunk comes first.
   const int depth = bytes[24], colour = bytes[25];
   const int channels = colour == 2 ? 3 : colour == 4 ? 2 : colour == 6 ? 4 : 1;
@@ -64,7 +64,7 @@ uint32_t BigEndian32(const uint8_t* p) {
 // libpng allocates a chunk's claimed length before it reads the chunk: a
 // few damaged bytes could ask for gigabytes. No chunk is longer than the
 // rest of the file.
-bool PngChunksFit(const std::vector<uint8_t>& bytes) {
+bool PngChunksFit(const Bytes& bytes) {
   for (size_t at = 8; bytes.size() - at >= 12;) {
     const uint32_t length = BigEndian32(&bytes[at]);
     if (length > bytes.size() - at - 12) return false;
@@ -78,7 +78,7 @@ void Fail(const std::string& what, const std::string& why) {
   std::fprintf(stderr, "LoadPixmap: %s: %s\n", what.c_str(), why.c_str());
 }
 
-PixmapRef DecodePNG(const std::vector<uint8_t>& bytes, const std::string& what) {
+PixmapRef DecodePNG(const Bytes& bytes, const std::string& what) {
   if (!PngChunksFit(bytes)) {
     Fail(what, "a chunk claims more than the file holds");
     return nullptr;
@@ -148,13 +148,16 @@ void JpegEmitMessage(j_common_ptr cinfo, int level) {
 void JpegOutputMessage(j_common_ptr) {}
 
 struct JpegJob {
-  std::vector<uint32_t> pixels;  // grows with the rows decoded, never by the claimed size
-  std::vector<uint8_t> row;
+  // Made at the picture's size once the file is known to be able to hold it
+  // (and it is within the largest picture taken): rows are decoded straight
+  // into it, with no copy and no growing buffer.
+  PixmapRef pixmap;
+  std::vector<uint8_t> row;  // a CMYK row before conversion
 };
 
 // Only plain data lives in this frame, so the error handler's longjmp back
 // into it skips no destructor.
-bool RunJpeg(const std::vector<uint8_t>& bytes, jpeg_decompress_struct& cinfo, JpegError& err, JpegJob& job) {
+bool RunJpeg(const Bytes& bytes, jpeg_decompress_struct& cinfo, JpegError& err, JpegJob& job) {
   if (setjmp(err.jump)) return false;
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
@@ -179,18 +182,18 @@ bool RunJpeg(const std::vector<uint8_t>& bytes, jpeg_decompress_struct& cinfo, J
     std::snprintf(err.message, sizeof err.message, "%s", TooLarge(cinfo.output_width, cinfo.output_height).c_str());
     return false;
   }
-  job.row.resize(size_t(cinfo.output_width) * 4);
-  const uint8_t* row = job.row.data();
+  job.pixmap = std::make_shared<Pixmap>(int(cinfo.output_width), int(cinfo.output_height));
+  if (job.pixmap->Width() != int(cinfo.output_width) || job.pixmap->Height() != int(cinfo.output_height)) return false;
+  if (cmyk) job.row.resize(size_t(cinfo.output_width) * 4);
+  uint32_t* const pixels = job.pixmap->Pixels();
   while (cinfo.output_scanline < cinfo.output_height) {
-    const size_t at = size_t(cinfo.output_scanline) * cinfo.output_width;
-    job.pixels.resize(at + cinfo.output_width);
-    uint32_t* dst = job.pixels.data() + at;
-    JSAMPROW rows[1] = {job.row.data()};
-    jpeg_read_scanlines(&cinfo, rows, 1);
-    if (!cmyk) {
-      std::memcpy(dst, row, size_t(cinfo.output_width) * 4);
-    } else {
+    uint32_t* dst = pixels + size_t(cinfo.output_scanline) * cinfo.output_width;
+    // BGRA bytes are 0xAARRGGBB words on a little-endian machine.
+    JSAMPROW rows[1] = {cmyk ? job.row.data() : reinterpret_cast<JSAMPROW>(dst)};
+    if (jpeg_read_scanlines(&cinfo, rows, 1) != 1) return false;
+    if (cmyk) {
       // Adobe writes CMYK inverted.
+      const uint8_t* row = job.row.data();
       for (size_t x = 0; x < cinfo.output_width; ++x) {
         const uint32_t c = row[x * 4], m = row[x * 4 + 1], yy = row[x * 4 + 2], k = row[x * 4 + 3];
         dst[x] = 0xFF000000u | ((c * k / 255) << 16) | ((m * k / 255) << 8) | (yy * k / 255);
@@ -201,7 +204,7 @@ bool RunJpeg(const std::vector<uint8_t>& bytes, jpeg_decompress_struct& cinfo, J
   return !err.damaged;
 }
 
-PixmapRef DecodeJPEG(const std::vector<uint8_t>& bytes, const std::string& what) {
+PixmapRef DecodeJPEG(const Bytes& bytes, const std::string& what) {
   jpeg_decompress_struct cinfo;
   std::memset(&cinfo, 0, sizeof cinfo);
   JpegError err;
@@ -212,20 +215,15 @@ PixmapRef DecodeJPEG(const std::vector<uint8_t>& bytes, const std::string& what)
   err.message[0] = 0;
   JpegJob job;
   const bool ok = RunJpeg(bytes, cinfo, err, job);
-  const int w = static_cast<int>(cinfo.output_width), h = static_cast<int>(cinfo.output_height);
   jpeg_destroy_decompress(&cinfo);
   if (!ok) {
     Fail(what, err.message[0] ? err.message : "corrupt JPEG");
     return nullptr;
   }
-  // Only now, with every row decoded, is a pixmap of the full size made.
-  auto pixmap = std::make_shared<Pixmap>(w, h);
-  if (pixmap->Width() != w || pixmap->Height() != h || job.pixels.size() != size_t(w) * size_t(h)) return nullptr;
-  std::memcpy(pixmap->Pixels(), job.pixels.data(), job.pixels.size() * 4);
-  return pixmap;
+  return job.pixmap;
 }
 
-PixmapRef Decode(const std::vector<uint8_t>& bytes, const std::string& what) {
+PixmapRef Decode(const Bytes& bytes, const std::string& what) {
   static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPng, 8) == 0) return DecodePNG(bytes, what);
   if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return DecodeJPEG(bytes, what);
@@ -235,11 +233,11 @@ PixmapRef Decode(const std::vector<uint8_t>& bytes, const std::string& what) {
 
 }  // namespace
 
-PixmapRef internal::DecodePicture(const std::vector<uint8_t>& bytes, const std::string& what) {
+PixmapRef internal::DecodePicture(const Bytes& bytes, const std::string& what) {
   return Decode(bytes, what);
 }
 
-bool internal::PngSoundForLater(const std::vector<uint8_t>& bytes, int& width, int& height) {
+bool internal::PngSoundForLater(const Bytes& bytes, int& width, int& height) {
   static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   // The header chunk first, then every chunk whole with its checksum, up to the end chunk.
   if (bytes.size() < 8 + 25 || std::memcmp(bytes.data(), kPng, 8) != 0 || std::memcmp(&bytes[12], "IHDR", 4) != 0)
@@ -324,7 +322,7 @@ void Pixmap::ApplyMask(int r, int g, int b) {
 }
 
 PixmapRef LoadPixmap(Stream& stream) {
-  std::vector<uint8_t> bytes;
+  Bytes bytes;
   if (!ReadStreamBytes(stream, bytes, internal::kMaxPictureFile)) {
     Fail("stream", "file too large for a picture");
     return nullptr;
@@ -338,7 +336,7 @@ PixmapRef LoadPixmap(const std::string& path) {
     Fail(path, "cannot open");
     return nullptr;
   }
-  std::vector<uint8_t> bytes;
+  Bytes bytes;
   if (!ReadStreamBytes(*stream, bytes, internal::kMaxPictureFile)) {
     Fail(path, "file too large for a picture");
     return nullptr;

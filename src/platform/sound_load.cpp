@@ -35,7 +35,7 @@ bool FrameCountFits(const std::string& name, int64_t frames) {
   return true;
 }
 
-bool StartsWith(const std::vector<uint8_t>& bytes, size_t at, const char* tag) {
+bool StartsWith(const Bytes& bytes, size_t at, const char* tag) {
   size_t n = std::strlen(tag);
   return bytes.size() >= at + n && std::memcmp(bytes.data() + at, tag, n) == 0;
 }
@@ -48,7 +48,7 @@ uint32_t Le32(const uint8_t* p) {
 
 // Every chunk up to the samples must fit in the file: SDL allocates what a
 // chunk claims before it reads, so a claimed 4 GB would be asked of memory.
-bool WavChunksFit(const std::vector<uint8_t>& d) {
+bool WavChunksFit(const Bytes& d) {
   size_t p = 12;
   while (p + 8 <= d.size()) {
     uint64_t size = Le32(d.data() + p + 4);
@@ -59,7 +59,7 @@ bool WavChunksFit(const std::vector<uint8_t>& d) {
   return false;
 }
 
-SoundRef DecodeWav(const std::vector<uint8_t>& bytes, bool loop, const std::string& name) {
+SoundRef DecodeWav(const Bytes& bytes, bool loop, const std::string& name) {
   if (!WavChunksFit(bytes)) {
     Fail(name, "WAV file is truncated");
     return nullptr;
@@ -137,7 +137,7 @@ SoundRef DecodeWav(const std::vector<uint8_t>& bytes, bool loop, const std::stri
 // ---- OGG Vorbis -----------------------------------------------------------
 
 struct MemorySource {
-  const std::vector<uint8_t>* bytes;
+  const Bytes* bytes;
   size_t pos;
 };
 
@@ -165,7 +165,7 @@ long MemTell(void* src) { return static_cast<long>(static_cast<MemorySource*>(sr
 
 // A file cut inside a page: vorbisfile would quietly play the part before
 // the cut, so it is caught here.
-bool OggTruncated(const std::vector<uint8_t>& d) {
+bool OggTruncated(const Bytes& d) {
   size_t p = 0;
   while (p < d.size()) {
     size_t left = d.size() - p;
@@ -181,7 +181,7 @@ bool OggTruncated(const std::vector<uint8_t>& d) {
   return false;
 }
 
-SoundRef DecodeOgg(const std::vector<uint8_t>& bytes, bool loop, const std::string& name) {
+SoundRef DecodeOgg(const Bytes& bytes, bool loop, const std::string& name) {
   if (OggTruncated(bytes)) {
     Fail(name, "OGG file is truncated");
     return nullptr;
@@ -280,7 +280,7 @@ SoundRef LoadSound(Stream& stream, bool loop, const std::string& name) {
     Fail(name, "file too large for a sound");
     return nullptr;
   }
-  std::vector<uint8_t> bytes = stream.ReadAll();
+  Bytes bytes = stream.ReadAll();
   if (StartsWith(bytes, 0, "RIFF") && StartsWith(bytes, 8, "WAVE")) return DecodeWav(bytes, loop, name);
   if (StartsWith(bytes, 0, "OggS")) return DecodeOgg(bytes, loop, name);
 
@@ -289,7 +289,7 @@ SoundRef LoadSound(Stream& stream, bool loop, const std::string& name) {
     std::lock_guard<std::mutex> lock(LoadersMutex());
     loaders = Loaders();
   }
-  auto file = OpenMemory(std::move(bytes));
+  auto file = OpenMemory(std::vector<uint8_t>(bytes.begin(), bytes.end()));
   for (const LoaderEntry& l : loaders) {
     file->Seek(0);
     if (SoundRef s = l.fn(*file)) {

@@ -87,8 +87,9 @@ std::string Stream::ReadLine() {
   }
 }
 
-std::vector<uint8_t> Stream::ReadAll() {
-  std::vector<uint8_t> out;
+Bytes Stream::ReadAll() {
+  // In chunks: a window's claimed size is not allocated before it is read.
+  Bytes out;
   constexpr size_t kChunk = 1 << 20;
   for (;;) {
     const int64_t left = Remaining();

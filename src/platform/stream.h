@@ -5,9 +5,35 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
+
+// Leaves elements default-initialised: a buffer about to be filled by a read
+// is not first written with zeros (a pass over memory and a fault per fresh
+// page, for nothing).
+template <class T>
+struct FillLaterAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = FillLaterAllocator<U>;
+  };
+  FillLaterAllocator() = default;
+  template <class U>
+  FillLaterAllocator(const FillLaterAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+// A file's bytes as read.
+using Bytes = std::vector<uint8_t, FillLaterAllocator<uint8_t>>;
 
 class Stream {
  public:
@@ -36,7 +62,7 @@ class Stream {
   // A line ending at LF, CR LF, a zero byte or the end; the ending is not kept.
   std::string ReadLine();
   // Everything from the position to the end.
-  std::vector<uint8_t> ReadAll();
+  Bytes ReadAll();
 
   bool WriteByte(uint8_t v);
   bool WriteShort(int16_t v);

@@ -34,6 +34,13 @@ void SplitBackdrop::Set(const platform::ImageRef& source) {
   }
 }
 
+void SplitBackdrop::Forget() {
+  source_ = top_ = body_ = nullptr;
+  body_top_ = 0;
+  top_lit_.Forget();
+  body_lit_.Forget();
+}
+
 void SplitBackdrop::Draw(int r, int g, int b, float x, float y, const std::vector<std::pair<int, int>>& bodyColumns) {
   platform::SetColor(255, 255, 255);
   if (body_) {

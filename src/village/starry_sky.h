@@ -19,6 +19,8 @@ class StarrySky {
   // the stars are taller than the sky.
   const platform::ImageRef& Get(const platform::ImageRef& sky, const platform::ImageRef& stars, int r, int g, int b,
                                 int alpha);
+  // Lets the picture go; the next Get makes it again.
+  void Forget() { *this = StarrySky(); }
 
  private:
   platform::ImageRef sky_, stars_;

@@ -54,6 +54,8 @@ const platform::ImageRef& TintedPicture::Get(const platform::ImageRef& source, i
   return tinted_;
 }
 
+void TintedPicture::Forget() { *this = TintedPicture(); }
+
 void DrawTinted(TintedPicture& lit, const platform::ImageRef& image, float x, float y) {
   if (!image) return;
   int r = 255, g = 255, b = 255;

@@ -17,6 +17,9 @@ class TintedPicture {
   // The same image while source and colour stay; null for a null source.
   // Draw it with the colour (255, 255, 255).
   const platform::ImageRef& Get(const platform::ImageRef& source, int r, int g, int b);
+  // Lets the copy and the source's pixels go (the village hidden); the next
+  // Get makes them again.
+  void Forget();
 
  private:
   platform::ImageRef source_;

@@ -283,7 +283,7 @@ TEST(Files, ReadsAreBoundedByTheReaderNotTheFile) {
   EXPECT_EQ(bytes, "0123456789ABCDE");
   EXPECT_FALSE(platform::ReadFileBytes(path, bytes));
   EXPECT_TRUE(bytes.empty());
-  std::vector<uint8_t> all;
+  platform::Bytes all;
   EXPECT_FALSE(platform::ReadStreamBytes(*platform::OpenFileRead(path), all, 1000));
   EXPECT_EQ(limit.Refused(), 0);
 }

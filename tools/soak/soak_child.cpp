@@ -10,7 +10,10 @@
 #include "app/startup.h"
 #include "frontend/main_menu.h"
 #include "platform/clock.h"
+#include "platform/events.h"
 #include "platform/frame_timer.h"
+#include "platform/image.h"
+#include "platform/input.h"
 #include "platform/system.h"
 #include "soak_heap.h"
 #include "soak_input.h"
@@ -28,10 +31,15 @@ struct ChildState {
   SoakTour* tour = nullptr;
   SoakWatch watch;
   long frame = 0;
-  long rss_early = 0;  // after a tenth of the frames, and after the tour
+  // Both readings are taken on the main menu, the game left alone there for
+  // kSettleFrames first: the early one after a tenth of the frames (and after
+  // the tour), the late one at the last frame. A run the game itself ended
+  // has no late reading.
+  long rss_early = 0;
   long rss_early_frame = 0;
   long rss_late = 0;
   HeapStats heap_early, heap_late;  // at the same two moments
+  long settle_until = 0;  // > frame: on the menu with no input until then
   bool quit_turned = false;  // the menu's quit is turned back (options.stay)
   long quits_turned_back = 0;
 };
@@ -47,8 +55,8 @@ void WriteStats(const ChildState& s, int quit, int exit_code, const std::string&
   if (!s.watch.first_bad.empty()) out << "first_bad " << s.watch.first_bad << "\n";
   out << "most_glue " << s.watch.most_glue << "\n";
   out << "rss_early " << s.rss_early << " " << s.rss_early_frame << "\n";
-  out << "rss_late " << (s.rss_late ? s.rss_late : ResidentKiB()) << "\n";
-  out << "live " << s.heap_early.live_kib << " " << (s.rss_late ? s.heap_late : ReadHeap()).live_kib << "\n";
+  out << "rss_late " << s.rss_late << "\n";
+  out << "live " << s.heap_early.live_kib << " " << s.heap_late.live_kib << "\n";
   out << "peak " << PeakResidentKiB() << "\n";
   out << "quits_turned_back " << s.quits_turned_back << "\n";
   const auto& c = s.input->counts();
@@ -91,26 +99,54 @@ void WriteProgress(const ChildState& s) {
 int g_virtual_ms = 0;
 constexpr int kFrameMs = 1000 / 55;
 
+// Frames on the main menu, with no input, before a reading: what the screen
+// left behind has outlived the pictures' idle time and gone back to its files.
+constexpr long kSettleFrames = static_cast<long>(platform::IdlePictureFrames) + 64;
+
+// Back to the main menu and hands off the input until `until`.
+void Settle(ChildState& s, long until) {
+  BackToMenu();
+  platform::InjectMouseButton(1, false);
+  platform::InjectMouseButton(2, false);
+  platform::InjectAppEvent(platform::AppEvent::FocusGained);
+  s.settle_until = until;
+}
+
+void TakeReading(long& rss, HeapStats& heap) {
+  HandBackFreed();
+  rss = ResidentKiB();
+  heap = ReadHeap();
+}
+
 int OnFrameWait() {
   ChildState& s = *g_child;
   g_virtual_ms += kFrameMs;
   s.watch.Frame(s.frame);
   ++s.frame;
   if (s.frame % 1000 == 0) WriteProgress(s);
-  if (!s.rss_early && s.frame >= std::max(1L, s.options.frames / 10) && (!s.tour || s.tour->Done())) {
-    HandBackFreed();
-    s.rss_early = ResidentKiB();
-    s.heap_early = ReadHeap();
-    s.rss_early_frame = s.frame;
+  // A run too short to settle twice reads where it stands.
+  const long settle = s.options.frames >= 4 * kSettleFrames ? kSettleFrames : 0;
+  if (!s.rss_early && s.settle_until == 0 && s.frame >= std::max(1L, s.options.frames / 10) &&
+      (!s.tour || s.tour->Done()) && s.frame + 2 * settle < s.options.frames) {
+    if (settle > 0) {
+      Settle(s, s.frame + settle);
+      return 1;
+    }
+    s.settle_until = s.frame;
   }
+  if (!s.rss_early && s.settle_until != 0 && s.frame >= s.settle_until) {
+    TakeReading(s.rss_early, s.heap_early);
+    s.rss_early_frame = s.frame;
+    s.settle_until = 0;
+  }
+  const bool settling = s.frame < s.settle_until;
   if (s.frame >= s.options.frames) {
-    HandBackFreed();
-    s.rss_late = ResidentKiB();
-    s.heap_late = ReadHeap();
+    TakeReading(s.rss_late, s.heap_late);
     WriteStats(s, 0, 0, s.options.stats_path);
     std::fflush(nullptr);
     std::exit(0);
   }
+  if (settling) return 1;
   if (s.options.stay && !s.quit_turned && kelp::ExitGameHook) {
     s.quit_turned = true;
     kelp::ExitGameHook = [] {
@@ -119,11 +155,11 @@ int OnFrameWait() {
       return 0;
     };
   }
-  // The last reading is taken where the first one was, on the main menu a
-  // frame after the tour's way back to it, so that the two compare what the
-  // game keeps, not what the screen of the moment holds.
-  if (s.tour && s.frame == s.options.frames - 1) {
-    BackToMenu();
+  // The last reading is taken where the first one was, on the main menu
+  // after the same wait, so that the two compare what the game keeps, not
+  // what the screen of the moment holds.
+  if (s.rss_early && s.frame == s.options.frames - settle - 1) {
+    Settle(s, s.options.frames + 1);
     return 1;
   }
   if (s.tour && s.options.tour_every > 0 && s.frame % s.options.tour_every == 0 && s.tour->Done()) s.tour->Again();
@@ -143,7 +179,8 @@ void RunChild(const ChildOptions& options) {
   if (options.tours > 0) state.tour = &tour;
   g_child = &state;
 
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  // Headless unless a video driver is named (a window to measure, under Xvfb).
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   kelp::SplashWaits = 0;
   kelp::FrameLimit = -1;

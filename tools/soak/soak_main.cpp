@@ -25,8 +25,10 @@
 //   --memory      the live heap (what the program holds allocated, as the
 //                 allocator counts it) and the resident set after the longest
 //                 run's last frame must each be within 10% of what they were
-//                 after a tenth of its frames (with the tour, both readings
-//                 are taken on the main menu)
+//                 after a tenth of its frames (and the tour); both readings
+//                 are taken on the main menu after the game was left alone
+//                 there for the pictures' idle time, and the first run's
+//                 quit brings the menu back instead of ending it
 //   --every-screen  every screen of the game must have been on show
 //   --readonly    the save folder is made read-only at a random moment of each
 //                 run and writable again after it
@@ -297,8 +299,11 @@ int main(int argc, char** argv) {
       exe = copy.executable.string();
       damaged = copy.what;
     }
+    // The first run lives through all its frames when it is long or its
+    // memory is checked: its last reading is then taken on the menu, never
+    // on the way out.
     const pid_t pid = StartChild(exe, budget, seed + static_cast<uint32_t>(run) * 7919u, stats, args, 0,
-                                 run == 0 && first > 0, run == 0 ? tours : 0,
+                                 run == 0 && (first > 0 || demands.memory), run == 0 ? tours : 0,
                                  run == 0 && tours > 0 ? tour_every : 0);
     // A read-only moment somewhere in the run's first seconds.
     const double readonly_after =

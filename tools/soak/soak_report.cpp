@@ -137,7 +137,8 @@ std::vector<std::string> Report::Missing() const {
 const RunResult* Report::Longest() const {
   const RunResult* longest = nullptr;
   for (const auto& r : runs_)
-    if (r.rss_early > 0 && (!longest || r.frames > longest->frames)) longest = &r;
+    // Only a run with both readings on the menu: one the game ended has no last one.
+    if (r.rss_early > 0 && r.rss_late > 0 && (!longest || r.frames > longest->frames)) longest = &r;
   return longest;
 }
 
@@ -157,7 +158,7 @@ bool Report::Passed(const Demands& demands) const {
   for (const auto& r : runs_)
     if (!r.ok || r.bad_particles) return false;
   if (demands.every_screen && !Missing().empty()) return false;
-  return !demands.memory || (MemoryGrowth() <= 0.10 && ResidentGrowth() <= 0.10);
+  return !demands.memory || (Longest() && MemoryGrowth() <= 0.10 && ResidentGrowth() <= 0.10);
 }
 
 void Report::Print(std::FILE* out, const std::string& work, const Demands& demands) const {
@@ -197,7 +198,7 @@ void Report::Print(std::FILE* out, const std::string& work, const Demands& deman
   std::fprintf(out, "peak memory: %ld KiB\n", peak);
   for (size_t i = 0; i < runs_.size(); ++i) {
     const auto& r = runs_[i];
-    std::fprintf(out, "run %zu (%s): %ld frames, resident %ld KiB after frame %ld, %ld KiB at the end%s%s%s\n", i,
+    std::fprintf(out, "run %zu (%s): %ld frames, resident %ld KiB after frame %ld, %ld KiB at the end (0: none)%s%s%s\n", i,
                  r.start.c_str(), r.frames, r.rss_early, r.rss_early_frame, r.rss_late,
                  r.quits_turned_back ? (", the menu's quit turned back " + std::to_string(r.quits_turned_back) + " times").c_str() : "",
                  r.ok ? "" : ", FAILED: ", r.ok ? "" : r.why.c_str());
@@ -211,9 +212,11 @@ void Report::Print(std::FILE* out, const std::string& work, const Demands& deman
     }
     if (!r.damaged.empty()) std::fprintf(out, "    damaged: %s%s\n", r.damaged.c_str(), r.quit ? " (the game ended itself)" : "");
   }
-  if (demands.memory)
+  if (demands.memory && Longest())
     std::fprintf(out, "memory growth of the longest run: live heap %+.1f%%, resident set %+.1f%%\n",
                  MemoryGrowth() * 100.0, ResidentGrowth() * 100.0);
+  else if (demands.memory)
+    std::fprintf(out, "memory: no run took both of its readings on the menu (too short, or the game ended it)\n");
   std::fprintf(out, "%s\n", Passed(demands) ? "PASSED" : "FAILED");
 }
 

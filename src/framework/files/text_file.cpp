@@ -79,7 +79,7 @@ int TextFileReader::EncodingDetector(const std::string& path) {
 }
 
 Ref<TextStream> TextFileReader::CreateStream(platform::Stream& stream, int detect, int encoding) {
-  std::vector<uint8_t> raw;
+  platform::Bytes raw;
   if (!platform::ReadStreamBytes(stream, raw, MaxTextFile)) return nullptr;
   const std::string_view bytes(reinterpret_cast<const char*>(raw.data()), raw.size());
   return New<TextStream>(bytes, detect ? DetectEncoding(bytes) : encoding);

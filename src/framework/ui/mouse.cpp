@@ -272,14 +272,14 @@ void InitCursor() {
 
 namespace {
 
-uint32_t Le16(const std::vector<uint8_t>& b, size_t at) { return b[at] | (b[at + 1] << 8); }
-uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+uint32_t Le16(const platform::Bytes& b, size_t at) { return b[at] | (b[at + 1] << 8); }
+uint32_t Le32(const platform::Bytes& b, size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
 // A bitmap entry: a BITMAPINFOHEADER, the colour rows bottom-up, then (for
 // 24 bits) the 1-bit transparency mask.
-platform::PixmapRef ReadIconBitmap(const std::vector<uint8_t>& b, size_t at, size_t size) {
+platform::PixmapRef ReadIconBitmap(const platform::Bytes& b, size_t at, size_t size) {
   if (size < 40) return nullptr;
   const uint32_t header = Le32(b, at);
   const int32_t width = static_cast<int32_t>(Le32(b, at + 4));
@@ -322,7 +322,7 @@ platform::PixmapRef ReadIconBitmap(const std::vector<uint8_t>& b, size_t at, siz
 
 }  // namespace
 
-platform::PixmapRef ReadIconFile(const std::vector<uint8_t>& b) {
+platform::PixmapRef ReadIconFile(const platform::Bytes& b) {
   if (b.size() < 6 + 16 || Le16(b, 0) != 0 || Le16(b, 2) != 1 || Le16(b, 4) == 0) return nullptr;
   const size_t size = Le32(b, 6 + 8), offset = Le32(b, 6 + 12);
   if (offset >= b.size() || size > b.size() - offset) return nullptr;

@@ -89,7 +89,7 @@ void HideCursorFlushInput();
 void SetWindowIconFromFile(const std::string& file);
 // The first picture of an icon file (PNG or 24/32-bit bitmap entries); null
 // when the bytes are no icon file or the picture is damaged.
-platform::PixmapRef ReadIconFile(const std::vector<uint8_t>& bytes);
+platform::PixmapRef ReadIconFile(const platform::Bytes& bytes);
 void CenterActiveWindow();
 void CenterWindow();
 // The system pointer's look, by Windows cursor id.

@@ -257,6 +257,37 @@ TEST_F(Resources, ScopeLoadsInOrderWithProgressBeforeEachAndLogs) {
   EXPECT_NE(LogText().find("load scope  \"nothing\" finished. "), std::string::npos);
 }
 
+// The intro comic's scope let go frees its pictures, decoded or not; the
+// pictures of another scope stay.
+TEST_F(Resources, AScopeLetGoFreesItsPictures) {
+  SavePng("data/page.png", 8, 6, 0xFF336699u);
+  SavePng("data/strip.png", 12, 5, 0xFF00FF00u);
+  SavePng("data/menu.png", 4, 4, 0xFF102030u);
+  ReadList(R"(<list>
+  <resources id="Comics">
+    <image id="IMAGE_PAGE" path="data/page.png"/>
+    <animimage id="IMAGE_STRIP" path="data/strip.png" width="4" height="5" frames="3"/>
+  </resources>
+  <resources id="Menu"><image id="IMAGE_MENU" path="data/menu.png"/></resources>
+</list>)");
+  const size_t before = platform::DecodedPictureCount();
+  ResManager->LoadScope("Menu");
+  ResManager->LoadScope("Comics");
+  std::weak_ptr<platform::Image> page = ResManager->GetImage("IMAGE_PAGE"),
+                                 strip = ResManager->GetImage("IMAGE_STRIP");
+  const platform::ImageRef menu = ResManager->GetImage("IMAGE_MENU");
+  ASSERT_FALSE(page.expired());
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(page.lock()->Frame(0)->ReadPixel(1, 1), 0xFF336699u);
+  EXPECT_EQ(menu->Frame(0)->ReadPixel(1, 1), 0xFF102030u);
+  EXPECT_EQ(platform::DecodedPictureCount(), before + 2);
+  ResManager->UnLoadScope("Comics");
+  EXPECT_TRUE(page.expired());
+  EXPECT_TRUE(strip.expired()) << "never decoded, freed all the same";
+  EXPECT_EQ(platform::DecodedPictureCount(), before + 1);
+  EXPECT_TRUE(ResManager->GetImage("IMAGE_MENU"));
+}
+
 TEST_F(Resources, LookupsPickAmongDuplicatesAndCheckTheKind) {
   ReadList(R"(<list><resources id="Init">
     <music id="MUSIC_X" path="one.ogg"/>

@@ -441,7 +441,7 @@ std::string Bitmap(int bits, bool mask) {
 }
 
 platform::PixmapRef Read(const std::string& bytes) {
-  return ReadIconFile(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  return ReadIconFile(platform::Bytes(bytes.begin(), bytes.end()));
 }
 
 TEST(IconFile, FirstPictureOfPngAndBitmapEntries) {

@@ -1,0 +1,99 @@
+// Pictures decoded from their files go back to the files' bytes once nothing
+// has drawn them or read their pixels for a while, and are decoded again,
+// alike, when next drawn; pictures whose pixels were written or are held
+// elsewhere stay.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/draw.h"
+#include "platform/graphics_state.h"
+#include "platform/image.h"
+#include "platform/window.h"
+#include "test_env.h"
+
+using namespace platform;
+
+namespace {
+
+// A picture file of w x h whose every pixel differs from its neighbours.
+Bytes PictureFile(const testenv::TempDir& dir, int w, int h, uint32_t seed) {
+  Pixmap p(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) p.WritePixel(x, y, 0xFF000000u | ((seed * 2654435761u + uint32_t(x * 131 + y * 7)) & 0xFFFFFFu));
+  const std::string path = dir / ("p" + std::to_string(seed) + ".png");
+  EXPECT_TRUE(SavePixmapPNG(p, path));
+  return OpenFileRead(path)->ReadAll();
+}
+
+ImageRef Loaded(const Bytes& file) { return LoadImage(*OpenMemory(std::vector<uint8_t>(file.begin(), file.end())), 0); }
+
+class IdlePictures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(OpenGraphics(160, 120, 0, 60, true));
+    ResetDrawState();
+    SetAutoMidHandle(false);
+  }
+  void TearDown() override {
+    SetAutoMidHandle(true);
+    CloseGraphics();
+    ResetDrawState();
+  }
+  // The picture clock run past the idle time, `drawn` drawn every frame.
+  static void Frames(uint64_t n, const ImageRef& drawn = nullptr) {
+    for (uint64_t i = 0; i < n; ++i) {
+      if (drawn) DrawImage(drawn, 0, 0);
+      LetIdlePicturesGo();
+    }
+  }
+  static uint32_t Shown(const ImageRef& image) {
+    Cls();
+    DrawImage(image, 0, 0);
+    return GrabCanvas()->ReadPixel(5, 3);
+  }
+  testenv::TempDir dir_;
+};
+
+TEST_F(IdlePictures, ALeftPictureGoesBackToItsFileAndDrawsAlikeAgain) {
+  const size_t before = DecodedPictureCount(), bytes_before = DecodedPictureBytes();
+  ImageRef shown = Loaded(PictureFile(dir_, 16, 8, 1)), left = Loaded(PictureFile(dir_, 32, 16, 2));
+  const uint32_t left_pixel = Shown(left);
+  Shown(shown);
+  EXPECT_EQ(DecodedPictureCount(), before + 2);
+  EXPECT_EQ(DecodedPictureBytes() - bytes_before, size_t(16 * 8 + 32 * 16) * 4);
+
+  Frames(IdlePictureFrames / 2, shown);
+  EXPECT_TRUE(left->Decoded()) << "not idle long enough";
+  Frames(IdlePictureFrames, shown);
+  EXPECT_TRUE(shown->Decoded()) << "drawn every frame";
+  EXPECT_FALSE(left->Decoded());
+  EXPECT_EQ(DecodedPictureCount(), before + 1);
+  EXPECT_EQ(DecodedPictureBytes() - bytes_before, size_t(16 * 8) * 4);
+
+  EXPECT_EQ(Shown(left), left_pixel);
+  EXPECT_TRUE(left->Decoded());
+  // Its pixels asked for and let go again: nothing holds them, it can go.
+  EXPECT_EQ(left->Frame(0)->ReadPixel(5, 3), left_pixel);
+  EXPECT_TRUE(left->LetGo());
+  EXPECT_EQ(left->Frame(0)->ReadPixel(5, 3), left_pixel);
+  left.reset();
+  EXPECT_EQ(DecodedPictureCount(), before + 1) << "a picture destroyed leaves the list";
+}
+
+// What the file can no longer tell, or someone else still reads, stays.
+TEST_F(IdlePictures, WrittenSharedAndReplacedPicturesStay) {
+  ImageRef written = Loaded(PictureFile(dir_, 16, 8, 3)), shared = Loaded(PictureFile(dir_, 16, 8, 4)),
+           replaced = Loaded(PictureFile(dir_, 16, 8, 5));
+  written->Frame(0)->WritePixel(5, 3, 0xFF123456u);
+  const PixmapRef held = shared->Frame(0);
+  replaced->SetFrame(0, std::make_shared<Pixmap>(16, 8));
+  for (const ImageRef& image : {written, shared, replaced}) Shown(image);
+  Frames(IdlePictureFrames + 64);
+  for (const ImageRef& image : {written, shared, replaced}) EXPECT_FALSE(image->LetGo());
+  EXPECT_TRUE(written->Decoded());
+  EXPECT_EQ(Shown(written) & 0xFFFFFFu, 0x123456u);
+  EXPECT_EQ(held.use_count(), 2) << "the reader's pixels are still the picture's";
+}
+
+}  // namespace
