@@ -5,6 +5,7 @@
 // stage afresh and saves a sound block in its place.
 #include "road_support.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "framework/ui/input_box.h"
@@ -154,6 +155,135 @@ TEST_F(VillageRestore, AVillageSavedMidStageComesBackTheSameAndADamagedOneStarts
   EXPECT_NE(afresh.find("villager 2000 "), std::string::npos) << "Ell is back for the stage: " << afresh;
   // The fresh village was saved in its place, and comes back whole next time.
   EXPECT_EQ(Continue(), afresh);
+}
+
+// What a visit's purchase leaves: the coins and points after it, the buildings
+// that stand and who lives in the village.
+struct Purchase {
+  int coins = -1, points = -1, stage = -1, level = -1;
+  std::vector<std::string> built, villagers;
+  bool operator==(const Purchase&) const = default;
+};
+
+Purchase Now() {
+  return {Player->money, Player->scores, GameScreen->Stage, GameScreen->Level, Built(), Villagers()};
+}
+
+std::ostream& operator<<(std::ostream& out, const Purchase& p) {
+  out << "coins " << p.coins << " points " << p.points << " stage " << p.stage << " level " << p.level << " built";
+  for (const std::string& b : p.built) out << " " << b;
+  return out << " villagers " << p.villagers.size();
+}
+
+TEST_F(VillageRestore, APurchaseIsKeptWhicheverWayTheGameIsLeft) {
+  // How the player leaves after buying: the panel's menu and then the main
+  // menu's quit sign, or the window closed while the building still goes up.
+  enum class Leave { MenuThenQuit, CloseWhileBuilding };
+  enum Step { NAME, VISIT, BUYING, MENU, YES, QUIT, QUIT_YES, GONE };
+  Purchase bought;
+  const auto play = [&](Leave leave, bool newPlayer) {
+    Fresh(6000);
+    Hand hand;
+    VillageHand villageHand(hand);
+    villageHand.play = false;
+    RoadSteps<Step> road;
+    road.Go(newPlayer ? NAME : MENU);
+    bool started = false;  // in the village, from the main menu's start and the map
+    DriveRoad(road, hand, [&] {
+      if (road.at == NAME && Find<TInputBox2>() && road.since > 120) {
+        TypeName(hand);
+        road.Go(VISIT);
+      } else if (road.at == VISIT && !Find<TInputBox2>() && Player->Profile && MainMenuScreen->UserInputEnabled) {
+        // Stage 2's village, reached as a won stage 1 reaches it, with coins to spend.
+        Player->money = 3000;
+        MainMenuScreen->SetHided(1);
+        TLevel::SetLevel(FirstLevelOf(2));
+        VillageScreen->SetHided(0);
+        road.Go(BUYING);
+      } else if (road.at == MENU && !started && MainMenuScreen->Visible && MainMenuScreen->UserInputEnabled &&
+                 road.since > 120) {
+        const TPhysButton& start = *MainMenuScreen->Buttons.front();
+        hand.Click(X(start.Center->x), start.Center->y);
+        road.since = 0;
+      } else if (road.at == MENU && !started && MapScreen->Visible && road.since > 200) {
+        hand.ClickOn(*MapScreen->Button_CONTINUE);
+        started = true;
+        road.Go(BUYING);
+      } else if (road.at == BUYING && VillageScreen->Visible) {
+        villageHand.Act();
+        bool goingUp = false;
+        for (const Ref<TUpgrade>& u : Upgrades) goingUp = goingUp || u->building;
+        if (leave == Leave::CloseWhileBuilding && goingUp) {
+          platform::InjectAppEvent(platform::AppEvent::CloseRequest);
+          road.Go(GONE);
+        } else if (leave == Leave::MenuThenQuit && FinishedBuildCount > 0 && !goingUp && !VillageDialogActive &&
+                   VillageScreen->Panel && VillageScreen->Panel->Arrived && VillageScreen->UserInputEnable) {
+          bought = Now();
+          hand.ClickOn(*VillageScreen->Panel->Button_MENU);
+          road.Go(YES);
+        }
+      } else if (road.at == YES && road.since > 30) {
+        if (const Ref<TMessageBox> box = Find<TMessageBox>(); box && box->Button_1) {
+          hand.ClickOn(*box->Button_1);
+          road.Go(QUIT);
+        }
+      } else if (road.at == QUIT && MainMenuScreen->Visible && MainMenuScreen->UserInputEnabled && road.since > 120) {
+        const TPhysButton& quit = *MainMenuScreen->Buttons.back();
+        hand.Click(X(quit.Center->x), quit.Center->y);
+        road.Go(QUIT_YES);
+      } else if (road.at == QUIT_YES && road.since > 30) {
+        if (const Ref<TMessageBox> box = Find<TMessageBox>(); box && box->Button_1) {
+          hand.ClickOn(*box->Button_1);
+          road.Go(GONE);
+        }
+      }
+    });
+    GameMain();
+    Close();
+    return road.at;
+  };
+
+  // A new player buys a house in stage 2's village and leaves by the menus.
+  ASSERT_EQ(play(Leave::MenuThenQuit, true), GONE);
+  ASSERT_FALSE(bought.built.empty()) << "nothing was built";
+  EXPECT_LT(bought.coins, 3000);
+  Purchase arrived;
+  const auto arrive = [&] {
+    Fresh(3000);
+    Hand hand;
+    int step = 0, since = 0;
+    FrameProbe = [&](int) {
+      ++since;
+      if (hand.Busy()) return hand.Step();
+      if (step == 0 && MainMenuScreen->Visible && MainMenuScreen->UserInputEnabled && since > 120) {
+        const TPhysButton& start = *MainMenuScreen->Buttons.front();
+        hand.Click(X(start.Center->x), start.Center->y);
+        step = 1;
+      } else if (step == 1 && MapScreen->Visible && since > 200) {
+        hand.ClickOn(*MapScreen->Button_CONTINUE);
+        step = 2;
+      } else if (step == 2 && VillageScreen->Visible) {
+        arrived = Now();
+        platform::InjectAppEvent(platform::AppEvent::CloseRequest);
+        step = 3;
+      }
+    };
+    GameMain();
+    Close();
+  };
+  arrive();
+  EXPECT_EQ(arrived, bought) << "the house stands, its coins spent, and the arrival is not made again";
+
+  // Started again, the player buys once more and closes the window while the
+  // building goes up: it stands at the next start, paid for.
+  ASSERT_EQ(play(Leave::CloseWhileBuilding, false), GONE);
+  arrive();
+  EXPECT_GT(arrived.built.size(), bought.built.size()) << arrived;
+  EXPECT_TRUE(std::includes(arrived.built.begin(), arrived.built.end(), bought.built.begin(), bought.built.end()))
+      << arrived;
+  EXPECT_LT(arrived.coins, bought.coins);
+  EXPECT_EQ(arrived.villagers, bought.villagers);
+  EXPECT_EQ(arrived.stage, 2);
 }
 
 }  // namespace
