@@ -88,13 +88,15 @@ int OpeningDialog(int stage, int round, int gameMode) {
   return it == table.end() ? 0 : it->second;
 }
 
+// A stage's closing dialog (kind 2) stands at its last round: stage 2 has
+// three rounds in this campaign and stage 34 two.
 TClosingDialog ClosingDialog(int stage, int round) {
   static const std::map<std::pair<int, int>, TClosingDialog> table = {
-      {{1, 2}, {1006, 4000, 2}},  {{2, 2}, {1010, 4000, 2}},  {{3, 2}, {1013, 4000, 2}},
+      {{1, 2}, {1006, 4000, 2}},  {{2, 3}, {1010, 4000, 2}},  {{3, 2}, {1013, 4000, 2}},
       {{5, 2}, {1018, 4000, 2}},  {{6, 2}, {1023, 4000, 2}},  {{8, 2}, {1027, 4000, 2}},
       {{11, 1}, {1034, 1000, 3}}, {{11, 2}, {1036, 4000, 2}}, {{12, 2}, {1050, 4000, 2}},
       {{15, 2}, {1040, 4000, 2}}, {{16, 1}, {1046, 4000, 2}}, {{17, 2}, {2008, 4000, 2}},
-      {{34, 1}, {2031, 4000, 2}}};
+      {{34, 2}, {2031, 4000, 2}}};
   const auto it = table.find({stage, round});
   return it == table.end() ? TClosingDialog{} : it->second;
 }
@@ -335,11 +337,15 @@ void TGame::StartText() {
   if (RedLine) RedLine->Start(1800);
 }
 
+int EndTextEntry(int customLevel, int level, int stage) {
+  if (customLevel == 1) return 4;
+  if (customLevel != 0) return 0;
+  // A stage may have one, two or three rounds: only its last completes it.
+  return TLevel::GetInfo(level + 1, 0) == stage ? 5 : 4;
+}
+
 void TGame::EndText() {
-  if (CustomLevel == 0)
-    FlyText(GameTexts[Round == 1 ? 5 : 4], 230, 1200, 0, 0, 1);
-  else if (CustomLevel == 1)
-    FlyText(GameTexts[4], 230, 1200, 0, 0, 1);
+  if (const int entry = EndTextEntry(CustomLevel, Level, Stage)) FlyText(GameTexts[entry], 230, 1200, 0, 0, 1);
 }
 
 }  // namespace kelp
