@@ -177,38 +177,43 @@ std::ostream& operator<<(std::ostream& out, const Purchase& p) {
 
 TEST_F(VillageRestore, APurchaseIsKeptWhicheverWayTheGameIsLeft) {
   // How the player leaves after buying: the panel's menu and then the main
-  // menu's quit sign, or the window closed while the building still goes up.
-  enum class Leave { MenuThenQuit, CloseWhileBuilding };
-  enum Step { NAME, VISIT, BUYING, MENU, YES, QUIT, QUIT_YES, GONE };
-  Purchase bought;
+  // menu's quit sign; Escape while the building still goes up, to the main
+  // menu and straight back to the village; or the window closed while it
+  // goes up.
+  enum class Leave { MenuThenQuit, EscapeWhileBuildingAndBack, CloseWhileBuilding };
+  enum Step { NAME, VISIT, START, MAP, BUYING, YES, QUIT, QUIT_YES, BACK, GONE };
+  Purchase bought, back;
   const auto play = [&](Leave leave, bool newPlayer) {
-    Fresh(6000);
+    Fresh(8000);
     Hand hand;
     VillageHand villageHand(hand);
     villageHand.play = false;
     RoadSteps<Step> road;
-    road.Go(newPlayer ? NAME : MENU);
-    bool started = false;  // in the village, from the main menu's start and the map
+    road.Go(newPlayer ? NAME : START);
+    bool left = false;  // the village was left for the main menu
     DriveRoad(road, hand, [&] {
       if (road.at == NAME && Find<TInputBox2>() && road.since > 120) {
         TypeName(hand);
         road.Go(VISIT);
       } else if (road.at == VISIT && !Find<TInputBox2>() && Player->Profile && MainMenuScreen->UserInputEnabled) {
-        // Stage 2's village, reached as a won stage 1 reaches it, with coins to spend.
+        // The village of stage 4, reached as a won stage 3 reaches it, with coins to spend.
         Player->money = 3000;
         MainMenuScreen->SetHided(1);
-        TLevel::SetLevel(FirstLevelOf(2));
+        TLevel::SetLevel(FirstLevelOf(kStage));
         VillageScreen->SetHided(0);
         road.Go(BUYING);
-      } else if (road.at == MENU && !started && MainMenuScreen->Visible && MainMenuScreen->UserInputEnabled &&
+      } else if (road.at == START && MainMenuScreen->Visible && MainMenuScreen->UserInputEnabled &&
                  road.since > 120) {
         const TPhysButton& start = *MainMenuScreen->Buttons.front();
         hand.Click(X(start.Center->x), start.Center->y);
-        road.since = 0;
-      } else if (road.at == MENU && !started && MapScreen->Visible && road.since > 200) {
+        road.Go(MAP);
+      } else if (road.at == MAP && MapScreen->Visible && road.since > 200) {
         hand.ClickOn(*MapScreen->Button_CONTINUE);
-        started = true;
-        road.Go(BUYING);
+        road.Go(left ? BACK : BUYING);
+      } else if (road.at == BACK && VillageScreen->Visible) {
+        back = Now();
+        platform::InjectAppEvent(platform::AppEvent::CloseRequest);
+        road.Go(GONE);
       } else if (road.at == BUYING && VillageScreen->Visible) {
         villageHand.Act();
         bool goingUp = false;
@@ -216,6 +221,9 @@ TEST_F(VillageRestore, APurchaseIsKeptWhicheverWayTheGameIsLeft) {
         if (leave == Leave::CloseWhileBuilding && goingUp) {
           platform::InjectAppEvent(platform::AppEvent::CloseRequest);
           road.Go(GONE);
+        } else if (leave == Leave::EscapeWhileBuildingAndBack && goingUp) {
+          hand.Key(platform::VK_ESCAPE);
+          road.Go(YES);
         } else if (leave == Leave::MenuThenQuit && FinishedBuildCount > 0 && !goingUp && !VillageDialogActive &&
                    VillageScreen->Panel && VillageScreen->Panel->Arrived && VillageScreen->UserInputEnable) {
           bought = Now();
@@ -225,7 +233,8 @@ TEST_F(VillageRestore, APurchaseIsKeptWhicheverWayTheGameIsLeft) {
       } else if (road.at == YES && road.since > 30) {
         if (const Ref<TMessageBox> box = Find<TMessageBox>(); box && box->Button_1) {
           hand.ClickOn(*box->Button_1);
-          road.Go(QUIT);
+          left = true;
+          road.Go(leave == Leave::MenuThenQuit ? QUIT : START);
         }
       } else if (road.at == QUIT && MainMenuScreen->Visible && MainMenuScreen->UserInputEnabled && road.since > 120) {
         const TPhysButton& quit = *MainMenuScreen->Buttons.back();
@@ -242,11 +251,6 @@ TEST_F(VillageRestore, APurchaseIsKeptWhicheverWayTheGameIsLeft) {
     Close();
     return road.at;
   };
-
-  // A new player buys a house in stage 2's village and leaves by the menus.
-  ASSERT_EQ(play(Leave::MenuThenQuit, true), GONE);
-  ASSERT_FALSE(bought.built.empty()) << "nothing was built";
-  EXPECT_LT(bought.coins, 3000);
   Purchase arrived;
   const auto arrive = [&] {
     Fresh(3000);
@@ -271,19 +275,33 @@ TEST_F(VillageRestore, APurchaseIsKeptWhicheverWayTheGameIsLeft) {
     GameMain();
     Close();
   };
+  const auto stands = [](const Purchase& now, const Purchase& before) {
+    return now.built.size() > before.built.size() &&
+           std::includes(now.built.begin(), now.built.end(), before.built.begin(), before.built.end());
+  };
+
+  // A new player buys a house in stage 4's village and leaves by the menus.
+  ASSERT_EQ(play(Leave::MenuThenQuit, true), GONE);
+  ASSERT_FALSE(bought.built.empty()) << "nothing was built";
+  EXPECT_LT(bought.coins, 3000);
   arrive();
   EXPECT_EQ(arrived, bought) << "the house stands, its coins spent, and the arrival is not made again";
 
-  // Started again, the player buys once more and closes the window while the
-  // building goes up: it stands at the next start, paid for.
+  // Started again, the player buys once more and leaves for the main menu
+  // while it goes up, and comes straight back: it stands, paid for.
+  ASSERT_EQ(play(Leave::EscapeWhileBuildingAndBack, false), GONE);
+  EXPECT_TRUE(stands(back, bought)) << back;
+  EXPECT_LT(back.coins, bought.coins);
+  EXPECT_EQ(back.villagers, bought.villagers);
+
+  // Once more, and the window is closed while the building goes up: it
+  // stands at the next start, paid for.
   ASSERT_EQ(play(Leave::CloseWhileBuilding, false), GONE);
   arrive();
-  EXPECT_GT(arrived.built.size(), bought.built.size()) << arrived;
-  EXPECT_TRUE(std::includes(arrived.built.begin(), arrived.built.end(), bought.built.begin(), bought.built.end()))
-      << arrived;
-  EXPECT_LT(arrived.coins, bought.coins);
+  EXPECT_TRUE(stands(arrived, back)) << arrived;
+  EXPECT_LT(arrived.coins, back.coins);
   EXPECT_EQ(arrived.villagers, bought.villagers);
-  EXPECT_EQ(arrived.stage, 2);
+  EXPECT_EQ(arrived.stage, kStage);
 }
 
 }  // namespace
