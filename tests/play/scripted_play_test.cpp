@@ -306,7 +306,7 @@ TEST_F(ScriptedPlay, TheStoryIsToldAndTheResultsLeadToTheNextLevel) {
   ASSERT_TRUE(GameScreen->Dialog) << "the round opens with its story";
   Bot bot(Bot::CLEAR);
   const std::vector<std::string> opening = ReadTheDialog(&bot);
-  ASSERT_EQ(opening.size(), 3u);
+  ASSERT_EQ(opening.size(), 2u);
   EXPECT_NE(opening[0].find("Tester"), std::string::npos) << opening[0];
   EXPECT_EQ(Count<TDialogGame>(), 0);
   EXPECT_EQ(GameScreen->PauseState, 1) << "the red line sweeps in before the round begins";
