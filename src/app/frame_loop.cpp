@@ -22,6 +22,7 @@
 #include "platform/single_instance.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "village/upgrade.h"
 #include "world/resource_bindings.h"
 
 namespace kelp {
@@ -248,6 +249,8 @@ void PauseOverlay(int entering) {
 }
 
 int ExitGame() {
+  // A building paid for but still going up is finished, and with it saved.
+  TUpgrade::FinishRunningBuilds();
   auto finish = [] {
     WriteLog("Total play time: " + std::to_string(TotalPlayTime / 60000) + " min " +
                  std::to_string((TotalPlayTime / 1000) % 60) + " sec",

@@ -78,6 +78,10 @@ struct TClosingDialog {
   int id = 0, delay = 0, kind = 0;
 };
 TClosingDialog ClosingDialog(int stage, int round);
+// The game text that ends a won round: "Round complete!" while the campaign
+// stage has rounds to come, "Stage complete!" after its last round, "Level
+// complete!" after a level-select level, 0 (none) in any other game.
+int EndTextEntry(int customLevel, int level);
 
 // The time limit L adjusted to the player's skill S: unchanged unless
 // 0 < S < 1; above 0.8 up to 1.5 L, below it down to 0.5 L.

@@ -89,13 +89,15 @@ int OpeningDialog(int stage, int round, int gameMode) {
   return it == table.end() ? 0 : it->second;
 }
 
+// A stage's closing dialog (kind 2) stands at its last round: stage 2 has
+// three rounds in this campaign and stage 34 two.
 TClosingDialog ClosingDialog(int stage, int round) {
   static const std::map<std::pair<int, int>, TClosingDialog> table = {
-      {{1, 2}, {1006, 4000, 2}},  {{2, 2}, {1010, 4000, 2}},  {{3, 2}, {1013, 4000, 2}},
+      {{1, 2}, {1006, 4000, 2}},  {{2, 3}, {1010, 4000, 2}},  {{3, 2}, {1013, 4000, 2}},
       {{5, 2}, {1018, 4000, 2}},  {{6, 2}, {1023, 4000, 2}},  {{8, 2}, {1027, 4000, 2}},
       {{11, 1}, {1034, 1000, 3}}, {{11, 2}, {1036, 4000, 2}}, {{12, 2}, {1050, 4000, 2}},
       {{15, 2}, {1040, 4000, 2}}, {{16, 1}, {1046, 4000, 2}}, {{17, 2}, {2008, 4000, 2}},
-      {{34, 1}, {2031, 4000, 2}}};
+      {{34, 2}, {2031, 4000, 2}}};
   const auto it = table.find({stage, round});
   return it == table.end() ? TClosingDialog{} : it->second;
 }
@@ -335,13 +337,16 @@ void TGame::StartText() {
 
 // What was won: the round, the stage with its last round, or the level of a
 // level-select game.
-int TGame::EndTextEntry() const {
-  if (CustomLevel == 1) return words::kLevelComplete;
-  if (CustomLevel != 0) return 0;
-  return LastRoundOfStage() ? words::kStageComplete : words::kRoundComplete;
-}
+int TGame::EndTextEntry() const { return kelp::EndTextEntry(CustomLevel, Level); }
 
-bool TGame::LastRoundOfStage() const { return TLevel::GetInfo(Level + 1, 0) > TLevel::GetInfo(Level, 0); }
+bool TGame::LastRoundOfStage() const { return TLevel::GetInfo(Level + 1, 0) != TLevel::GetInfo(Level, 0); }
+
+int EndTextEntry(int customLevel, int level) {
+  if (customLevel == 1) return words::kLevelComplete;
+  if (customLevel != 0) return 0;
+  // A stage may have one, two or three rounds: only its last completes it.
+  return TLevel::GetInfo(level + 1, 0) != TLevel::GetInfo(level, 0) ? words::kStageComplete : words::kRoundComplete;
+}
 
 void TGame::EndText() {
   if (const int entry = EndTextEntry()) FlyText(GameTexts[entry], 230, 1200, 0, 0, 1);

@@ -23,7 +23,8 @@ struct TVillageStoryLinks {
   // Every village dialog on screen leaves (the village hides).
   std::function<void()> ClearDialogs;
   // The save game: the stage of the saved village (0 when there is none to
-  // restore), restoring it (villagers, buildings, trophies, day), saving.
+  // restore), restoring it (villagers, buildings, trophies, day), saving (on
+  // arriving at a new stage and when a building is finished).
   std::function<int()> SavedStage;
   std::function<int()> RestoreSaved;
   std::function<void()> SaveProfile;

@@ -110,6 +110,9 @@ class TUpgrade : public Object, public std::enable_shared_from_this<TUpgrade> {
   void StopSmoke();
 
   static void Clear();
+  // Every building still going up stands at once (BuildFinish), so a game
+  // left in the middle of a construction keeps what was bought.
+  static void FinishRunningBuilds();
   // The building of the picture at `path` with its companions, appended to
   // Upgrades; null (and nothing added) when the main picture does not load.
   static Ref<TUpgrade> Create(const std::string& path, float x, float y);

@@ -191,7 +191,16 @@ int TUpgrade::BuildFinish() {
       }
     }
   }
+  // What was bought is kept: the save holds the building, the coins spent and
+  // its points, with the visit's stage and level, so the next visit restores
+  // this village whichever way the game is left.
+  if (VillageStory.SaveProfile) VillageStory.SaveProfile();
   return 1;
+}
+
+void TUpgrade::FinishRunningBuilds() {
+  for (const Ref<TUpgrade>& u : Snapshot(Upgrades))
+    if (u->building) u->BuildFinish();
 }
 
 }  // namespace kelp

@@ -538,6 +538,9 @@ int TVillageMode::SetHided(int flag) {
 }
 
 void TVillageMode::Hide() {
+  // What was paid for stands (and is saved) before the village goes: the
+  // next showing restores the save.
+  if (!Hidden) TUpgrade::FinishRunningBuilds();
   Scene.Forget();
   Emitters.Clear();
   TUpgrade::SettleAllCreatures();

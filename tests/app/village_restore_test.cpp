@@ -5,6 +5,7 @@
 // stage afresh and saves a sound block in its place.
 #include "road_support.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "framework/ui/input_box.h"
@@ -154,6 +155,153 @@ TEST_F(VillageRestore, AVillageSavedMidStageComesBackTheSameAndADamagedOneStarts
   EXPECT_NE(afresh.find("villager 2000 "), std::string::npos) << "Ell is back for the stage: " << afresh;
   // The fresh village was saved in its place, and comes back whole next time.
   EXPECT_EQ(Continue(), afresh);
+}
+
+// What a visit's purchase leaves: the coins and points after it, the buildings
+// that stand and who lives in the village.
+struct Purchase {
+  int coins = -1, points = -1, stage = -1, level = -1;
+  std::vector<std::string> built, villagers;
+  bool operator==(const Purchase&) const = default;
+};
+
+Purchase Now() {
+  return {Player->money, Player->scores, GameScreen->Stage, GameScreen->Level, Built(), Villagers()};
+}
+
+std::ostream& operator<<(std::ostream& out, const Purchase& p) {
+  out << "coins " << p.coins << " points " << p.points << " stage " << p.stage << " level " << p.level << " built";
+  for (const std::string& b : p.built) out << " " << b;
+  return out << " villagers " << p.villagers.size();
+}
+
+TEST_F(VillageRestore, APurchaseIsKeptWhicheverWayTheGameIsLeft) {
+  // How the player leaves after buying: the panel's menu and then the main
+  // menu's quit sign; Escape while the building still goes up, to the main
+  // menu and straight back to the village; or the window closed while it
+  // goes up.
+  enum class Leave { MenuThenQuit, EscapeWhileBuildingAndBack, CloseWhileBuilding };
+  enum Step { NAME, VISIT, START, MAP, BUYING, YES, QUIT, QUIT_YES, BACK, GONE };
+  Purchase bought, back;
+  const auto play = [&](Leave leave, bool newPlayer) {
+    Fresh(8000);
+    Hand hand;
+    VillageHand villageHand(hand);
+    villageHand.play = false;
+    RoadSteps<Step> road;
+    road.Go(newPlayer ? NAME : START);
+    bool left = false;  // the village was left for the main menu
+    DriveRoad(road, hand, [&] {
+      if (road.at == NAME && Find<TInputBox2>() && road.since > 120) {
+        TypeName(hand);
+        road.Go(VISIT);
+      } else if (road.at == VISIT && !Find<TInputBox2>() && Player->Profile && MainMenuScreen->UserInputEnabled) {
+        // The village of stage 4, reached as a won stage 3 reaches it, with coins to spend.
+        Player->money = 3000;
+        MainMenuScreen->SetHided(1);
+        TLevel::SetLevel(FirstLevelOf(kStage));
+        VillageScreen->SetHided(0);
+        road.Go(BUYING);
+      } else if (road.at == START && MainMenuScreen->Visible && MainMenuScreen->UserInputEnabled &&
+                 road.since > 120) {
+        const TPhysButton& start = *MainMenuScreen->Buttons.front();
+        hand.Click(X(start.Center->x), start.Center->y);
+        road.Go(MAP);
+      } else if (road.at == MAP && MapScreen->Visible && road.since > 200) {
+        hand.ClickOn(*MapScreen->Button_CONTINUE);
+        road.Go(left ? BACK : BUYING);
+      } else if (road.at == BACK && VillageScreen->Visible) {
+        back = Now();
+        platform::InjectAppEvent(platform::AppEvent::CloseRequest);
+        road.Go(GONE);
+      } else if (road.at == BUYING && VillageScreen->Visible) {
+        villageHand.Act();
+        bool goingUp = false;
+        for (const Ref<TUpgrade>& u : Upgrades) goingUp = goingUp || u->building;
+        if (leave == Leave::CloseWhileBuilding && goingUp) {
+          platform::InjectAppEvent(platform::AppEvent::CloseRequest);
+          road.Go(GONE);
+        } else if (leave == Leave::EscapeWhileBuildingAndBack && goingUp) {
+          hand.Key(platform::VK_ESCAPE);
+          road.Go(YES);
+        } else if (leave == Leave::MenuThenQuit && FinishedBuildCount > 0 && !goingUp && !VillageDialogActive &&
+                   VillageScreen->Panel && VillageScreen->Panel->Arrived && VillageScreen->UserInputEnable) {
+          bought = Now();
+          hand.ClickOn(*VillageScreen->Panel->Button_MENU);
+          road.Go(YES);
+        }
+      } else if (road.at == YES && road.since > 30) {
+        if (const Ref<TMessageBox> box = Find<TMessageBox>(); box && box->Button_1) {
+          hand.ClickOn(*box->Button_1);
+          left = true;
+          road.Go(leave == Leave::MenuThenQuit ? QUIT : START);
+        }
+      } else if (road.at == QUIT && MainMenuScreen->Visible && MainMenuScreen->UserInputEnabled && road.since > 120) {
+        const TPhysButton& quit = *MainMenuScreen->Buttons.back();
+        hand.Click(X(quit.Center->x), quit.Center->y);
+        road.Go(QUIT_YES);
+      } else if (road.at == QUIT_YES && road.since > 30) {
+        if (const Ref<TMessageBox> box = Find<TMessageBox>(); box && box->Button_1) {
+          hand.ClickOn(*box->Button_1);
+          road.Go(GONE);
+        }
+      }
+    });
+    GameMain();
+    Close();
+    return road.at;
+  };
+  Purchase arrived;
+  const auto arrive = [&] {
+    Fresh(3000);
+    Hand hand;
+    int step = 0, since = 0;
+    FrameProbe = [&](int) {
+      ++since;
+      if (hand.Busy()) return hand.Step();
+      if (step == 0 && MainMenuScreen->Visible && MainMenuScreen->UserInputEnabled && since > 120) {
+        const TPhysButton& start = *MainMenuScreen->Buttons.front();
+        hand.Click(X(start.Center->x), start.Center->y);
+        step = 1;
+      } else if (step == 1 && MapScreen->Visible && since > 200) {
+        hand.ClickOn(*MapScreen->Button_CONTINUE);
+        step = 2;
+      } else if (step == 2 && VillageScreen->Visible) {
+        arrived = Now();
+        platform::InjectAppEvent(platform::AppEvent::CloseRequest);
+        step = 3;
+      }
+    };
+    GameMain();
+    Close();
+  };
+  const auto stands = [](const Purchase& now, const Purchase& before) {
+    return now.built.size() > before.built.size() &&
+           std::includes(now.built.begin(), now.built.end(), before.built.begin(), before.built.end());
+  };
+
+  // A new player buys a house in stage 4's village and leaves by the menus.
+  ASSERT_EQ(play(Leave::MenuThenQuit, true), GONE);
+  ASSERT_FALSE(bought.built.empty()) << "nothing was built";
+  EXPECT_LT(bought.coins, 3000);
+  arrive();
+  EXPECT_EQ(arrived, bought) << "the house stands, its coins spent, and the arrival is not made again";
+
+  // Started again, the player buys once more and leaves for the main menu
+  // while it goes up, and comes straight back: it stands, paid for.
+  ASSERT_EQ(play(Leave::EscapeWhileBuildingAndBack, false), GONE);
+  EXPECT_TRUE(stands(back, bought)) << back;
+  EXPECT_LT(back.coins, bought.coins);
+  EXPECT_EQ(back.villagers, bought.villagers);
+
+  // Once more, and the window is closed while the building goes up: it
+  // stands at the next start, paid for.
+  ASSERT_EQ(play(Leave::CloseWhileBuilding, false), GONE);
+  arrive();
+  EXPECT_TRUE(stands(arrived, back)) << arrived;
+  EXPECT_LT(arrived.coins, back.coins);
+  EXPECT_EQ(arrived.villagers, bought.villagers);
+  EXPECT_EQ(arrived.stage, kStage);
 }
 
 }  // namespace

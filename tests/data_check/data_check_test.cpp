@@ -37,8 +37,11 @@
 #include "play/dialog_phrase.h"
 #include "play/dialog_printer.h"
 #include "play/dialog_texts.h"
+#include "play/game.h"
+#include "world/stage_words.h"
 #include "reset_rooms.h"
 #include "test_env.h"
+#include "world/level.h"
 #include "world/resource_bindings.h"
 
 namespace kelp {
@@ -667,6 +670,48 @@ TEST_F(DataCheck, EveryLevelDialogPhraseFitsItsCloud) {
     }
   }
   CurrentPlayerName = nullptr;
+  EXPECT_TRUE(problems.empty()) << problems.size() << " problem(s):" << Join(problems);
+}
+
+// ---------------------------------------------------------------------------
+// The story over the campaign's rounds
+
+// The level packs give each stage its rounds; the story dialogs and the text
+// after each round must follow them: a dialog stands at a round the stage
+// has, the dialog that closes a stage (kind 2) comes after its last round,
+// and only that round says the level is complete.
+TEST_F(DataCheck, TheStoryFollowsTheRoundsOfEachStage) {
+  ASSERT_GT(TLevel::CountLevels(), 1);
+  std::map<int, int> rounds;  // stage: its rounds, as the packs give them
+  std::vector<std::string> problems;
+  for (int level = 1; level <= LevelCount; ++level) {
+    const int stage = TLevel::GetInfo(level, 0);
+    const int round = ++rounds[stage];
+    const bool last = TLevel::GetInfo(level + 1, 0) != stage;
+    const int text = EndTextEntry(0, level);
+    if (text != (last ? words::kStageComplete : words::kRoundComplete))
+      problems.push_back("level " + std::to_string(level) + " (stage " + std::to_string(stage) + " round " +
+                         std::to_string(round) + (last ? ", its last" : "") + ") ends with game text " +
+                         std::to_string(text));
+  }
+  ASSERT_GE(rounds.size(), 35u);
+  for (int stage = 1; stage <= 36; ++stage) {
+    const int has = rounds.count(stage) ? rounds[stage] : 0;
+    int closing = 0;
+    for (int round = 1; round <= 4; ++round) {
+      const std::string at = "stage " + std::to_string(stage) + " round " + std::to_string(round);
+      const int opening = OpeningDialog(stage, round, 0);
+      const TClosingDialog after = ClosingDialog(stage, round);
+      if ((opening || after.id) && round > has)
+        problems.push_back(at + " has a dialog, but the stage has " + std::to_string(has) + " round(s)");
+      if (after.kind != 2) continue;
+      ++closing;
+      if (round != has)
+        problems.push_back(at + ": dialog " + std::to_string(after.id) + " closes the stage with " +
+                           std::to_string(has - round) + " round(s) to come");
+    }
+    if (closing > 1) problems.push_back("stage " + std::to_string(stage) + " is closed twice");
+  }
   EXPECT_TRUE(problems.empty()) << problems.size() << " problem(s):" << Join(problems);
 }
 

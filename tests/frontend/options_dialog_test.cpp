@@ -127,8 +127,14 @@ TEST_F(OptionsDialog, AChangeWaitingForTheNextStartSurvivesACancel) {
   Close(d, d->Button_CANCEL_ID);
   EXPECT_EQ(FullScreen, 0);
   EXPECT_EQ(FullScreenChangePending, 1);
+
+  // A later OK for something else keeps the waiting change in the file.
+  d = ShowOptions(0);
+  d->ScrollBarChanged(d->Scroll_MUSIC_ID, 0.2f);
+  Close(d, d->Button_OK_ID);
   ASSERT_EQ(TOptions::LoadOptions(), 1);
-  EXPECT_EQ(FullScreen, 0);
+  EXPECT_EQ(FullScreen, 0) << "the full-screen choice confirmed before stays chosen";
+  EXPECT_FLOAT_EQ(MusicVolume, 0.2f);
 }
 
 TEST_F(OptionsDialog, FromALevelCreditsIsLocked) {

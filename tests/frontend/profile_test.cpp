@@ -389,10 +389,13 @@ TEST_F(ProfileFiles, RemoveDeletesThePlayersOwnFileOnly) {
   TProfile::LoadProfiles();
   ASSERT_EQ(Names(), (std::vector<std::string>{"Ann", "Bob", "Zed"}));
 
+  Player->money = 4321;  // Bob's game in play
   TProfile::SearchByName("Zed")->Remove();
   EXPECT_FALSE(platform::IsFile(Folder() + "Zed.dat"));
   EXPECT_TRUE(platform::IsFile(Folder() + "Ann.dat"));
   EXPECT_EQ(Current(), "Bob") << "removing another player keeps the current one";
+  EXPECT_EQ(Player->money, 4321) << "and the game in play";
+  EXPECT_EQ(testenv::ReadFile(UserDatPath()), Bytes().Short("Bob").s);
 
   TProfile::SearchByName("Bob")->Remove();
   EXPECT_EQ(Current(), "Ann") << "removing the current one makes the last current";
