@@ -469,17 +469,6 @@ void PatchOver(ReusableDrawing::Memory& m, SDL_Surface* canvas, const std::vecto
   m.textures.clear();
 }
 
-// A stretch after a clear whose draws were drawn in a held frame's pieces:
-// it remembers them, and keeps no picture until it is drawn whole again.
-void DrawnInPieces(ReusableDrawing::Memory& m) {
-  m.picture_valid = false;
-  m.last_log.swap(m.log);
-  m.last_time = Reuse().changes;
-  m.log.clear();
-  m.textures.clear();
-  m.damage.Clear();
-}
-
 // A held frame whose draws are the last frame's, byte for byte, over the
 // canvas that frame left and with none of its textures changed since: the
 // canvas shows it already, so nothing is drawn, and so nothing is shown
@@ -491,17 +480,13 @@ bool Repeated(WholeFrame& f) {
   if (!f.last_valid || f.last_drawn < c.forgotten || m.damage.Any() || m.log != f.last_log ||
       !Unchanged(m.textures, f.last_drawn))
     return false;
-  // Its stretches end as they did: restored, or drawn as the frame's own.
+  // Its stretches, if any, are all restored, as in the last frame.
   for (const FrameDraw& d : f.last)
-    if (d.mark == kEndMark && !d.restored && (d.stretch->over || d.stretch->backdrop)) return false;
+    if (d.mark == kEndMark && !d.restored) return false;
   for (const FrameDraw& d : f.last) {
     if (d.mark != kEndMark) continue;
-    if (d.restored) {
-      d.stretch->log.clear();
-      d.stretch->textures.clear();
-    } else {
-      DrawnInPieces(*d.stretch);
-    }
+    d.stretch->log.clear();
+    d.stretch->textures.clear();
   }
   c.clear_pending = false;
   c.cleared = false;
@@ -536,7 +521,7 @@ void EndFrame() {
   // Each stretch's span: restored ones are copied, not drawn; one over a
   // rectangle that is drawn is drawn whole, so that its picture can be kept.
   std::vector<size_t> span_end(now.size(), 0);
-  std::vector<char> skipped(now.size(), 0), patched(now.size(), 0), plain(now.size(), 0);
+  std::vector<char> skipped(now.size(), 0), patched(now.size(), 0);
   // A backdrop drawn where its own draws changed, restored where only later ones did.
   ReusableDrawing::Memory* backdrop = nullptr;
   size_t backdrop_end = 0;
@@ -546,17 +531,15 @@ void EndFrame() {
     while (e < now.size() && !(now[e].mark == kEndMark && now[e].stretch == now[i].stretch)) ++e;
     ReusableDrawing::Memory* s = now[i].stretch;
     const bool backdrop_in_pieces = e < now.size() && s->backdrop && !now[e].restored && BackdropKept(*s, canvas);
-    if (e == now.size() || (s->backdrop && !now[e].restored && !backdrop_in_pieces)) {
+    // One after a clear whose draws changed (fireworks under the results'
+    // dimming) is drawn whole with the frame: compared and drawn in pieces
+    // instead, the fireworks cost more.
+    if (e == now.size() || (!s->over && !now[e].restored && !backdrop_in_pieces)) {
       whole = true;
       break;
     }
     span_end[i] = e;
-    if (!s->over && !s->backdrop && !now[e].restored) {
-      // Its draws changed (fireworks under a form's dimming): they are
-      // compared as the frame's own, and it keeps no picture.
-      span_end[i] = 0;
-      plain[e] = 1;
-    } else if (backdrop_in_pieces) {
+    if (backdrop_in_pieces) {
       backdrop = s;
       backdrop_end = e;
     } else if (now[e].restored) {
@@ -673,10 +656,6 @@ void EndFrame() {
       }
       if (d.mark == kEndMark && backdrop && i == backdrop_end) {
         PatchBackdrop(*backdrop, canvas, drawn, kept);
-        continue;
-      }
-      if (d.mark == kEndMark && plain[i]) {
-        DrawnInPieces(*d.stretch);
         continue;
       }
       if (d.mark == kEndMark && patched[i]) {
