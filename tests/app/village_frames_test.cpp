@@ -133,20 +133,20 @@ TEST_P(VillageFrames, HeldFramesShowWhatFramesDrawnAsTheyComeShow) {
 }
 
 // The village's first frames, zooming out while clouds and their shadows
-// drift: at a debug start of the village, and back from a won level (a debug
-// start of level 7, won with W, the results confirmed with their OK). Held,
-// they show what the same frames drawn as they come show.
+// drift: at a debug start of the village, and back in it from its level (PLAY,
+// won with W, the results confirmed with their OK), under the story box that
+// greets the player. Held, they show what the same frames drawn as they come show.
 TEST_P(VillageFrames, HeldFramesOfTheOpeningZoomShowWhatFramesDrawnAsTheyComeShow) {
   struct Road {
     const char* name;
     std::vector<std::string> arguments;
-    bool win;
+    bool play;  // PLAY from the village, win its level, come back
   };
   const Road roads[] = {
       {"a debug start of the village", {"kelp", "debug", "village", "14"}, false},
-      {"back from the results", {"kelp", "debug", "7"}, true},
+      {"back from a level won from it, under the story that follows", {"kelp", "debug", "village", "14"}, true},
   };
-  constexpr int kWin = 400, kRead = 400;  // frames: the win key; the village frames compared
+  constexpr int kWin = 400, kRead = 400;  // frames: the win key in the level; the village frames compared
   for (const Road& road : roads) {
     SCOPED_TRACE(road.name);
     const auto run = [&](bool asTheyCome) {
@@ -157,7 +157,8 @@ TEST_P(VillageFrames, HeldFramesOfTheOpeningZoomShowWhatFramesDrawnAsTheyComeSho
       Fresh(5000);
       AppArguments = road.arguments;
       std::vector<uint64_t> out;
-      int frame = 0, results = 0, village = 0;
+      int frame = 0, results = 0, village = 0, level = 0;
+      bool played = false;
       Hand hand;
       platform::SetFrameWaitHook([&] {
         clock.Advance(18);
@@ -174,10 +175,21 @@ TEST_P(VillageFrames, HeldFramesOfTheOpeningZoomShowWhatFramesDrawnAsTheyComeSho
           screen = platform::CreateImage(platform::GraphicsWidth(), platform::GraphicsHeight());
         }
         if (hand.Busy()) hand.Step();
-        if (road.win && frame == kWin) hand.Key('W');
+        if (GameScreen->Visible && ++level == kWin && road.play) hand.Key('W');
         if (const Ref<TLevelComplete> form = Find<TLevelComplete>(); form && form->BUTTON_OK && ++results == 200)
           hand.ClickOn(*form->BUTTON_OK);
         if (!VillageScreen || !VillageScreen->Visible || GameScreen->Visible) return;
+        if (road.play && !played) {
+          // The village first, a while, then its PLAY.
+          const Ref<TPanel> panel = VillageScreen->Panel;
+          if (++village >= 300 && panel && panel->Button_PLAY && !panel->Button_PLAY->locked && !hand.Busy()) {
+            hand.ClickOn(*panel->Button_PLAY);
+            played = true;
+            village = 0;
+          }
+          return;
+        }
+        if (road.play && level == 0) return;  // still closing towards the level
         if (++village > kRead) {
           AppRunning = 0;
           return;
