@@ -469,6 +469,34 @@ void PatchOver(ReusableDrawing::Memory& m, SDL_Surface* canvas, const std::vecto
   m.textures.clear();
 }
 
+// A held frame whose draws are the last frame's, byte for byte, over the
+// canvas that frame left and with none of its textures changed since: the
+// canvas shows it already, so nothing is drawn, and so nothing is shown
+// (the most common frame of a screen that stands still). False, with
+// nothing done, when it is any other frame.
+bool Repeated(WholeFrame& f) {
+  ReusableDrawing::Memory& m = f.memory;
+  ReuseState& c = Reuse();
+  if (!f.last_valid || f.last_drawn < c.forgotten || m.damage.Any() || m.log != f.last_log ||
+      !Unchanged(m.textures, f.last_drawn))
+    return false;
+  // Its stretches, if any, are all restored, as in the last frame.
+  for (const FrameDraw& d : f.last)
+    if (d.mark == kEndMark && !d.restored) return false;
+  for (const FrameDraw& d : f.last) {
+    if (d.mark != kEndMark) continue;
+    d.stretch->log.clear();
+    d.stretch->textures.clear();
+  }
+  c.clear_pending = false;
+  c.cleared = false;
+  f.direct_run = 0;
+  f.last_drawn = c.changes;
+  m.log.clear();
+  m.textures.clear();
+  return true;
+}
+
 // Draws the held frame where it differs from the last one, or whole.
 void EndFrame() {
   WholeFrame& f = Whole();
@@ -484,6 +512,7 @@ void EndFrame() {
     f.last_valid = false;
     return;
   }
+  if (Repeated(f)) return;
   std::vector<FrameDraw> now = FrameDraws(m.log);
   internal::CanvasDamage& damage = m.damage;
   const ReuseState& c = Reuse();
@@ -502,6 +531,9 @@ void EndFrame() {
     while (e < now.size() && !(now[e].mark == kEndMark && now[e].stretch == now[i].stretch)) ++e;
     ReusableDrawing::Memory* s = now[i].stretch;
     const bool backdrop_in_pieces = e < now.size() && s->backdrop && !now[e].restored && BackdropKept(*s, canvas);
+    // One after a clear whose draws changed (fireworks under the results'
+    // dimming) is drawn whole with the frame: compared and drawn in pieces
+    // instead, the fireworks cost more.
     if (e == now.size() || (!s->over && !now[e].restored && !backdrop_in_pieces)) {
       whole = true;
       break;

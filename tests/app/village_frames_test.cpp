@@ -132,6 +132,85 @@ TEST_P(VillageFrames, HeldFramesShowWhatFramesDrawnAsTheyComeShow) {
                 << x0 << ", " << y0 << ") to (" << x1 << ", " << y1 << ")";
 }
 
+// The village's first frames, zooming out while clouds and their shadows
+// drift: at a debug start of the village, and back in it from its level (PLAY,
+// won with W, the results confirmed with their OK), under the story box that
+// greets the player. Held, they show what the same frames drawn as they come show.
+TEST_P(VillageFrames, HeldFramesOfTheOpeningZoomShowWhatFramesDrawnAsTheyComeShow) {
+  struct Road {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool play;  // PLAY from the village, win its level, come back
+  };
+  const Road roads[] = {
+      {"a debug start of the village", {"kelp", "debug", "village", "14"}, false},
+      {"back from a level won from it, under the story that follows", {"kelp", "debug", "village", "14"}, true},
+  };
+  constexpr int kWin = 400, kRead = 400;  // frames: the win key in the level; the village frames compared
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    const auto run = [&](bool asTheyCome) {
+      Close();
+      fs::remove_all(appdata.path());
+      fs::create_directories(appdata.path());
+      clock.now = kStart;
+      Fresh(5000);
+      AppArguments = road.arguments;
+      std::vector<uint64_t> out;
+      int frame = 0, results = 0, village = 0, level = 0;
+      bool played = false;
+      Hand hand;
+      platform::SetFrameWaitHook([&] {
+        clock.Advance(18);
+        return 1;
+      });
+      const auto reader = New<CanvasReader>();
+      reader->on = asTheyCome;
+      platform::ImageRef screen;
+      FrameProbe = [&](int pass) {
+        if (pass == 0) return;
+        ++frame;
+        if (pass == 1) {
+          WidgetManager->AddWidget(reader);
+          screen = platform::CreateImage(platform::GraphicsWidth(), platform::GraphicsHeight());
+        }
+        if (hand.Busy()) hand.Step();
+        if (GameScreen->Visible && ++level == kWin && road.play) hand.Key('W');
+        if (const Ref<TLevelComplete> form = Find<TLevelComplete>(); form && form->BUTTON_OK && ++results == 200)
+          hand.ClickOn(*form->BUTTON_OK);
+        if (!VillageScreen || !VillageScreen->Visible || GameScreen->Visible) return;
+        if (road.play && !played) {
+          // The village first, a while, then its PLAY.
+          const Ref<TPanel> panel = VillageScreen->Panel;
+          if (++village >= 300 && panel && panel->Button_PLAY && !panel->Button_PLAY->locked && !hand.Busy()) {
+            hand.ClickOn(*panel->Button_PLAY);
+            played = true;
+            village = 0;
+          }
+          return;
+        }
+        if (road.play && level == 0) return;  // still closing towards the level
+        if (++village > kRead) {
+          AppRunning = 0;
+          return;
+        }
+        platform::GrabImage(screen, 0, 0);
+        out.push_back(Hash(*screen->Frame(0)));
+      };
+      GameMain();
+      EXPECT_EQ(platform::GraphicsRendererName(), "software") << "only the software canvas holds frames";
+      Close();
+      return out;
+    };
+    const std::vector<uint64_t> drawn = run(true), held = run(false);
+    ASSERT_EQ(drawn.size(), size_t(kRead)) << "the village did not open";
+    ASSERT_EQ(held.size(), drawn.size());
+    size_t k = 0;
+    while (k < held.size() && held[k] == drawn[k]) ++k;
+    EXPECT_EQ(k, held.size()) << "village frame " << k + 1 << ", held, differs from it drawn as it comes";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, VillageFrames,
                          ::testing::Values(Desktop{"wide_16_10", 1280, 800}, Desktop{"narrow_4_3", 800, 600}),
                          [](const ::testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });
