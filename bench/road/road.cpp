@@ -203,7 +203,7 @@ void AddComic(Walk& walk, std::vector<Step>& steps) {
         const Ref<TComics> c = Comic();
         return c && c->Level && c->Level->state == 2;
       }));
-      steps.push_back(walk.Sit("comic stone scene (page 9)", false));
+      steps.push_back(walk.Sit("comic stone scene (page 9)"));
       // Three clicks two seconds apart drop the stones and push the creature;
       // the white flash ends the scene.
       steps.push_back(walk.Act("", [&walk] {
@@ -217,15 +217,14 @@ void AddComic(Walk& walk, std::vector<Step>& steps) {
       steps.push_back(walk.Transit("comic stone scene to page 10", [] { return true; }, [] { return PageShown(10); }));
       ++page;  // the scene's end turns to page 10 by itself
       steps.push_back(walk.Act("", HoldPage));
-      steps.push_back(walk.Sit("comic page 10", false));
+      steps.push_back(walk.Sit("comic page 10"));
       continue;
     } else {
       steps.push_back(walk.Transit("comic page turn " + std::to_string(page - 1) + " to " + std::to_string(page),
                                    EndPage, [page] { return PageShown(page); }));
     }
     steps.push_back(walk.Act("", HoldPage));
-    // The pages zoom, drift or turn slowly: every one moves.
-    steps.push_back(walk.Sit(name, false));
+    steps.push_back(walk.Sit(name));
   }
   steps.push_back(walk.Transit("comic end: fade-out to the village", EndPage,
                                [] { return !Comic() && VillageScreen && VillageScreen->Visible; }));
@@ -233,28 +232,28 @@ void AddComic(Walk& walk, std::vector<Step>& steps) {
 
 // A dialog or box over the main menu, shown by `open`.
 template <class Open>
-Stop OverMenu(Walk& walk, const std::string& name, bool still, bool hide_menu, Open open) {
+Stop OverMenu(Walk& walk, const std::string& name, bool hide_menu, Open open) {
   return Stop{name,
               {walk.Act(name + " did not open",
                         [hide_menu, open] {
                           if (hide_menu) scenes::HideMenu();
                           return open() != nullptr;
                         }),
-               walk.Sit(name, still)}};
+               walk.Sit(name)}};
 }
 
 }  // namespace
 
 std::vector<Stop> PlayerRoad(Walk& walk) {
   std::vector<Stop> road;
-  road.push_back(Stop{"main menu", {walk.Sit("main menu (with a player)", false)}});
-  road.push_back(OverMenu(walk, "name box", false, false, [] { return ShowInputBox2(1); }));
-  road.push_back(OverMenu(walk, "player select", false, false, [] { return ShowUserOptions(); }));
-  road.push_back(OverMenu(walk, "options", false, false, [] { return ShowOptions(0); }));
-  road.push_back(OverMenu(walk, "help", false, false, [] { return ShowHelp(); }));
-  road.push_back(OverMenu(walk, "credits", false, false, [] { return ShowCredits(); }));
-  road.push_back(OverMenu(walk, "mode select (game select)", false, true, [] { return ShowGameSelect(1); }));
-  road.push_back(OverMenu(walk, "level select", false, true, [] { return ShowLevelSelect(1); }));
+  road.push_back(Stop{"main menu", {walk.Sit("main menu (with a player)")}});
+  road.push_back(OverMenu(walk, "name box", false, [] { return ShowInputBox2(1); }));
+  road.push_back(OverMenu(walk, "player select", false, [] { return ShowUserOptions(); }));
+  road.push_back(OverMenu(walk, "options", false, [] { return ShowOptions(0); }));
+  road.push_back(OverMenu(walk, "help", false, [] { return ShowHelp(); }));
+  road.push_back(OverMenu(walk, "credits", false, [] { return ShowCredits(); }));
+  road.push_back(OverMenu(walk, "mode select (game select)", true, [] { return ShowGameSelect(1); }));
+  road.push_back(OverMenu(walk, "level select", true, [] { return ShowLevelSelect(1); }));
 
   // The player's game is under way, so START leads to the island map.
   road.push_back(Stop{
@@ -277,7 +276,7 @@ std::vector<Stop> PlayerRoad(Walk& walk) {
                       return MapScreen && MapScreen->Visible && !(MainMenuScreen && MainMenuScreen->Visible) &&
                              (!MapScreen->Updater || !MapScreen->Updater->Moving()) && FadeClear();
                     }),
-       walk.Sit("island map", false),
+       walk.Sit("island map"),
        walk.Transit("map MAIN MENU: panel slide-out, fade-out, menu fade-in",
                     [&walk] { return MapScreen && ClickOn(walk, MapScreen->Button_MAINMENU.get()); }, MenuAtRest)}});
 
@@ -292,52 +291,58 @@ std::vector<Stop> PlayerRoad(Walk& walk) {
         std::tuple{kSnowStage, std::string("snow village"), std::string("snow")}}) {
     Stop stop{village, {}};
     ArriveInVillage(walk, stop.steps, stage, village, true);
-    stop.steps.push_back(walk.Sit(village, false));
+    stop.steps.push_back(walk.Sit(village));
     AddWeather(walk, stop.steps);
-    stop.steps.push_back(walk.Sit(village + ", " + weather, false));
+    stop.steps.push_back(walk.Sit(village + ", " + weather));
     road.push_back(std::move(stop));
   }
 
   {
     Stop stop{"build dialog", {}};
-    // Coins enough for something to buy, before the panel counts the offers.
-    stop.steps.push_back(walk.Act("no player", [] {
-      if (PlayerState) PlayerState->money = 100000;
-      return PlayerState != nullptr;
-    }));
     ArriveInVillage(walk, stop.steps, kDesertStage, "desert village", false);
-    stop.steps.push_back(walk.Act("no BUILD button", [&walk] {
-      return VillageScreen && VillageScreen->Panel && ClickOn(walk, VillageScreen->Panel->Button_BUILD.get());
+    // Coins enough for something to buy, and the offers counted again, as
+    // when coins come in.
+    stop.steps.push_back(walk.Act("no build offers", [] {
+      if (!PlayerState || !VillageScreen || !VillageScreen->UpgradeDialog) return false;
+      PlayerState->money = 100000;
+      VillageScreen->UpgradeDialog->PrepareUpgrades();
+      return true;
+    }));
+    stop.steps.push_back(walk.Act("no BUILD button, or it is locked", [&walk] {
+      const Ref<TPanel> panel = VillageScreen ? VillageScreen->Panel : nullptr;
+      if (!panel || !panel->Button_BUILD || panel->Button_BUILD->locked) return false;
+      return ClickOn(walk, panel->Button_BUILD.get());
     }));
     stop.steps.push_back(walk.Until("the build dialog did not open", [] {
       return VillageScreen && VillageScreen->UpgradeDialog && VillageScreen->UpgradeDialog->Visible;
     }));
-    stop.steps.push_back(walk.Sit("build dialog", false));
+    stop.steps.push_back(walk.Sit("build dialog"));
     road.push_back(std::move(stop));
   }
 
-  road.push_back(Stop{"trophy room",
-                      {walk.Act("no village", [] { return scenes::StartVillage(kDesertStage); }),
-                       walk.Until("the village did not come to rest", VillageAtRest), walk.Act("no village", NoWeather),
-                       walk.Act("no trophy room",
-                                [] {
-                                  if (!TrophyRoomScreen) return false;
-                                  TrophyRoomScreen->SetHided(0);
-                                  return true;
-                                }),
-                       walk.Sit("trophy room", false)}});
+  {
+    Stop stop{"trophy room", {}};
+    ArriveInVillage(walk, stop.steps, kDesertStage, "desert village", false);
+    stop.steps.push_back(walk.Act("no trophy room", [] {
+      if (!TrophyRoomScreen) return false;
+      TrophyRoomScreen->SetHided(0);
+      return true;
+    }));
+    stop.steps.push_back(walk.Sit("trophy room"));
+    road.push_back(std::move(stop));
+  }
 
   {
     Stop stop{"desert level", {}};
     ArriveInVillage(walk, stop.steps, kDesertStage, "desert village", false);
     PlayIntoLevel(walk, stop.steps, "desert village");
-    stop.steps.push_back(walk.Sit("desert level", false));
+    stop.steps.push_back(walk.Sit("desert level"));
     stop.steps.push_back(walk.Act("no level", [&walk] {
       walk.hand.Key(platform::VK_ESCAPE);
       return true;
     }));
     stop.steps.push_back(walk.Until("the pause menu did not open", [] { return Find<TGameMenu>() != nullptr; }));
-    stop.steps.push_back(walk.Sit("pause", false));
+    stop.steps.push_back(walk.Sit("pause"));
     stop.steps.push_back(walk.Act("", [&walk] {
       walk.hand.Key(platform::VK_ESCAPE);
       return true;
@@ -346,7 +351,7 @@ std::vector<Stop> PlayerRoad(Walk& walk) {
       return !Find<TGameMenu>() && GameScreen && GameScreen->PauseState == 0;
     }));
     stop.steps.push_back(WinToResults(walk));
-    stop.steps.push_back(walk.Sit("results (level complete)", false));
+    stop.steps.push_back(walk.Sit("results (level complete)"));
     road.push_back(std::move(stop));
   }
 
@@ -354,15 +359,15 @@ std::vector<Stop> PlayerRoad(Walk& walk) {
     Stop stop{"snow level", {}};
     ArriveInVillage(walk, stop.steps, kSnowStage, "snow village", false);
     PlayIntoLevel(walk, stop.steps, "snow village");
-    stop.steps.push_back(walk.Sit("snow level", false));
+    stop.steps.push_back(walk.Sit("snow level"));
     stop.steps.push_back(DebugKey(walk, 'L'));
     stop.steps.push_back(walk.Until("no game over", [] { return Find<TGameOver>() != nullptr; }));
     stop.steps.push_back(NoDebug(walk));
-    stop.steps.push_back(walk.Sit("game over", false));
+    stop.steps.push_back(walk.Sit("game over"));
     road.push_back(std::move(stop));
   }
 
-  road.push_back(OverMenu(walk, "game complete", false, true, [] { return ShowGameComplete(); }));
+  road.push_back(OverMenu(walk, "game complete", true, [] { return ShowGameComplete(); }));
   return road;
 }
 

@@ -6,9 +6,11 @@
 # that only pumps events, a screen that moves against the one that presents
 # an unchanged picture at 55 Hz, the start-up against a program that opens
 # its window and shows one frame.
-#   bench/road/road.sh [--build DIR] [--settle S] [--measure S] [--sizes "1280x800 800x600"] [--keep DIR]
+#   bench/road/road.sh [--build DIR] [--settle S] [--measure S] [--sizes "1280x800 800x600"]
+#                      [--displays "63 73"] [--keep DIR]
 # DIR defaults to build/release; S to 10 and 20 seconds (a quick look:
-# --settle 3 --measure 5). --keep keeps the raw result lines there.
+# --settle 3 --measure 5). --displays names the X displays to use, one a
+# size (else Xvfb takes a free one). --keep keeps the raw result lines there.
 # Needs Xvfb (apt-get install xvfb); installs nothing.
 set -u
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -17,6 +19,7 @@ settle=10
 measure=20
 sizes="1280x800 800x600"
 keep=""
+displays=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build="$(cd "$2" && pwd)"; shift 2 ;;
@@ -24,6 +27,7 @@ while [ $# -gt 0 ]; do
     --measure) measure="$2"; shift 2 ;;
     --sizes) sizes="$2"; shift 2 ;;
     --keep) keep="$2"; shift 2 ;;
+    --displays) displays="$2"; shift 2 ;;
     *) echo "road.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -46,9 +50,23 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts an X server of that size on a free display; sets DISPLAY.
+# Starts an X server of that size on the display given (or a free one);
+# sets DISPLAY.
 start_x() {
-  local size="$1"
+  local size="$1" number="$2"
+  if [ -n "$number" ]; then
+    Xvfb ":$number" -screen 0 "${size}x24" -nolisten tcp >"$work/xvfb-$size.log" 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":$number"
+    for _ in $(seq 100); do
+      xdpyinfo >/dev/null 2>&1 && return 0
+      [ -e "/tmp/.X11-unix/X$number" ] && ! command -v xdpyinfo >/dev/null && { sleep 0.5; return 0; }
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    echo "road.sh: Xvfb did not start on :$number at $size" >&2
+    return 1
+  fi
   exec 3>"$work/display"
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp >"$work/xvfb-$size.log" 2>&1 &
   xvfb_pid=$!
@@ -76,10 +94,14 @@ export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 # walk its stops' times and the waits of them all.
 floor_limit=$(awk -v s="$settle" -v m="$measure" 'BEGIN { print int(s + m + 60) }')
 walk_limit=$(awk -v s="$settle" -v m="$measure" 'BEGIN { print int(40 * (s + m) + 900) }')
+read -r -a display_list <<<"$displays"
+index=0
 for size in $sizes; do
+  number="${display_list[$index]:-}"
+  index=$((index + 1))
   out="$work/$size.tsv"
   "$build/bench/bench_road" --list --out "$out"
-  start_x "$size" || { echo "xserver	failed" >>"$out"; continue; }
+  start_x "$size" "$number" || { echo "xserver	failed" >>"$out"; continue; }
   for run in 1 2 3; do
     timeout 60 "$build/bench/bench_floor" first --out "$out" 2>>"$work/floor.log"
   done

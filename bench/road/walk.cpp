@@ -1,14 +1,17 @@
 #include "walk.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <utility>
 
 #include "app/frame_loop.h"
+#include "app/screenshot.h"
 #include "framework/core/frame_clock.h"
 #include "framework/media/fade.h"
 #include "frontend/main_menu.h"
 #include "platform/input.h"
+#include "platform/window.h"
 #include "scenes/game_screens.h"
 #include "soak_heap.h"
 
@@ -108,8 +111,7 @@ void Walk::Fail(const std::string& why) {
     const Stop& stop = road_[stop_];
     for (size_t i = home_ ? 0 : step_; i < stop.steps.size(); ++i)
       for (const Row& row : stop.steps[i].rows)
-        Emit(options_.out, {row.kind == Row::kScreen ? "screen" : "transition", row.name,
-                            row.kind == Row::kScreen ? (row.still ? "still" : "animated") : "-",
+        Emit(options_.out, {row.kind == Row::kScreen ? "screen" : "transition", row.name, "-",
                             i == step_ ? "failed: " + why : "not reached: " + why});
     std::fprintf(stderr, "road: %s: %s\n", stop.name.c_str(), why.c_str());
   }
@@ -124,21 +126,40 @@ void Walk::Finish() {
   kelp::EndProgram(0);
 }
 
-void Walk::Measured(const Row& row, const Meter& meter, const std::string& status) {
+void Walk::Measured(const Row& row, const Meter& meter, bool still, const std::string& status) {
   soak::HandBackFreed();
   const soak::HeapStats heap = soak::ReadHeap();
-  Emit(options_.out, {"screen", row.name, row.still ? "still" : "animated", status, Fixed(meter.cpu_percent, 2),
+  Emit(options_.out, {"screen", row.name, still ? "still" : "animated", status, Fixed(meter.cpu_percent, 2),
                       Fixed(meter.median_ms, 2), Fixed(meter.p99_ms, 2), std::to_string(meter.frames),
                       std::to_string(soak::ResidentKiB()), std::to_string(heap.live_kib)});
 }
 
-Step Walk::Sit(const std::string& name, bool still) {
-  const Row row{Row::kScreen, name, still};
+namespace {
+
+bool SamePicture(const platform::PixmapRef& a, const platform::PixmapRef& b) {
+  if (!a || !b || a->Width() != b->Width() || a->Height() != b->Height()) return false;
+  const platform::Pixmap& first = *a;
+  const platform::Pixmap& last = *b;
+  return std::equal(first.Pixels(), first.Pixels() + size_t(first.Width()) * first.Height(), last.Pixels());
+}
+
+}  // namespace
+
+Step Walk::Sit(const std::string& name) {
+  const Row row{Row::kScreen, name};
   auto meter = std::make_shared<Meter>();
   auto paused = std::make_shared<bool>(false);
-  return Step{[this, row, meter, paused](const StepTime& t, std::string&) {
+  auto first = std::make_shared<platform::PixmapRef>();
+  return Step{[this, row, meter, paused, first](const StepTime& t, std::string&) {
                 if (t.frames == 0) *paused = false;
                 if (!meter->running() && t.seconds >= options_.settle_s) {
+                  // The picture the last frame showed, read before the measurement.
+                  *first = platform::GrabCanvas();
+                  if (!options_.shots.empty()) {
+                    char number[8];
+                    std::snprintf(number, sizeof number, "%02d ", ++shots_);
+                    kelp::SaveScreenshot(options_.shots + "/" + number + row.name + ".bmp");
+                  }
                   meter->Begin();
                   meter_ = meter.get();
                 }
@@ -146,8 +167,10 @@ Step Walk::Sit(const std::string& name, bool still) {
                 if (!meter->running() || t.seconds < options_.settle_s + options_.measure_s) return Status::Running;
                 meter->End();
                 meter_ = nullptr;
+                const bool still = SamePicture(*first, platform::GrabCanvas());
+                first->reset();
                 // A window without the focus shows the game's pause, not the screen.
-                Measured(row, *meter, *paused ? "paused (no focus)" : "ok");
+                Measured(row, *meter, still, *paused ? "paused (no focus)" : "ok");
                 return Status::Done;
               },
               {row}};

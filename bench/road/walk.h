@@ -20,6 +20,7 @@ struct WalkOptions {
   double measure_s = 20;  // each screen's measurement
   double bound_s = 20;    // the longest wait for a screen to open or a transition to end
   std::string out;        // result lines (meter.h Emit)
+  std::string shots;      // a folder for a screenshot of each screen, or ""
 };
 
 // Input given one piece a frame, as a player's hand gives it.
@@ -49,7 +50,6 @@ struct StepTime {
 struct Row {
   enum Kind { kScreen, kTransition } kind;
   std::string name;
-  bool still = false;  // a screen whose picture stands: set against the pump floor
 };
 
 struct Step {
@@ -77,8 +77,10 @@ class Walk {
   const WalkOptions& options() const { return options_; }
 
   // Steps.
-  // Sits at the screen: settles, measures, then reads the memory.
-  Step Sit(const std::string& name, bool still);
+  // Sits at the screen: settles, measures, then reads the memory. The screen
+  // counts as still when its picture at the end of the measurement is the
+  // one at its start, to the pixel.
+  Step Sit(const std::string& name);
   // Runs `start` (false: the transition did not begin) and counts frames
   // until `done` holds.
   Step Transit(const std::string& name, std::function<bool()> start, std::function<bool()> done);
@@ -92,7 +94,7 @@ class Walk {
   void Fail(const std::string& why);
   void Start();
   void Finish();
-  void Measured(const Row& row, const Meter& meter, const std::string& status);
+  void Measured(const Row& row, const Meter& meter, bool still, const std::string& status);
 
   WalkOptions options_;
   std::vector<Stop> road_;
@@ -103,6 +105,7 @@ class Walk {
   double wait_end_ = 0;
   Meter* meter_ = nullptr;  // the measurement that takes this frame's work
   bool started_ = false;
+  int shots_ = 0;
 };
 
 // The main menu is up and at rest: not leaving, the shared fade clear.

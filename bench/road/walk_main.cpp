@@ -7,12 +7,15 @@
 //   screen <name> still|animated <status> <CPU %> <frame median ms> <p99 ms> <frames> <VmRSS KiB> <live heap KiB>
 //   transition <name> - <status> <fps> <frame median ms> <p99 ms> <frames> <ms>
 //   peak <VmHWM KiB>
-// --list prints the rows the walk makes ("expect screen|transition <name>
-// still|animated|-") and ends, so that the driver can name those a crash
+// A screen is "still" when its picture at the end of its measurement is the
+// one at its start, to the pixel; the table sets it against the pump floor.
+// --list prints the rows the walk makes ("expect screen|transition <name>")
+// and ends, so that the driver can name those a crash
 // left out.
 // A screen that did not open gives its row with the reason as its status.
 // Flags: --settle S (10), --measure S (20), --bound S (20: the longest wait
-// for a screen to open or a transition to end), --out FILE.
+// for a screen to open or a transition to end), --out FILE, --shots DIR (a
+// screenshot of each screen as its measurement begins).
 // Run by bench/road/road.sh, which starts the X server and the floors.
 #include <unistd.h>
 
@@ -50,14 +53,14 @@ int main(int argc, char** argv) {
   options.measure_s = std::stod(road::Flag(argc, argv, "measure", "20"));
   options.bound_s = std::stod(road::Flag(argc, argv, "bound", "20"));
   options.out = road::Flag(argc, argv, "out", "");
+  options.shots = road::Flag(argc, argv, "shots", "");
 
   if (argc > 1 && std::string(argv[1]) == "--list") {
     road::Walk walk(options);
     for (const road::Stop& stop : road::PlayerRoad(walk))
       for (const road::Step& step : stop.steps)
         for (const road::Row& row : step.rows)
-          road::Emit(options.out, {"expect", row.kind == road::Row::kScreen ? "screen" : "transition", row.name,
-                                   row.kind == road::Row::kScreen ? (row.still ? "still" : "animated") : "-"});
+          road::Emit(options.out, {"expect", row.kind == road::Row::kScreen ? "screen" : "transition", row.name});
     return 0;
   }
   // The walk's own save folder, with one player who is the current one.
