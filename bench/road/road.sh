@@ -7,10 +7,11 @@
 # an unchanged picture at 55 Hz, the start-up against a program that opens
 # its window and shows one frame.
 #   bench/road/road.sh [--build DIR] [--settle S] [--measure S] [--sizes "1280x800 800x600"]
-#                      [--displays "63 73"] [--keep DIR]
+#                      [--displays "63 73"] [--keep DIR] [--shots DIR]
 # DIR defaults to build/release; S to 10 and 20 seconds (a quick look:
 # --settle 3 --measure 5). --displays names the X displays to use, one a
-# size (else Xvfb takes a free one). --keep keeps the raw result lines there.
+# size (else Xvfb takes a free one). --keep keeps the raw result lines there,
+# --shots a screenshot of each screen (DIR/<size>/).
 # Needs Xvfb (apt-get install xvfb); installs nothing.
 set -u
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -20,6 +21,7 @@ measure=20
 sizes="1280x800 800x600"
 keep=""
 displays=""
+shots=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build="$(cd "$2" && pwd)"; shift 2 ;;
@@ -28,6 +30,7 @@ while [ $# -gt 0 ]; do
     --sizes) sizes="$2"; shift 2 ;;
     --keep) keep="$2"; shift 2 ;;
     --displays) displays="$2"; shift 2 ;;
+    --shots) shots="$2"; shift 2 ;;
     *) echo "road.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -59,9 +62,8 @@ start_x() {
     xvfb_pid=$!
     export DISPLAY=":$number"
     for _ in $(seq 100); do
-      xdpyinfo >/dev/null 2>&1 && return 0
-      [ -e "/tmp/.X11-unix/X$number" ] && ! command -v xdpyinfo >/dev/null && { sleep 0.5; return 0; }
       kill -0 "$xvfb_pid" 2>/dev/null || break
+      [ -S "/tmp/.X11-unix/X$number" ] && return 0
       sleep 0.1
     done
     echo "road.sh: Xvfb did not start on :$number at $size" >&2
@@ -107,8 +109,13 @@ for size in $sizes; do
   done
   timeout "$floor_limit" "$build/bench/bench_floor" present --settle "$settle" --measure "$measure" --out "$out" 2>>"$work/floor.log"
   timeout "$floor_limit" "$build/bench/bench_floor" pump --settle "$settle" --measure "$measure" --out "$out" 2>>"$work/floor.log"
+  shot_flags=()
+  if [ -n "$shots" ]; then
+    mkdir -p "$shots/$size"
+    shot_flags=(--shots "$(cd "$shots/$size" && pwd)")
+  fi
   timeout -k 10 "$walk_limit" "$build/bench/bench_road" --settle "$settle" --measure "$measure" --out "$out" \
-    2>"$work/walk-$size.log"
+    "${shot_flags[@]}" 2>"$work/walk-$size.log"
   status=$?
   [ "$status" -ne 0 ] && echo "walk	ended	$status" >>"$out"
   stop_x
