@@ -230,7 +230,9 @@ void AddComic(Walk& walk, std::vector<Step>& steps) {
                                [] { return !Comic() && VillageScreen && VillageScreen->Visible; }));
 }
 
-// A dialog or box over the main menu, shown by `open`.
+// A dialog or box shown by `open`: over the main menu, as the menu's
+// buttons show it, or in its place (`hide_menu`) where the menu fades out
+// first.
 template <class Open>
 Stop OverMenu(Walk& walk, const std::string& name, bool hide_menu, Open open) {
   return Stop{name,
@@ -252,7 +254,7 @@ std::vector<Stop> PlayerRoad(Walk& walk) {
   road.push_back(OverMenu(walk, "options", false, [] { return ShowOptions(0); }));
   road.push_back(OverMenu(walk, "help", false, [] { return ShowHelp(); }));
   road.push_back(OverMenu(walk, "credits", false, [] { return ShowCredits(); }));
-  road.push_back(OverMenu(walk, "mode select (game select)", true, [] { return ShowGameSelect(1); }));
+  road.push_back(OverMenu(walk, "mode select (game select)", false, [] { return ShowGameSelect(1); }));
   road.push_back(OverMenu(walk, "level select", true, [] { return ShowLevelSelect(1); }));
 
   // The player's game is under way, so START leads to the island map.
