@@ -123,13 +123,28 @@ void PlayIntoLevel(Walk& walk, std::vector<Step>& steps, const std::string& vill
                                [] { return GameScreen && GameScreen->Visible && GameScreen->PauseState == 0 && FadeClear(); }));
 }
 
-// A debug key of the running level (win, lose), pressed as a player presses.
-Step DebugKey(Walk& walk, int vk) {
-  return walk.Act("no level", [&walk, vk] {
-    if (!GameScreen || !GameScreen->Visible) return false;
-    DebugMode = 1;
+// The island's village, PLAY pressed in it, and a sit in the level it leads to.
+Stop IntoLevel(Walk& walk, int stage, const std::string& island) {
+  Stop stop{island + " level", {}};
+  ArriveInVillage(walk, stop.steps, stage, island + " village", false);
+  PlayIntoLevel(walk, stop.steps, island + " village");
+  stop.steps.push_back(walk.Sit(island + " level"));
+  return stop;
+}
+
+// A key pressed as a player presses it, held for a few frames.
+Step Press(Walk& walk, int vk) {
+  return walk.Act("", [&walk, vk] {
     walk.hand.Key(vk);
     return true;
+  });
+}
+
+// The running level's debug keys (win, lose) answer.
+Step DebugKeysOn(Walk& walk) {
+  return walk.Act("no level", [] {
+    DebugMode = 1;
+    return GameScreen && GameScreen->Visible;
   });
 }
 
@@ -335,20 +350,11 @@ std::vector<Stop> PlayerRoad(Walk& walk) {
   }
 
   {
-    Stop stop{"desert level", {}};
-    ArriveInVillage(walk, stop.steps, kDesertStage, "desert village", false);
-    PlayIntoLevel(walk, stop.steps, "desert village");
-    stop.steps.push_back(walk.Sit("desert level"));
-    stop.steps.push_back(walk.Act("no level", [&walk] {
-      walk.hand.Key(platform::VK_ESCAPE);
-      return true;
-    }));
+    Stop stop = IntoLevel(walk, kDesertStage, "desert");
+    stop.steps.push_back(Press(walk, platform::VK_ESCAPE));
     stop.steps.push_back(walk.Until("the pause menu did not open", [] { return Find<TGameMenu>() != nullptr; }));
     stop.steps.push_back(walk.Sit("pause"));
-    stop.steps.push_back(walk.Act("", [&walk] {
-      walk.hand.Key(platform::VK_ESCAPE);
-      return true;
-    }));
+    stop.steps.push_back(Press(walk, platform::VK_ESCAPE));
     stop.steps.push_back(walk.Until("the pause menu did not close", [] {
       return !Find<TGameMenu>() && GameScreen && GameScreen->PauseState == 0;
     }));
@@ -358,11 +364,9 @@ std::vector<Stop> PlayerRoad(Walk& walk) {
   }
 
   {
-    Stop stop{"snow level", {}};
-    ArriveInVillage(walk, stop.steps, kSnowStage, "snow village", false);
-    PlayIntoLevel(walk, stop.steps, "snow village");
-    stop.steps.push_back(walk.Sit("snow level"));
-    stop.steps.push_back(DebugKey(walk, 'L'));
+    Stop stop = IntoLevel(walk, kSnowStage, "snow");
+    stop.steps.push_back(DebugKeysOn(walk));
+    stop.steps.push_back(Press(walk, 'L'));
     stop.steps.push_back(walk.Until("no game over", [] { return Find<TGameOver>() != nullptr; }));
     stop.steps.push_back(NoDebug(walk));
     stop.steps.push_back(walk.Sit("game over"));

@@ -125,5 +125,5 @@ echo "Road benchmark: settle ${settle} s, measure ${measure} s; load average $(c
 for size in $sizes; do
   out="$work/$size.tsv"
   [ -f "$out" ] || continue
-  awk -F'\t' -v size="$size" -f "$root/bench/road/table.awk" "$out"
+  awk -F'\t' -v size="$size" -v measure="$measure" -f "$root/bench/road/table.awk" "$out"
 done

@@ -1,10 +1,14 @@
 # The road benchmark's table of one layout from bench_road's and
-# bench_floor's result lines (walk_main.cpp names their fields); -v size=WxH.
+# bench_floor's result lines (walk_main.cpp names their fields); -v size=WxH
+# -v measure=S (the seconds each screen was measured).
 function median(a, n,   i, j, t) {
   for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
   return n ? a[int((n + 1) / 2)] : 0
 }
 function ratio(v, floor) { return floor > 0 ? sprintf("%.1f", v / floor) : "-" }
+# The CPU time a frame took on average: what a machine busy with other work
+# stretches less than the frame's wall time.
+function per_frame(cpu, frames) { return frames > 0 ? sprintf("%.1f", cpu / 100 * measure * 1000 / frames) : "-" }
 function mib(kib) { return kib == "" ? "-" : sprintf("%.0f", kib / 1024) }
 # The table's rows of one kind in the walk's order; a row the walk did not
 # make, or made with a failure, shows why in its second column.
@@ -17,12 +21,13 @@ function rows(kind, blank,   i, k, f, fl) {
     if (f[4] !~ /^ok|^paused/) { printf "| %s | %s %s\n", k[2], f[4], blank; continue }
     if (kind == "transition") { printf "| %s | %s | %s in %s | %s / %s |\n", k[2], f[5], f[8], f[9], f[6], f[7]; continue }
     fl = f[3] == "still" ? "pump" : "present"
-    printf "| %s%s | %s | %s | %s | %s / %s | %s / %s |\n", k[2], f[4] == "ok" ? "" : " (" f[4] ")", f[5], \
-      f[3] == "still" ? "pump (still)" : "present (moves)", ratio(f[5], fcpu[fl]), f[6], f[7], mib(f[9]), mib(f[10])
+    printf "| %s%s | %s | %s | %s | %s | %s / %s | %s / %s |\n", k[2], f[4] == "ok" ? "" : " (" f[4] ")", f[5], \
+      f[3] == "still" ? "pump (still)" : "present (moves)", ratio(f[5], fcpu[fl]), per_frame(f[5], f[8]), f[6], f[7], \
+      mib(f[9]), mib(f[10])
   }
 }
 $1 == "start_floor" { fw[++nf] = $2; fc[nf] = $3 }
-$1 == "floor" { fcpu[$2] = $3; fmed[$2] = $4; fp99[$2] = $5 }
+$1 == "floor" { fcpu[$2] = $3; fmed[$2] = $4; fp99[$2] = $5; fn[$2] = $6 }
 $1 == "start" { sw = $2; sc = $3 }
 $1 == "peak" { peak = $2 }
 $1 == "xserver" { failed = "the X server did not start" }
@@ -34,15 +39,16 @@ END {
   print "### " size
   if (failed != "") { print failed; exit }
   startw = median(fw, nf); startc = median(fc, nf)
-  printf "Floors: present %s%% of a core (frame %s ms median, %s p99), pump %s%% (%s, %s).\n", \
-    fcpu["present"], fmed["present"], fp99["present"], fcpu["pump"], fmed["pump"], fp99["pump"]
+  printf "Floors: present %s%% of a core (%s ms CPU a frame; frame %s ms median, %s p99), pump %s%% (%s; %s, %s).\n", \
+    fcpu["present"], per_frame(fcpu["present"], fn["present"]), fmed["present"], fp99["present"], fcpu["pump"], \
+    per_frame(fcpu["pump"], fn["pump"]), fmed["pump"], fp99["pump"]
   if (sw != "")
     printf "Start to the first menu frame: %s ms (%s ms CPU); a bare window to its first frame: %s ms (%s ms CPU), median of %d: %s times the wall, %s the CPU.\n", \
       sw, sc, startw, startc, nf, ratio(sw, startw), ratio(sc, startc)
   print ""
-  print "| screen | CPU % | floor | × floor | frame median / p99 ms | RSS / live heap MiB on leaving |"
-  print "|---|---:|---|---:|---:|---:|"
-  rows("screen", "| | | | |")
+  print "| screen | CPU % | floor | × floor | CPU ms a frame | frame median / p99 ms | RSS / live heap MiB on leaving |"
+  print "|---|---:|---|---:|---:|---:|---:|"
+  rows("screen", "| | | | | |")
   print ""
   print "| transition | fps | frames in ms | frame median / p99 ms |"
   print "|---|---:|---:|---:|"
