@@ -15,7 +15,8 @@
 // A screen that did not open gives its row with the reason as its status.
 // Flags: --settle S (10), --measure S (20), --bound S (20: the longest wait
 // for a screen to open or a transition to end), --out FILE, --shots DIR (a
-// screenshot of each screen as its measurement begins).
+// screenshot of each screen as its measurement begins), --only WORD (only
+// the stops whose name holds the word).
 // Run by bench/road/road.sh, which starts the X server and the floors.
 #include <unistd.h>
 
@@ -23,6 +24,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/frame_loop.h"
 #include "app/startup.h"
@@ -76,7 +79,11 @@ int main(int argc, char** argv) {
   }
 
   static road::Walk walk(options);
-  walk.SetRoad(road::PlayerRoad(walk));
+  std::vector<road::Stop> stops = road::PlayerRoad(walk);
+  // --only WORD: the stops whose name holds it (a quick look at a few).
+  const std::string only = road::Flag(argc, argv, "only", "");
+  std::erase_if(stops, [&](const road::Stop& stop) { return stop.name.find(only) == std::string::npos; });
+  walk.SetRoad(std::move(stops));
   kelp::FrameProbe = [](int pass) { walk.Frame(pass); };
   platform::SetFrameWaitObserver([] { walk.WaitEnded(); });
   platform::SetExitFunction([](int code) {
