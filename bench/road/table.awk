@@ -31,7 +31,9 @@ $1 == "floor" { fcpu[$2] = $3; fmed[$2] = $4; fp99[$2] = $5; fn[$2] = $6 }
 $1 == "start" { sw = $2; sc = $3 }
 $1 == "peak" { peak = $2 }
 $1 == "xserver" { failed = "the X server did not start" }
-$1 == "walk" { ended = "the walk ended with status " $3 " (a crash, or over its time bound)" }
+$1 == "walk" && ended == "" {
+  ended = $3 ~ /^by the game/ ? "the walk ended " $3 : "the walk ended with status " $3 " (a crash, or over its time bound)"
+}
 $1 == "expect" { order[++ne] = $2 SUBSEP $3 }
 $1 == "screen" || $1 == "transition" { row[$1 SUBSEP $2] = $0 }
 END {

@@ -121,6 +121,7 @@ void Walk::Fail(const std::string& why) {
 }
 
 void Walk::Finish() {
+  done_ = true;
   Emit(options_.out, {"peak", std::to_string(soak::PeakResidentKiB())});
   std::fflush(nullptr);
   kelp::EndProgram(0);

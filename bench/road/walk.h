@@ -75,6 +75,8 @@ class Walk {
 
   Hand hand;
   const WalkOptions& options() const { return options_; }
+  // Every stop has been walked.
+  bool done() const { return done_; }
 
   // Steps.
   // Sits at the screen: settles, measures, then reads the memory. The screen
@@ -105,6 +107,7 @@ class Walk {
   double wait_end_ = 0;
   Meter* meter_ = nullptr;  // the measurement that takes this frame's work
   bool started_ = false;
+  bool done_ = false;
   int shots_ = 0;
 };
 

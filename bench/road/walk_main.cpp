@@ -87,6 +87,8 @@ int main(int argc, char** argv) {
   kelp::FrameProbe = [](int pass) { walk.Frame(pass); };
   platform::SetFrameWaitObserver([] { walk.WaitEnded(); });
   platform::SetExitFunction([](int code) {
+    // The game ending by itself half way (a fatal message, its quit box).
+    if (!walk.done()) road::Emit(walk.options().out, {"walk", "ended", "by the game, code " + std::to_string(code)});
     std::fflush(nullptr);
     RemoveAppData();
     std::_Exit(code);
