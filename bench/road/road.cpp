@@ -30,12 +30,12 @@
 #include "play/game_menu.h"
 #include "play/game_over.h"
 #include "play/level_complete.h"
-#include "world/player_state.h"
 #include "scenes/game_screens.h"
 #include "village/panel.h"
 #include "village/trophy_room.h"
 #include "village/upgrade_dialog.h"
 #include "village/village.h"
+#include "world/player_state.h"
 
 namespace road {
 
@@ -229,7 +229,7 @@ void AddComic(Walk& walk, std::vector<Step>& steps) {
         }
         return true;
       }));
-      steps.push_back(walk.Transit("comic stone scene to page 10", [] { return true; }, [] { return PageShown(10); }));
+      steps.push_back(walk.Transit("comic stone scene played (three clicks, the flash) to page 10", [] { return true; }, [] { return PageShown(10); }));
       ++page;  // the scene's end turns to page 10 by itself
       steps.push_back(walk.Act("", HoldPage));
       steps.push_back(walk.Sit("comic page 10"));
