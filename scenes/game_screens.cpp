@@ -3,14 +3,14 @@
 #include <memory>
 #include <vector>
 
+#include "framework/ui/message_box.h"
+#include "framework/ui/widget.h"
 #include "frontend/comics.h"
 #include "frontend/credits.h"
 #include "frontend/help.h"
 #include "frontend/level_select.h"
 #include "frontend/main_menu.h"
 #include "frontend/map.h"
-#include "framework/ui/message_box.h"
-#include "framework/ui/widget.h"
 #include "play/game.h"
 #include "play/game_complete.h"
 #include "play/level_complete.h"
@@ -26,8 +26,8 @@ namespace {
 using namespace kelp;
 
 bool IsScreen(const TWidget* w) {
-  return w == MainMenuScreen.get() || w == MapScreen.get() || w == VillageScreen.get() ||
-         w == TrophyRoomScreen.get() || w == GameScreen.get();
+  return w == MainMenuScreen.get() || w == MapScreen.get() || w == VillageScreen.get() || w == TrophyRoomScreen.get() ||
+         w == GameScreen.get();
 }
 
 }  // namespace
@@ -39,8 +39,8 @@ void BackToMenu() {
     if (IsScreen(w.get())) continue;
     if (w->Modal || std::dynamic_pointer_cast<TMessageBox>(w) || std::dynamic_pointer_cast<TComics>(w) ||
         std::dynamic_pointer_cast<TCredits>(w) || std::dynamic_pointer_cast<THelp>(w) ||
-        std::dynamic_pointer_cast<TLevelSelect>(w) ||
-        std::dynamic_pointer_cast<TLevelComplete>(w) || std::dynamic_pointer_cast<TGameComplete>(w))
+        std::dynamic_pointer_cast<TLevelSelect>(w) || std::dynamic_pointer_cast<TLevelComplete>(w) ||
+        std::dynamic_pointer_cast<TGameComplete>(w))
       overlays.push_back(w);
   }
   for (auto it = overlays.rbegin(); it != overlays.rend(); ++it) WidgetManager->RemoveWidget(*it);

@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
   }
   SDL_DisplayMode desktop{};
   SDL_GetDesktopDisplayMode(0, &desktop);
-  SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, desktop.w,
-                                        desktop.h, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, desktop.w, desktop.h,
+                                        SDL_WINDOW_FULLSCREEN_DESKTOP);
   SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
   SDL_Surface* picture = surface ? MakePicture(surface->format) : nullptr;
   if (!picture || !Present(window, picture)) {

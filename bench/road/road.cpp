@@ -117,10 +117,13 @@ void ArriveInVillage(Walk& walk, std::vector<Step>& steps, int stage, const std:
 void PlayIntoLevel(Walk& walk, std::vector<Step>& steps, const std::string& village) {
   steps.push_back(walk.Transit(
       village + ": PLAY, zoom into the level",
-      [&walk] { return VillageScreen && VillageScreen->Panel && ClickOn(walk, VillageScreen->Panel->Button_PLAY.get()); },
+      [&walk] {
+        return VillageScreen && VillageScreen->Panel && ClickOn(walk, VillageScreen->Panel->Button_PLAY.get());
+      },
       [] { return GameScreen && GameScreen->Visible && !(VillageScreen && VillageScreen->Visible); }));
-  steps.push_back(walk.Transit(village + ": level fade-in and opening captions", [] { return true; },
-                               [] { return GameScreen && GameScreen->Visible && GameScreen->PauseState == 0 && FadeClear(); }));
+  steps.push_back(walk.Transit(
+      village + ": level fade-in and opening captions", [] { return true; },
+      [] { return GameScreen && GameScreen->Visible && GameScreen->PauseState == 0 && FadeClear(); }));
 }
 
 // The island's village, PLAY pressed in it, and a sit in the level it leads to.
@@ -161,7 +164,8 @@ Step WinToResults(Walk& walk) {
                   why = "no results after " + Fixed(t.seconds, 0) + " s of won rounds";
                   return Status::Failed;
                 }
-                if (walk.hand.Busy() || t.frames % 110 != 0 || !GameScreen || !GameScreen->Visible) return Status::Running;
+                if (walk.hand.Busy() || t.frames % 110 != 0 || !GameScreen || !GameScreen->Visible)
+                  return Status::Running;
                 if (GameScreen->PauseState == 0 && !GameScreen->Complete) {
                   DebugMode = 1;
                   walk.hand.Key('W');
@@ -229,7 +233,9 @@ void AddComic(Walk& walk, std::vector<Step>& steps) {
         }
         return true;
       }));
-      steps.push_back(walk.Transit("comic stone scene played (three clicks, the flash) to page 10", [] { return true; }, [] { return PageShown(10); }));
+      steps.push_back(walk.Transit(
+          "comic stone scene played (three clicks, the flash) to page 10", [] { return true; },
+          [] { return PageShown(10); }));
       ++page;  // the scene's end turns to page 10 by itself
       steps.push_back(walk.Act("", HoldPage));
       steps.push_back(walk.Sit("comic page 10"));
@@ -275,27 +281,29 @@ std::vector<Stop> PlayerRoad(Walk& walk) {
   // The player's game is under way, so START leads to the island map.
   road.push_back(Stop{
       "island map",
-      {walk.Transit("menu START: menu fade-out, map fade-in and slide-in",
-                    [] {
-                      const Ref<TGameData> data = PlayerState && PlayerState->Profile ? PlayerState->Profile->data : nullptr;
-                      if (!data || !MainMenuScreen) return false;
-                      data->Level = 20;
-                      data->Stage = 20;
-                      data->Island = 1;
-                      for (const Ref<TPhysButton>& b : MainMenuScreen->Buttons)
-                        if (b->ID == MainMenuScreen->Button_START_ID) {
-                          MainMenuScreen->PressButton(*b);
-                          return true;
-                        }
-                      return false;
-                    },
-                    [] {
-                      return MapScreen && MapScreen->Visible && !(MainMenuScreen && MainMenuScreen->Visible) &&
-                             (!MapScreen->Updater || !MapScreen->Updater->Moving()) && FadeClear();
-                    }),
+      {walk.Transit(
+           "menu START: menu fade-out, map fade-in and slide-in",
+           [] {
+             const Ref<TGameData> data = PlayerState && PlayerState->Profile ? PlayerState->Profile->data : nullptr;
+             if (!data || !MainMenuScreen) return false;
+             data->Level = 20;
+             data->Stage = 20;
+             data->Island = 1;
+             for (const Ref<TPhysButton>& b : MainMenuScreen->Buttons)
+               if (b->ID == MainMenuScreen->Button_START_ID) {
+                 MainMenuScreen->PressButton(*b);
+                 return true;
+               }
+             return false;
+           },
+           [] {
+             return MapScreen && MapScreen->Visible && !(MainMenuScreen && MainMenuScreen->Visible) &&
+                    (!MapScreen->Updater || !MapScreen->Updater->Moving()) && FadeClear();
+           }),
        walk.Sit("island map"),
-       walk.Transit("map MAIN MENU: panel slide-out, fade-out, menu fade-in",
-                    [&walk] { return MapScreen && ClickOn(walk, MapScreen->Button_MAINMENU.get()); }, MenuAtRest)}});
+       walk.Transit(
+           "map MAIN MENU: panel slide-out, fade-out, menu fade-in",
+           [&walk] { return MapScreen && ClickOn(walk, MapScreen->Button_MAINMENU.get()); }, MenuAtRest)}});
 
   {
     Stop comic{"comic", {}};
@@ -355,9 +363,8 @@ std::vector<Stop> PlayerRoad(Walk& walk) {
     stop.steps.push_back(walk.Until("the pause menu did not open", [] { return Find<TGameMenu>() != nullptr; }));
     stop.steps.push_back(walk.Sit("pause"));
     stop.steps.push_back(Press(walk, platform::VK_ESCAPE));
-    stop.steps.push_back(walk.Until("the pause menu did not close", [] {
-      return !Find<TGameMenu>() && GameScreen && GameScreen->PauseState == 0;
-    }));
+    stop.steps.push_back(walk.Until("the pause menu did not close",
+                                    [] { return !Find<TGameMenu>() && GameScreen && GameScreen->PauseState == 0; }));
     stop.steps.push_back(WinToResults(walk));
     stop.steps.push_back(walk.Sit("results (level complete)"));
     road.push_back(std::move(stop));

@@ -199,9 +199,9 @@ Step Walk::Transit(const std::string& name, std::function<bool()> start, std::fu
                 meter->End();
                 meter_ = nullptr;
                 const double fps = meter->wall_s > 0 ? double(meter->frames) / meter->wall_s : 0;
-                Emit(options_.out, {"transition", row.name, "-", "ok", Fixed(fps, 1), Fixed(meter->median_ms, 2),
-                                    Fixed(meter->p99_ms, 2), std::to_string(meter->frames),
-                                    Fixed(meter->wall_s * 1e3, 0)});
+                Emit(options_.out,
+                     {"transition", row.name, "-", "ok", Fixed(fps, 1), Fixed(meter->median_ms, 2),
+                      Fixed(meter->p99_ms, 2), std::to_string(meter->frames), Fixed(meter->wall_s * 1e3, 0)});
                 return Status::Done;
               },
               {row}};
@@ -227,8 +227,8 @@ Step Walk::Until(const std::string& what, std::function<bool()> cond) {
 }
 
 Step Walk::Wait(double seconds) {
-  return Step{[seconds](const StepTime& t, std::string&) { return t.seconds >= seconds ? Status::Done : Status::Running; },
-              {}};
+  return Step{
+      [seconds](const StepTime& t, std::string&) { return t.seconds >= seconds ? Status::Done : Status::Running; }, {}};
 }
 
 }  // namespace road

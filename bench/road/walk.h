@@ -42,8 +42,8 @@ enum class Status { Running, Done, Failed };
 
 // What a step knows of its own run.
 struct StepTime {
-  int frames = 0;       // frames since it began, 0 on its first
-  double seconds = 0;   // since it began
+  int frames = 0;      // frames since it began, 0 on its first
+  double seconds = 0;  // since it began
 };
 
 // A result row a step makes: a screen or a transition.
