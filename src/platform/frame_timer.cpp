@@ -28,6 +28,7 @@ struct StreamTick {
 
 StreamTick g_stream;
 std::function<int()> g_wait_hook;
+std::function<void()> g_wait_observer;
 
 // SDL sleeps until an event only where the video driver can wait for one;
 // elsewhere its wait wakes every millisecond to look. The headless drivers
@@ -56,6 +57,12 @@ bool SleepUntil(int64_t until) {
 FrameTimer::FrameTimer(int hz) : period_ms_(std::max(1, 1000 / std::max(1, hz))), start_ns_(NowNs()) {}
 
 int FrameTimer::Wait() {
+  const int passed = WaitForTick();
+  if (g_wait_observer) g_wait_observer();
+  return passed;
+}
+
+int FrameTimer::WaitForTick() {
   PollEvents();
   if (g_wait_hook) {
     const int passed = g_wait_hook();
@@ -101,5 +108,7 @@ void ServiceTimers() {
 }
 
 void SetFrameWaitHook(std::function<int()> hook) { g_wait_hook = std::move(hook); }
+
+void SetFrameWaitObserver(std::function<void()> observer) { g_wait_observer = std::move(observer); }
 
 }  // namespace platform

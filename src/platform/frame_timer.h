@@ -20,6 +20,7 @@ class FrameTimer {
   int64_t Ticks() const { return seen_; }
 
  private:
+  int WaitForTick();
   int period_ms_;
   int64_t start_ns_;
   int64_t seen_ = 0;
@@ -37,5 +38,8 @@ void ServiceTimers();
 // Tests replace the sleeping part of every wait: events are still handled
 // once, then the hook's value is the ticks that passed. Empty restores it.
 void SetFrameWaitHook(std::function<int()> hook);
+// Called as every wait returns, hooked or not (the road benchmark times each
+// frame's work from the end of its wait). Empty, the default, turns it off.
+void SetFrameWaitObserver(std::function<void()> observer);
 
 }  // namespace platform

@@ -27,6 +27,7 @@ class FrameTimerTest : public ::testing::Test {
   void TearDown() override {
     SetStreamTick(0, nullptr);
     SetFrameWaitHook(nullptr);
+    SetFrameWaitObserver(nullptr);
   }
 };
 
@@ -144,6 +145,28 @@ TEST_F(FrameTimerTest, WaitHookReplacesTheSleepButEventsAreStillHandled) {
   EXPECT_TRUE(CloseRequested());
   ResetAppState();
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// The observer sees the end of every wait, a sleeping one and a hooked one
+// alike, once the tick has come (what the road benchmark times a frame from).
+TEST_F(FrameTimerTest, ObserverSeesEveryWaitEndAfterItsTick) {
+  FrameTimer timer(55);
+  int seen = 0;
+  int64_t ticks_seen = -1;
+  SetFrameWaitObserver([&] {
+    ++seen;
+    ticks_seen = timer.Ticks();
+  });
+  EXPECT_EQ(timer.Wait(), 1);
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(ticks_seen, 1);
+  SetFrameWaitHook([] { return 3; });
+  timer.Wait();
+  EXPECT_EQ(seen, 2);
+  EXPECT_EQ(ticks_seen, 4);
+  SetFrameWaitObserver(nullptr);
+  timer.Wait();
+  EXPECT_EQ(seen, 2);
 }
 
 }  // namespace

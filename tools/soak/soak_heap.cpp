@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 // The sanitizer's allocator answers these when the program runs under it;
 // weak so that the release build links without it and falls back to glibc.
@@ -24,7 +26,15 @@ long StatusKiB(const std::string& text, const char* key) {
   return at == std::string::npos ? 0 : std::atol(text.c_str() + at + prefix.size());
 }
 
+std::string StatusText() {
+  std::ifstream in("/proc/self/status");
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 }  // namespace
+
+long ResidentKiB() { return StatusKiB(StatusText(), "VmRSS"); }
+long PeakResidentKiB() { return StatusKiB(StatusText(), "VmHWM"); }
 
 HeapStats ReadHeap() {
   HeapStats h;
@@ -37,8 +47,7 @@ HeapStats ReadHeap() {
     h.live_kib = static_cast<long>((m.uordblks + m.hblkhd) / 1024);
     h.heap_kib = static_cast<long>((m.arena + m.hblkhd) / 1024);
   }
-  std::ifstream in("/proc/self/status");
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = StatusText();
   h.anon_kib = StatusKiB(text, "RssAnon");
   h.file_kib = StatusKiB(text, "RssFile");
   return h;

@@ -14,6 +14,10 @@ struct HeapStats {
 };
 
 HeapStats ReadHeap();
+// The process's resident set (VmRSS) in KiB; 0 when unknown.
+long ResidentKiB();
+// The process's peak resident set (VmHWM) in KiB; 0 when unknown.
+long PeakResidentKiB();
 // Hands what the allocator keeps of freed memory back to the system (under
 // the sanitizer its quarantine too), so that a reading of the resident set
 // right after counts what the program holds, not the allocator's leftovers.

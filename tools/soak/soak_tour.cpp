@@ -6,7 +6,6 @@
 
 #include "framework/core/startup_settings.h"
 #include "framework/ui/input_box.h"
-#include "framework/ui/message_box.h"
 #include "framework/ui/widget.h"
 #include "frontend/comics.h"
 #include "frontend/credits.h"
@@ -19,15 +18,10 @@
 #include "frontend/player_select.h"
 #include "frontend/scores.h"
 #include "platform/input.h"
-#include "play/game.h"
-#include "play/game_complete.h"
-#include "play/level_complete.h"
+#include "scenes/game_screens.h"
 #include "soak_heap.h"
 #include "soak_watch.h"
-#include "village/panel.h"
 #include "village/trophy_room.h"
-#include "village/village.h"
-#include "world/level.h"
 
 namespace soak {
 
@@ -35,64 +29,9 @@ namespace {
 
 using namespace kelp;
 
-bool IsScreen(const TWidget* w) {
-  return w == MainMenuScreen.get() || w == MapScreen.get() || w == VillageScreen.get() ||
-         w == TrophyRoomScreen.get() || w == GameScreen.get();
-}
-
-// Back to the main menu: dialogs and boxes on top are taken away, a running
-// level and the village are left the way their own "main menu" answer
-// leaves them, the map and the trophy room are hidden.
-void Home() {
-  if (!WidgetManager) return;
-  std::vector<Ref<TWidget>> overlays;
-  for (const Ref<TWidget>& w : WidgetManager->WidgetsList) {
-    if (IsScreen(w.get())) continue;
-    if (w->Modal || std::dynamic_pointer_cast<TMessageBox>(w) || std::dynamic_pointer_cast<TComics>(w) ||
-        std::dynamic_pointer_cast<TCredits>(w) || std::dynamic_pointer_cast<THelp>(w) ||
-        std::dynamic_pointer_cast<TLevelSelect>(w) ||
-        std::dynamic_pointer_cast<TLevelComplete>(w) || std::dynamic_pointer_cast<TGameComplete>(w))
-      overlays.push_back(w);
-  }
-  for (auto it = overlays.rbegin(); it != overlays.rend(); ++it) WidgetManager->RemoveWidget(*it);
-  if (GameScreen && GameScreen->Visible) GameScreen->DePress(15001);
-  if (GameScreen && GameScreen->Visible) GameScreen->SetHided(1);
-  // Held here: the answer hides the village, which lets the panel go.
-  if (const Ref<TPanel> panel = VillageScreen && VillageScreen->Visible ? VillageScreen->Panel : nullptr)
-    panel->DePress(15001);
-  if (VillageScreen && VillageScreen->Visible) VillageScreen->SetHided(1);
-  if (TrophyRoomScreen && TrophyRoomScreen->Visible) TrophyRoomScreen->SetHided(1);
-  if (MapScreen && MapScreen->Visible) MapScreen->SetHided(1);
-  if (MainMenuScreen && !MainMenuScreen->Visible) MainMenuScreen->SetHided(0);
-}
-
-void HideMenu() {
-  if (MainMenuScreen) MainMenuScreen->SetHided(1);
-}
-
-// Starts the level as a debug start does: true when it runs.
-bool StartLevel(int level) {
-  if (level > LevelCount || !GameScreen) return false;
-  HideMenu();
-  TLevel::SetLevel(level);
-  GameScreen->SetHided(0);
-  return GameScreen->Start() != 0;
-}
-
-// The village before a campaign stage, as after a won level.
-bool StartVillage(int stage) {
-  if (!VillageScreen || !GameScreen) return false;
-  HideMenu();
-  for (int level = 1; level <= LevelCount; ++level)
-    if (TLevel::GetInfo(level, 0) == stage) {
-      TLevel::SetLevel(level);
-      break;
-    }
-  GameScreen->Stage = stage;
-  VillageScreen->Load(StageIsland(stage));
-  VillageScreen->SetHided(0);
-  return true;
-}
+using scenes::HideMenu;
+using scenes::StartLevel;
+using scenes::StartVillage;
 
 struct TourStep {
   const char* name;
@@ -140,10 +79,8 @@ const std::vector<TourStep>& Steps() {
 
 }  // namespace
 
-void BackToMenu() { Home(); }
-
 void SoakTour::Begin(size_t step) {
-  Home();
+  BackToMenu();
   const TourStep& s = Steps()[step];
   if (!s.open()) failures_.push_back(s.name);
 }
@@ -190,7 +127,7 @@ bool SoakTour::Step() {
   if (++since_ >= Steps()[step_].frames) {
     since_ = -1;
     if (++step_ == Steps().size()) {
-      Home();
+      BackToMenu();
       step_ = 0;
       ++pass_;
       HandBackFreed();

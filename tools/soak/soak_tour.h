@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "scenes/game_screens.h"
+
 namespace soak {
 
 // Back to the main menu the way the tour goes between its steps.
-void BackToMenu();
+using scenes::BackToMenu;
 
 class SoakTour {
  public:

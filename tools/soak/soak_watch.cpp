@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <typeinfo>
 
@@ -29,20 +28,7 @@ std::string ClassName(const kelp::TWidget& w) {
   return out;
 }
 
-long StatusKiB(const char* key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const std::string prefix = std::string(key) + ":";
-  while (std::getline(in, line)) {
-    if (line.rfind(prefix, 0) == 0) return std::atol(line.c_str() + prefix.size());
-  }
-  return 0;
-}
-
 }  // namespace
-
-long ResidentKiB() { return StatusKiB("VmRSS"); }
-long PeakResidentKiB() { return StatusKiB("VmHWM"); }
 
 void SoakWatch::Frame(long frame) {
   if (kelp::WidgetManager) {

@@ -1,8 +1,8 @@
 #pragma once
 // What the soak watches while it plays: the screens on show (by the class of
 // each large or modal widget, and of every widget of a screen's class), particles that are not finite or have left
-// the level's field, the most glue one particle holds, and the process's
-// resident memory. The running level is
+// the level's field and the most glue one particle holds (the resident
+// memory is soak_heap's). The running level is
 // named by its kind ("TGame type 2").
 #include <cstddef>
 #include <map>
@@ -20,10 +20,5 @@ class SoakWatch {
   std::string first_bad;                // where the first one was seen
   size_t most_glue = 0;                 // the most glue one of the level's particles held
 };
-
-// The process's resident set (VmRSS) in KiB; 0 when unknown.
-long ResidentKiB();
-// The process's peak resident set (VmHWM) in KiB; 0 when unknown.
-long PeakResidentKiB();
 
 }  // namespace soak

@@ -1,0 +1,387 @@
+#include "road.h"
+
+#include <memory>
+#include <string>
+
+#include "framework/core/frame_clock.h"
+#include "framework/core/startup_settings.h"
+#include "framework/media/canvas_placement.h"
+#include "framework/media/fade.h"
+#include "framework/media/particles.h"
+#include "framework/ui/controls.h"
+#include "framework/ui/input_box.h"
+#include "framework/ui/widget.h"
+#include "framework/ui/widget_updater.h"
+#include "frontend/comics.h"
+#include "frontend/comics_level.h"
+#include "frontend/credits.h"
+#include "frontend/game_select.h"
+#include "frontend/help.h"
+#include "frontend/level_select.h"
+#include "frontend/main_menu.h"
+#include "frontend/map.h"
+#include "frontend/menu_scene.h"
+#include "frontend/options_dialog.h"
+#include "frontend/player_select.h"
+#include "frontend/profile.h"
+#include "platform/input.h"
+#include "play/game.h"
+#include "play/game_complete.h"
+#include "play/game_menu.h"
+#include "play/game_over.h"
+#include "play/level_complete.h"
+#include "scenes/game_screens.h"
+#include "village/panel.h"
+#include "village/trophy_room.h"
+#include "village/upgrade_dialog.h"
+#include "village/village.h"
+#include "world/player_state.h"
+
+namespace road {
+
+using namespace kelp;
+
+namespace {
+
+// The first widget of the type in the manager, or null.
+template <class T>
+Ref<T> Find() {
+  if (!WidgetManager) return nullptr;
+  for (const Ref<TWidget>& w : WidgetManager->WidgetsList)
+    if (auto t = std::dynamic_pointer_cast<T>(w)) return t;
+  return nullptr;
+}
+
+bool FadeClear() { return !ScreenFade || ScreenFade->alpha <= 0.0f; }
+
+// A click on the middle of a widget, as a player's hand gives it.
+bool ClickOn(Walk& walk, const TWidget* w) {
+  if (!w || !w->Visible) return false;
+  walk.hand.Click(w->_x + static_cast<float>(w->_width) / 2.0f, w->_y + static_cast<float>(w->_height) / 2.0f);
+  return true;
+}
+
+// The village before these stages opens no dialog on arrival, and its PLAY
+// leads straight into the stage's level.
+constexpr int kDesertStage = 14;
+constexpr int kSnowStage = 24;
+
+// The village has zoomed out after its arrival and its panel has come to
+// rest, giving the player the input.
+bool VillageAtRest() {
+  const auto& v = VillageScreen;
+  return v && v->Visible && !v->Showing && !v->Closing && v->Panel && v->Panel->Arrived && FadeClear();
+}
+
+// Rain in the desert, snow in the snow village: none starts again for a day
+// of play, and what falls stops being made.
+bool NoWeather() {
+  if (!VillageScreen) return false;
+  VillageScreen->RainGenTime = GameTime;
+  VillageScreen->RainStartTime = 100'000'000;
+  if (VillageScreen->RainEffect) VillageScreen->RainEffect->GenerationStop = 1;
+  return true;
+}
+
+// The village's own weather, started at once and kept falling.
+void AddWeather(Walk& walk, std::vector<Step>& steps) {
+  steps.push_back(walk.Act("no village", [] {
+    if (!VillageScreen) return false;
+    VillageScreen->RainStartTime = 0;
+    VillageScreen->RainGenTime = GameTime - 1;
+    return true;
+  }));
+  steps.push_back(walk.Until("the weather did not start", [] { return VillageScreen && VillageScreen->RainEffect; }));
+  steps.push_back(walk.Act("no village", [] {
+    if (!VillageScreen) return false;
+    VillageScreen->RainLifeTime = 100'000'000;
+    return true;
+  }));
+}
+
+// Arrives in the village before the stage and waits for it to come to rest,
+// timing the arrival's zoom-out when `timed`.
+void ArriveInVillage(Walk& walk, std::vector<Step>& steps, int stage, const std::string& village, bool timed) {
+  const auto arrive = [stage] { return scenes::StartVillage(stage); };
+  if (timed) {
+    steps.push_back(walk.Transit(village + ": arrival (fade-in, zoom-out, panel slide-in)", arrive, VillageAtRest));
+  } else {
+    steps.push_back(walk.Act("no village", arrive));
+    steps.push_back(walk.Until("the village did not come to rest", VillageAtRest));
+  }
+  steps.push_back(walk.Act("no village", NoWeather));
+}
+
+// PLAY pressed in the village: the panel slides out, the village zooms in
+// and fades, and the stage's level comes up.
+void PlayIntoLevel(Walk& walk, std::vector<Step>& steps, const std::string& village) {
+  steps.push_back(walk.Transit(
+      village + ": PLAY, zoom into the level",
+      [&walk] {
+        return VillageScreen && VillageScreen->Panel && ClickOn(walk, VillageScreen->Panel->Button_PLAY.get());
+      },
+      [] { return GameScreen && GameScreen->Visible && !(VillageScreen && VillageScreen->Visible); }));
+  steps.push_back(walk.Transit(
+      village + ": level fade-in and opening captions", [] { return true; },
+      [] { return GameScreen && GameScreen->Visible && GameScreen->PauseState == 0 && FadeClear(); }));
+}
+
+// The island's village, PLAY pressed in it, and a sit in the level it leads to.
+Stop IntoLevel(Walk& walk, int stage, const std::string& island) {
+  Stop stop{island + " level", {}};
+  ArriveInVillage(walk, stop.steps, stage, island + " village", false);
+  PlayIntoLevel(walk, stop.steps, island + " village");
+  stop.steps.push_back(walk.Sit(island + " level"));
+  return stop;
+}
+
+// A key pressed as a player presses it, held for a few frames.
+Step Press(Walk& walk, int vk) {
+  return walk.Act("", [&walk, vk] {
+    walk.hand.Key(vk);
+    return true;
+  });
+}
+
+// The running level's debug keys (win, lose) answer.
+Step DebugKeysOn(Walk& walk) {
+  return walk.Act("no level", [] {
+    DebugMode = 1;
+    return GameScreen && GameScreen->Visible;
+  });
+}
+
+// Wins every round of the stage with the debug key until the stage's
+// results come up, clicking through the closing dialogs between rounds.
+Step WinToResults(Walk& walk) {
+  return Step{[&walk](const StepTime& t, std::string& why) {
+                if (Find<TLevelComplete>()) {
+                  DebugMode = 0;
+                  return Status::Done;
+                }
+                if (t.seconds > 4 * walk.options().bound_s) {
+                  DebugMode = 0;
+                  why = "no results after " + Fixed(t.seconds, 0) + " s of won rounds";
+                  return Status::Failed;
+                }
+                if (walk.hand.Busy() || t.frames % 110 != 0 || !GameScreen || !GameScreen->Visible)
+                  return Status::Running;
+                if (GameScreen->PauseState == 0 && !GameScreen->Complete) {
+                  DebugMode = 1;
+                  walk.hand.Key('W');
+                } else {
+                  walk.hand.Click(static_cast<float>(CanvasOffsetX) + 400.0f, 300.0f);
+                }
+                return Status::Running;
+              },
+              {}};
+}
+
+Step NoDebug(Walk& walk) {
+  return walk.Act("", [] {
+    DebugMode = 0;
+    return true;
+  });
+}
+
+Ref<TComics> Comic() { return Find<TComics>(); }
+
+bool PageShown(int page) {
+  const Ref<TComics> c = Comic();
+  return c && c->CurrentPage && c->CurrentPage->id == page && c->CurrentPage->state == 2 && !c->Level;
+}
+
+// Holds the current page for as long as the walk sits at it.
+bool HoldPage() {
+  const Ref<TComics> c = Comic();
+  if (!c || !c->CurrentPage) return false;
+  c->CurrentPage->life_time = 100'000'000;
+  return true;
+}
+
+// Ends the current page now, as its time and text running out do.
+bool EndPage() {
+  const Ref<TComics> c = Comic();
+  if (!c || !c->CurrentPage || c->CurrentPage->state != 2) return false;
+  c->CurrentPage->state = 3;
+  return true;
+}
+
+void AddComic(Walk& walk, std::vector<Step>& steps) {
+  steps.push_back(walk.Act("the comic did not open", [] {
+    scenes::HideMenu();
+    return ShowComics(1) != nullptr;
+  }));
+  constexpr int kPages = 11, kStonePage = 9;
+  for (int page = 1; page <= kPages; ++page) {
+    const std::string name = "comic page " + std::to_string(page);
+    if (page == 1) {
+      steps.push_back(walk.Until("the first page did not show", [] { return PageShown(1); }));
+    } else if (page == kStonePage) {
+      steps.push_back(walk.Transit("comic page turn 8 to the stone scene", EndPage, [] {
+        const Ref<TComics> c = Comic();
+        return c && c->Level && c->Level->state == 2;
+      }));
+      steps.push_back(walk.Sit("comic stone scene (page 9)"));
+      // Three clicks two seconds apart drop the stones and push the creature;
+      // the white flash ends the scene.
+      steps.push_back(walk.Act("", [&walk] {
+        const float x = static_cast<float>(CanvasOffsetX) + 400.0f, y = 300.0f;
+        for (int i = 0; i < 3; ++i) {
+          walk.hand.Click(x, y);
+          walk.hand.Rest(140);
+        }
+        return true;
+      }));
+      steps.push_back(walk.Transit(
+          "comic stone scene played (three clicks, the flash) to page 10", [] { return true; },
+          [] { return PageShown(10); }));
+      ++page;  // the scene's end turns to page 10 by itself
+      steps.push_back(walk.Act("", HoldPage));
+      steps.push_back(walk.Sit("comic page 10"));
+      continue;
+    } else {
+      steps.push_back(walk.Transit("comic page turn " + std::to_string(page - 1) + " to " + std::to_string(page),
+                                   EndPage, [page] { return PageShown(page); }));
+    }
+    steps.push_back(walk.Act("", HoldPage));
+    steps.push_back(walk.Sit(name));
+  }
+  steps.push_back(walk.Transit("comic end: fade-out to the village", EndPage,
+                               [] { return !Comic() && VillageScreen && VillageScreen->Visible; }));
+}
+
+// A dialog or box shown by `open`: over the main menu, as the menu's
+// buttons show it, or in its place (`hide_menu`) where the menu fades out
+// first.
+template <class Open>
+Stop OverMenu(Walk& walk, const std::string& name, bool hide_menu, Open open) {
+  return Stop{name,
+              {walk.Act(name + " did not open",
+                        [hide_menu, open] {
+                          if (hide_menu) scenes::HideMenu();
+                          return open() != nullptr;
+                        }),
+               walk.Sit(name)}};
+}
+
+}  // namespace
+
+std::vector<Stop> PlayerRoad(Walk& walk) {
+  std::vector<Stop> road;
+  road.push_back(Stop{"main menu", {walk.Sit("main menu (with a player)")}});
+  road.push_back(OverMenu(walk, "name box", false, [] { return ShowInputBox2(1); }));
+  road.push_back(OverMenu(walk, "player select", false, [] { return ShowUserOptions(); }));
+  road.push_back(OverMenu(walk, "options", false, [] { return ShowOptions(0); }));
+  road.push_back(OverMenu(walk, "help", false, [] { return ShowHelp(); }));
+  road.push_back(OverMenu(walk, "credits", false, [] { return ShowCredits(); }));
+  road.push_back(OverMenu(walk, "mode select (game select)", false, [] { return ShowGameSelect(1); }));
+  road.push_back(OverMenu(walk, "level select", true, [] { return ShowLevelSelect(1); }));
+
+  // The player's game is under way, so START leads to the island map.
+  road.push_back(Stop{
+      "island map",
+      {walk.Transit(
+           "menu START: menu fade-out, map fade-in and slide-in",
+           [] {
+             const Ref<TGameData> data = PlayerState && PlayerState->Profile ? PlayerState->Profile->data : nullptr;
+             if (!data || !MainMenuScreen) return false;
+             data->Level = 20;
+             data->Stage = 20;
+             data->Island = 1;
+             for (const Ref<TPhysButton>& b : MainMenuScreen->Buttons)
+               if (b->ID == MainMenuScreen->Button_START_ID) {
+                 MainMenuScreen->PressButton(*b);
+                 return true;
+               }
+             return false;
+           },
+           [] {
+             return MapScreen && MapScreen->Visible && !(MainMenuScreen && MainMenuScreen->Visible) &&
+                    (!MapScreen->Updater || !MapScreen->Updater->Moving()) && FadeClear();
+           }),
+       walk.Sit("island map"),
+       walk.Transit(
+           "map MAIN MENU: panel slide-out, fade-out, menu fade-in",
+           [&walk] { return MapScreen && ClickOn(walk, MapScreen->Button_MAINMENU.get()); }, MenuAtRest)}});
+
+  {
+    Stop comic{"comic", {}};
+    AddComic(walk, comic.steps);
+    road.push_back(std::move(comic));
+  }
+
+  for (const auto& [stage, village, weather] :
+       {std::tuple{kDesertStage, std::string("desert village"), std::string("rain")},
+        std::tuple{kSnowStage, std::string("snow village"), std::string("snow")}}) {
+    Stop stop{village, {}};
+    ArriveInVillage(walk, stop.steps, stage, village, true);
+    stop.steps.push_back(walk.Sit(village));
+    AddWeather(walk, stop.steps);
+    stop.steps.push_back(walk.Sit(village + ", " + weather));
+    road.push_back(std::move(stop));
+  }
+
+  {
+    Stop stop{"build dialog", {}};
+    ArriveInVillage(walk, stop.steps, kDesertStage, "desert village", false);
+    // Coins enough for something to buy, and the offers counted again, as
+    // when coins come in.
+    stop.steps.push_back(walk.Act("no build offers", [] {
+      if (!PlayerState || !VillageScreen || !VillageScreen->UpgradeDialog) return false;
+      PlayerState->money = 100000;
+      VillageScreen->UpgradeDialog->PrepareUpgrades();
+      return true;
+    }));
+    stop.steps.push_back(walk.Act("no BUILD button, or it is locked", [&walk] {
+      const Ref<TPanel> panel = VillageScreen ? VillageScreen->Panel : nullptr;
+      if (!panel || !panel->Button_BUILD || panel->Button_BUILD->locked) return false;
+      return ClickOn(walk, panel->Button_BUILD.get());
+    }));
+    stop.steps.push_back(walk.Until("the build dialog did not open", [] {
+      return VillageScreen && VillageScreen->UpgradeDialog && VillageScreen->UpgradeDialog->Visible;
+    }));
+    stop.steps.push_back(walk.Sit("build dialog"));
+    road.push_back(std::move(stop));
+  }
+
+  {
+    Stop stop{"trophy room", {}};
+    ArriveInVillage(walk, stop.steps, kDesertStage, "desert village", false);
+    stop.steps.push_back(walk.Act("no trophy room", [] {
+      if (!TrophyRoomScreen) return false;
+      TrophyRoomScreen->SetHided(0);
+      return true;
+    }));
+    stop.steps.push_back(walk.Sit("trophy room"));
+    road.push_back(std::move(stop));
+  }
+
+  {
+    Stop stop = IntoLevel(walk, kDesertStage, "desert");
+    stop.steps.push_back(Press(walk, platform::VK_ESCAPE));
+    stop.steps.push_back(walk.Until("the pause menu did not open", [] { return Find<TGameMenu>() != nullptr; }));
+    stop.steps.push_back(walk.Sit("pause"));
+    stop.steps.push_back(Press(walk, platform::VK_ESCAPE));
+    stop.steps.push_back(walk.Until("the pause menu did not close",
+                                    [] { return !Find<TGameMenu>() && GameScreen && GameScreen->PauseState == 0; }));
+    stop.steps.push_back(WinToResults(walk));
+    stop.steps.push_back(walk.Sit("results (level complete)"));
+    road.push_back(std::move(stop));
+  }
+
+  {
+    Stop stop = IntoLevel(walk, kSnowStage, "snow");
+    stop.steps.push_back(DebugKeysOn(walk));
+    stop.steps.push_back(Press(walk, 'L'));
+    stop.steps.push_back(walk.Until("no game over", [] { return Find<TGameOver>() != nullptr; }));
+    stop.steps.push_back(NoDebug(walk));
+    stop.steps.push_back(walk.Sit("game over"));
+    road.push_back(std::move(stop));
+  }
+
+  road.push_back(OverMenu(walk, "game complete", true, [] { return ShowGameComplete(); }));
+  return road;
+}
+
+}  // namespace road

@@ -1,0 +1,60 @@
+# The road benchmark's table of one layout from bench_road's and
+# bench_floor's result lines (walk_main.cpp names their fields); -v size=WxH
+# -v measure=S (the seconds each screen was measured).
+function median(a, n,   i, j, t) {
+  for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
+  return n ? a[int((n + 1) / 2)] : 0
+}
+function ratio(v, floor) { return floor > 0 ? sprintf("%.1f", v / floor) : "-" }
+# The CPU time a frame took on average: what a machine busy with other work
+# stretches less than the frame's wall time.
+function per_frame(cpu, frames) { return frames > 0 ? sprintf("%.1f", cpu / 100 * measure * 1000 / frames) : "-" }
+function mib(kib) { return kib == "" ? "-" : sprintf("%.0f", kib / 1024) }
+# The table's rows of one kind in the walk's order; a row the walk did not
+# make, or made with a failure, shows why in its second column.
+function rows(kind, blank,   i, k, f, fl) {
+  for (i = 1; i <= ne; i++) {
+    split(order[i], k, SUBSEP)
+    if (k[1] != kind) continue
+    if (!((kind SUBSEP k[2]) in row)) { printf "| %s | not reached%s %s\n", k[2], ended != "" ? ": " ended : "", blank; continue }
+    split(row[kind SUBSEP k[2]], f, "\t")
+    if (f[4] !~ /^ok|^paused/) { printf "| %s | %s %s\n", k[2], f[4], blank; continue }
+    if (kind == "transition") { printf "| %s | %s | %s in %s | %s / %s |\n", k[2], f[5], f[8], f[9], f[6], f[7]; continue }
+    fl = f[3] == "still" ? "pump" : "present"
+    printf "| %s%s | %s | %s | %s | %s | %s / %s | %s / %s |\n", k[2], f[4] == "ok" ? "" : " (" f[4] ")", f[5], \
+      f[3] == "still" ? "pump (still)" : "present (moves)", ratio(f[5], fcpu[fl]), per_frame(f[5], f[8]), f[6], f[7], \
+      mib(f[9]), mib(f[10])
+  }
+}
+$1 == "start_floor" { fw[++nf] = $2; fc[nf] = $3 }
+$1 == "floor" { fcpu[$2] = $3; fmed[$2] = $4; fp99[$2] = $5; fn[$2] = $6 }
+$1 == "start" { sw = $2; sc = $3 }
+$1 == "peak" { peak = $2 }
+$1 == "xserver" { failed = "the X server did not start" }
+$1 == "walk" && ended == "" {
+  ended = $3 ~ /^by the game/ ? "the walk ended " $3 : "the walk ended with status " $3 " (a crash, or over its time bound)"
+}
+$1 == "expect" { order[++ne] = $2 SUBSEP $3 }
+$1 == "screen" || $1 == "transition" { row[$1 SUBSEP $2] = $0 }
+END {
+  print ""
+  print "### " size
+  if (failed != "") { print failed; exit }
+  startw = median(fw, nf); startc = median(fc, nf)
+  printf "Floors: present %s%% of a core (%s ms CPU a frame; frame %s ms median, %s p99), pump %s%% (%s; %s, %s).\n", \
+    fcpu["present"], per_frame(fcpu["present"], fn["present"]), fmed["present"], fp99["present"], fcpu["pump"], \
+    per_frame(fcpu["pump"], fn["pump"]), fmed["pump"], fp99["pump"]
+  if (sw != "")
+    printf "Start to the first menu frame: %s ms (%s ms CPU); a bare window to its first frame: %s ms (%s ms CPU), median of %d: %s times the wall, %s the CPU.\n", \
+      sw, sc, startw, startc, nf, ratio(sw, startw), ratio(sc, startc)
+  print ""
+  print "| screen | CPU % | floor | × floor | CPU ms a frame | frame median / p99 ms | RSS / live heap MiB on leaving |"
+  print "|---|---:|---|---:|---:|---:|---:|"
+  rows("screen", "| | | | | |")
+  print ""
+  print "| transition | fps | frames in ms | frame median / p99 ms |"
+  print "|---|---:|---:|---:|"
+  rows("transition", "| | |")
+  print ""
+  printf "Peak resident set of the walk (VmHWM): %s MiB.%s\n", mib(peak), ended != "" ? " " ended "." : ""
+}

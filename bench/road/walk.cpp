@@ -1,0 +1,234 @@
+#include "walk.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+#include "app/frame_loop.h"
+#include "app/screenshot.h"
+#include "framework/core/frame_clock.h"
+#include "framework/media/fade.h"
+#include "frontend/main_menu.h"
+#include "platform/input.h"
+#include "platform/window.h"
+#include "scenes/game_screens.h"
+#include "soak_heap.h"
+
+namespace road {
+
+void Hand::Click(float x, float y, int hold) {
+  steps_.push_back([x, y] { platform::InjectMousePosition(x, y); });
+  steps_.push_back([] {});
+  steps_.push_back([] { platform::InjectMouseButton(1, true); });
+  for (int i = 1; i < hold; ++i) steps_.push_back([] {});
+  steps_.push_back([] { platform::InjectMouseButton(1, false); });
+  steps_.push_back([] {});
+}
+
+void Hand::Key(int vk, int hold) {
+  steps_.push_back([vk] { platform::InjectKey(vk, true); });
+  for (int i = 1; i < hold; ++i) steps_.push_back([] {});
+  steps_.push_back([vk] { platform::InjectKey(vk, false); });
+  steps_.push_back([] {});
+}
+
+void Hand::Rest(int frames) {
+  for (int i = 0; i < frames; ++i) steps_.push_back([] {});
+}
+
+void Hand::Step() {
+  if (steps_.empty()) return;
+  const std::function<void()> step = std::move(steps_.front());
+  steps_.pop_front();
+  step();
+}
+
+Walk::Walk(WalkOptions options) : options_(std::move(options)) {}
+
+void Walk::SetRoad(std::vector<Stop> road) { road_ = std::move(road); }
+
+bool MenuAtRest() {
+  const auto& menu = kelp::MainMenuScreen;
+  return menu && menu->Visible && !(menu->MainMenuUpdater && menu->MainMenuUpdater->IsHiding()) &&
+         (!kelp::ScreenFade || kelp::ScreenFade->alpha <= 0.0f);
+}
+
+void Walk::Start() {
+  time_ = StepTime{};
+  step_t0_ = Now();
+}
+
+void Walk::Frame(int pass) {
+  const double now = Now();
+  if (meter_ && wait_end_ > 0) meter_->Frame((now - wait_end_) * 1e3);
+  if (!started_) {
+    // The end of the first frame of the loop: the menu has been shown once.
+    if (pass < 1) return;
+    started_ = true;
+    Emit(options_.out, {"start", Fixed(SinceProcessStart() * 1e3, 0), Fixed(ProcessCpuSeconds() * 1e3, 0)});
+    home_ = true;
+    Start();
+  }
+  hand.Step();
+  if (stop_ >= road_.size()) {
+    Finish();
+    return;
+  }
+  time_.seconds = now - step_t0_;
+  if (home_) {
+    if (time_.frames++ == 0) scenes::BackToMenu();
+    if (MenuAtRest() && !hand.Busy()) {
+      home_ = false;
+      step_ = 0;
+      Start();
+    } else if (time_.seconds > options_.bound_s) {
+      Fail("the main menu did not come back");
+    }
+    return;
+  }
+  Stop& stop = road_[stop_];
+  if (step_ >= stop.steps.size()) {
+    ++stop_;
+    home_ = true;
+    Start();
+    return;
+  }
+  std::string why;
+  const Status status = stop.steps[step_].tick(time_, why);
+  ++time_.frames;
+  if (status == Status::Failed) {
+    Fail(why);
+  } else if (status == Status::Done) {
+    ++step_;
+    Start();
+  }
+}
+
+void Walk::Fail(const std::string& why) {
+  meter_ = nullptr;
+  if (stop_ < road_.size()) {
+    const Stop& stop = road_[stop_];
+    for (size_t i = home_ ? 0 : step_; i < stop.steps.size(); ++i)
+      for (const Row& row : stop.steps[i].rows)
+        Emit(options_.out, {row.kind == Row::kScreen ? "screen" : "transition", row.name, "-",
+                            i == step_ ? "failed: " + why : "not reached: " + why});
+    std::fprintf(stderr, "road: %s: %s\n", stop.name.c_str(), why.c_str());
+  }
+  ++stop_;
+  home_ = true;
+  Start();
+}
+
+void Walk::Finish() {
+  done_ = true;
+  Emit(options_.out, {"peak", std::to_string(soak::PeakResidentKiB())});
+  std::fflush(nullptr);
+  kelp::EndProgram(0);
+}
+
+void Walk::Measured(const Row& row, const Meter& meter, bool still, const std::string& status) {
+  soak::HandBackFreed();
+  const soak::HeapStats heap = soak::ReadHeap();
+  Emit(options_.out, {"screen", row.name, still ? "still" : "animated", status, Fixed(meter.cpu_percent, 2),
+                      Fixed(meter.median_ms, 2), Fixed(meter.p99_ms, 2), std::to_string(meter.frames),
+                      std::to_string(soak::ResidentKiB()), std::to_string(heap.live_kib)});
+}
+
+namespace {
+
+bool SamePicture(const platform::PixmapRef& a, const platform::PixmapRef& b) {
+  if (!a || !b || a->Width() != b->Width() || a->Height() != b->Height()) return false;
+  const platform::Pixmap& first = *a;
+  const platform::Pixmap& last = *b;
+  return std::equal(first.Pixels(), first.Pixels() + size_t(first.Width()) * first.Height(), last.Pixels());
+}
+
+}  // namespace
+
+Step Walk::Sit(const std::string& name) {
+  const Row row{Row::kScreen, name};
+  auto meter = std::make_shared<Meter>();
+  auto paused = std::make_shared<bool>(false);
+  auto first = std::make_shared<platform::PixmapRef>();
+  return Step{[this, row, meter, paused, first](const StepTime& t, std::string&) {
+                if (t.frames == 0) *paused = false;
+                if (!meter->running() && t.seconds >= options_.settle_s) {
+                  // The picture the last frame showed, read before the measurement.
+                  *first = platform::GrabCanvas();
+                  if (!options_.shots.empty()) {
+                    char number[8];
+                    std::snprintf(number, sizeof number, "%02d ", ++shots_);
+                    kelp::SaveScreenshot(options_.shots + "/" + number + row.name + ".bmp");
+                  }
+                  meter->Begin();
+                  meter_ = meter.get();
+                }
+                if (meter->running() && kelp::AppPaused) *paused = true;
+                if (!meter->running() || t.seconds < options_.settle_s + options_.measure_s) return Status::Running;
+                meter->End();
+                meter_ = nullptr;
+                const bool still = SamePicture(*first, platform::GrabCanvas());
+                first->reset();
+                // A window without the focus shows the game's pause, not the screen.
+                Measured(row, *meter, still, *paused ? "paused (no focus)" : "ok");
+                return Status::Done;
+              },
+              {row}};
+}
+
+Step Walk::Transit(const std::string& name, std::function<bool()> start, std::function<bool()> done) {
+  const Row row{Row::kTransition, name};
+  auto meter = std::make_shared<Meter>();
+  return Step{[this, row, meter, start, done](const StepTime& t, std::string& why) {
+                if (t.frames == 0) {
+                  if (!start()) {
+                    why = "did not begin";
+                    return Status::Failed;
+                  }
+                  meter->Begin();
+                  meter_ = meter.get();
+                  return Status::Running;
+                }
+                if (!done()) {
+                  if (t.seconds <= options_.bound_s) return Status::Running;
+                  meter_ = nullptr;
+                  why = "did not end in " + Fixed(options_.bound_s, 0) + " s";
+                  return Status::Failed;
+                }
+                meter->End();
+                meter_ = nullptr;
+                const double fps = meter->wall_s > 0 ? double(meter->frames) / meter->wall_s : 0;
+                Emit(options_.out,
+                     {"transition", row.name, "-", "ok", Fixed(fps, 1), Fixed(meter->median_ms, 2),
+                      Fixed(meter->p99_ms, 2), std::to_string(meter->frames), Fixed(meter->wall_s * 1e3, 0)});
+                return Status::Done;
+              },
+              {row}};
+}
+
+Step Walk::Act(const std::string& what, std::function<bool()> act) {
+  return Step{[what, act](const StepTime&, std::string& why) {
+                if (act()) return Status::Done;
+                why = what;
+                return Status::Failed;
+              },
+              {}};
+}
+
+Step Walk::Until(const std::string& what, std::function<bool()> cond) {
+  return Step{[this, what, cond](const StepTime& t, std::string& why) {
+                if (!hand.Busy() && cond()) return Status::Done;
+                if (t.seconds <= options_.bound_s) return Status::Running;
+                why = what + " (waited " + Fixed(options_.bound_s, 0) + " s)";
+                return Status::Failed;
+              },
+              {}};
+}
+
+Step Walk::Wait(double seconds) {
+  return Step{
+      [seconds](const StepTime& t, std::string&) { return t.seconds >= seconds ? Status::Done : Status::Running; }, {}};
+}
+
+}  // namespace road

@@ -1,0 +1,117 @@
+#pragma once
+// The walk's machinery: a road of stops, each a list of steps run one a
+// frame from the game's frame probe in real time (the game's own clock and
+// its 55 Hz frame timer). A step sits at a screen and measures it, times a
+// transition, waits for something with a bound, or acts (a click held for
+// frames, a key). A stop whose step fails is reported so in every row it
+// would have made, and the walk goes on with the next stop from the main
+// menu: nothing waits without a bound.
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "meter.h"
+
+namespace road {
+
+struct WalkOptions {
+  double settle_s = 10;   // before each screen is measured
+  double measure_s = 20;  // each screen's measurement
+  double bound_s = 20;    // the longest wait for a screen to open or a transition to end
+  std::string out;        // result lines (meter.h Emit)
+  std::string shots;      // a folder for a screenshot of each screen, or ""
+};
+
+// Input given one piece a frame, as a player's hand gives it.
+class Hand {
+ public:
+  // Presses the left button at the canvas point, holds it for `hold` frames, lets go.
+  void Click(float x, float y, int hold = 4);
+  void Key(int vk, int hold = 4);
+  // Does nothing for `frames` frames.
+  void Rest(int frames);
+  bool Busy() const { return !steps_.empty(); }
+  void Step();
+
+ private:
+  std::deque<std::function<void()>> steps_;
+};
+
+enum class Status { Running, Done, Failed };
+
+// What a step knows of its own run.
+struct StepTime {
+  int frames = 0;      // frames since it began, 0 on its first
+  double seconds = 0;  // since it began
+};
+
+// A result row a step makes: a screen or a transition.
+struct Row {
+  enum Kind { kScreen, kTransition } kind;
+  std::string name;
+};
+
+struct Step {
+  std::function<Status(const StepTime&, std::string& why)> tick;
+  std::vector<Row> rows;  // reported as not reached when an earlier step fails
+};
+
+struct Stop {
+  std::string name;
+  std::vector<Step> steps;
+};
+
+class Walk {
+ public:
+  explicit Walk(WalkOptions options);
+  // The stops, walked in order once the first menu frame has been shown.
+  void SetRoad(std::vector<Stop> road);
+  // Called by the game once per pass of its frame loop; ends the process
+  // when the road is walked.
+  void Frame(int pass);
+  // Called as each frame's wait for its tick returns.
+  void WaitEnded() { wait_end_ = Now(); }
+
+  Hand hand;
+  const WalkOptions& options() const { return options_; }
+  // Every stop has been walked.
+  bool done() const { return done_; }
+
+  // Steps.
+  // Sits at the screen: settles, measures, then reads the memory. The screen
+  // counts as still when its picture at the end of the measurement is the
+  // one at its start, to the pixel.
+  Step Sit(const std::string& name);
+  // Runs `start` (false: the transition did not begin) and counts frames
+  // until `done` holds.
+  Step Transit(const std::string& name, std::function<bool()> start, std::function<bool()> done);
+  // Runs `act` once; false fails the stop with `what`.
+  Step Act(const std::string& what, std::function<bool()> act);
+  // Waits until `cond` holds and the hand is idle; fails after the bound.
+  Step Until(const std::string& what, std::function<bool()> cond);
+  Step Wait(double seconds);
+
+ private:
+  void Fail(const std::string& why);
+  void Start();
+  void Finish();
+  void Measured(const Row& row, const Meter& meter, bool still, const std::string& status);
+
+  WalkOptions options_;
+  std::vector<Stop> road_;
+  size_t stop_ = 0, step_ = 0;
+  bool home_ = true;  // going back to the menu before the stop
+  StepTime time_;
+  double step_t0_ = 0;
+  double wait_end_ = 0;
+  Meter* meter_ = nullptr;  // the measurement that takes this frame's work
+  bool started_ = false;
+  bool done_ = false;
+  int shots_ = 0;
+};
+
+// The main menu is up and at rest: not leaving, the shared fade clear.
+bool MenuAtRest();
+
+}  // namespace road

@@ -1,0 +1,107 @@
+// The road benchmark's walk: the real game in this process, at the
+// desktop's size, walked through every screen a player sits at and every
+// transition between them in real time (the game's clock and its 55 Hz
+// frame timer), with one player already made, as after a first start.
+// Result lines (tab-separated) go to --out or the standard output:
+//   start <ms to the end of the first menu frame> <CPU ms by then>
+//   screen <name> still|animated <status> <CPU %> <frame median ms> <p99 ms> <frames> <VmRSS KiB> <live heap KiB>
+//   transition <name> - <status> <fps> <frame median ms> <p99 ms> <frames> <ms>
+//   peak <VmHWM KiB>
+// A screen is "still" when its picture at the end of its measurement is the
+// one at its start, to the pixel; the table sets it against the pump floor.
+// --list prints the rows the walk makes ("expect screen|transition <name>")
+// and ends, so that the driver can name those a crash
+// left out.
+// A screen that did not open gives its row with the reason as its status.
+// Flags: --settle S (10), --measure S (20), --bound S (20: the longest wait
+// for a screen to open or a transition to end), --out FILE, --shots DIR (a
+// screenshot of each screen as its measurement begins), --only WORD (only
+// the stops whose name holds the word).
+// Run by bench/road/road.sh, which starts the X server and the floors.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/frame_loop.h"
+#include "app/startup.h"
+#include "frontend/profile.h"
+#include "frontend/profile_file.h"
+#include "platform/files.h"
+#include "platform/frame_timer.h"
+#include "platform/system.h"
+#include "road.h"
+#include "walk.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path g_appdata;
+
+void RemoveAppData() {
+  std::error_code ec;
+  if (!g_appdata.empty()) fs::remove_all(g_appdata, ec);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  road::WalkOptions options;
+  options.settle_s = std::stod(road::Flag(argc, argv, "settle", "10"));
+  options.measure_s = std::stod(road::Flag(argc, argv, "measure", "20"));
+  options.bound_s = std::stod(road::Flag(argc, argv, "bound", "20"));
+  options.out = road::Flag(argc, argv, "out", "");
+  options.shots = road::Flag(argc, argv, "shots", "");
+
+  if (argc > 1 && std::string(argv[1]) == "--list") {
+    road::Walk walk(options);
+    for (const road::Stop& stop : road::PlayerRoad(walk))
+      for (const road::Step& step : stop.steps)
+        for (const road::Row& row : step.rows)
+          road::Emit(options.out, {"expect", row.kind == road::Row::kScreen ? "screen" : "transition", row.name});
+    return 0;
+  }
+  // The walk's own save folder, with one player who is the current one.
+  g_appdata = fs::temp_directory_path() / ("kelp-road-" + std::to_string(getpid()));
+  fs::create_directories(g_appdata);
+  setenv("APPDATA", g_appdata.c_str(), 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  if (!kelp::TProfile::Create("Player", 1) ||
+      !platform::SaveFileAtomic(kelp::UserDatPath(), kelp::UserDatBytes("Player"))) {
+    std::fprintf(stderr, "bench_road: cannot make a player in %s\n", g_appdata.c_str());
+    RemoveAppData();
+    return 1;
+  }
+
+  static road::Walk walk(options);
+  std::vector<road::Stop> stops = road::PlayerRoad(walk);
+  // --only WORD: the stops whose name holds it (a quick look at a few).
+  const std::string only = road::Flag(argc, argv, "only", "");
+  std::erase_if(stops, [&](const road::Stop& stop) { return stop.name.find(only) == std::string::npos; });
+  walk.SetRoad(std::move(stops));
+  kelp::FrameProbe = [](int pass) { walk.Frame(pass); };
+  platform::SetFrameWaitObserver([] { walk.WaitEnded(); });
+  platform::SetExitFunction([](int code) {
+    // The game ending by itself half way (a fatal message, its quit box).
+    if (!walk.done()) road::Emit(walk.options().out, {"walk", "ended", "by the game, code " + std::to_string(code)});
+    std::fflush(nullptr);
+    RemoveAppData();
+    std::_Exit(code);
+  });
+
+  // The game and its data one level above the benchmarks; the splash's
+  // fixed waits left out, as the start-up benchmark leaves them.
+  fs::current_path(fs::path(platform::ProgramFolder()).parent_path().parent_path());
+  kelp::SplashWaits = 0;
+  kelp::FrameLimit = -1;
+  kelp::AppArguments = {"kelp"};
+  kelp::GameMain();
+  std::fprintf(stderr, "bench_road: the game's loop ended before the walk did\n");
+  RemoveAppData();
+  return 1;
+}
