@@ -172,11 +172,15 @@ TEST_F(Round, TheLastRoundOfAStageShowsTheResults) {
   }
 }
 
-// Level 67 ends in the brownie's transformation, which then completes it.
+// Level 67 ends, after its results, in the brownie's transformation, which
+// then completes it.
 TEST_F(Round, TheLastStoryLevelEndsInTheTransformation) {
   Play(1);
   GameScreen->Level = 67;
   ClearTheField();
+  ASSERT_TRUE(FramesUntil([] { return GameScreen->CompleteForm != nullptr; }, 600)) << "the last round shows the results";
+  Frame(60);  // slid in
+  Key(platform::VK_RETURN);
   ASSERT_TRUE(FramesUntil([] { return GameScreen->LevelCompleted == 1; }, 600));
   EXPECT_EQ(Count<TBrownieTransform>(), 1);
   EXPECT_EQ(GameScreen->Level, 67) << "not completed directly";
