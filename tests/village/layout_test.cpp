@@ -203,6 +203,38 @@ TEST_P(VillageLayout, TheBuildDialogAndItsHint) {
   }
 }
 
+// The hint that follows the player into the build dialog (after hint 3 sent
+// them to BUILD): its arrow and its text both stand in the dialog's open
+// area, clear of its wooden frame, once the two have come to rest.
+TEST_P(VillageLayout, TheBuildHintStandsInsideTheBuildDialog) {
+  TutorialHint->Create(3, 650, 355, 0);
+  VillageScreen->Panel->DePress(TPanel::Button_BUILD_ID);
+  const Ref<TUpgradeDialog> d = VillageScreen->UpgradeDialog;
+  ASSERT_TRUE(d->Visible);
+  ASSERT_EQ(TutorialHint->id, 4);
+  const Ref<TArrow> arrow = TutorialHint->Arrow;
+  ASSERT_TRUE(Until([&] {
+    return d->Updater && d->Updater->Accel && d->Updater->Accel->IsDeath() && arrow->HelpText->state == 2 &&
+           arrow->Updater->Accel->IsDeath();
+  }));
+  constexpr int kFrame = 14;  // the wood around the dialog's cream
+  const Box open{static_cast<int>(d->_x) + kFrame, static_cast<int>(d->_y) + kFrame,
+                 static_cast<int>(d->_x) + d->_width - kFrame, static_cast<int>(d->_y) + d->_height - kFrame};
+  for (const auto& [w, what] : {std::pair<Ref<TWidget>, std::string>{arrow->HelpText, "the hint's text"},
+                                std::pair<Ref<TWidget>, std::string>{arrow, "the hint's arrow"}}) {
+    const Box lit = draw_probe::LitBox(DrawnAlone(w));
+    ASSERT_LT(lit.x0, lit.x1) << what << " is not drawn";
+    EXPECT_GE(lit.x0, open.x0) << what << " runs over the dialog's left frame";
+    EXPECT_LE(lit.x1, open.x1) << what << " runs over the dialog's right frame";
+    EXPECT_GE(lit.y0, open.y0) << what;
+    EXPECT_LE(lit.y1, open.y1) << what << " runs over the dialog's bottom frame";
+  }
+  // Nor over the button it points at.
+  const Box text = draw_probe::LitBox(DrawnAlone(arrow->HelpText));
+  const int bx0 = static_cast<int>(d->Build->_x), bx1 = bx0 + d->Build->_width;
+  EXPECT_TRUE(text.x1 <= bx0 || text.x0 >= bx1) << "the hint's text lies on the Build button";
+}
+
 TEST_P(VillageLayout, TheStoryDialogAndTheAwardItHandsOver) {
   GameState->Stage = 4;  // the dialog that hands the key over
   const Ref<TDialogVillage> d = TDialogVillage::Create(1014, 0, 0);
