@@ -23,6 +23,7 @@
 #include "play/tutorial.h"
 #include "reset_rooms.h"
 #include "village/dialog_village.h"
+#include "village/info_scroll.h"
 #include "world/effects/help_text.h"
 #include "village/panel.h"
 #include "village/snapshot.h"
@@ -279,6 +280,34 @@ TEST_P(VillageLayout, TheTrophyRoomShowsEachTrophyWhereItIsHovered) {
     ++shown;
   }
   EXPECT_EQ(shown, 10);
+}
+
+// At the furthest scroll the desert's tavern stands half under the panel;
+// hovered on its part in sight, its information scroll (hung from the
+// building's middle) shows left of the panel, not under it.
+TEST_P(VillageLayout, ABuildingsScrollStaysClearOfThePanel) {
+  Ref<TUpgrade> tavern;
+  for (const Ref<TUpgrade>& u : Snapshot(Upgrades))
+    if (u->class_ == "tavern" && u->built && !u->Hide) tavern = u;
+  ASSERT_TRUE(tavern) << "the tavern is built by stage 12";
+  VillageScreen->Scroll_x = VillageScreen->min_scroll_x;
+  VillageScreen->Scroll_dx = 0.0f;
+  const auto village = [] { return Drawn([] { WidgetManager->DrawWidget(VillageScreen); }); };
+  village();  // the day's colours as they are shown
+  tavern->Hide = 1;
+  const platform::Pixmap without = village();
+  tavern->Hide = 0;
+  const Box drawn = Changed(without, village());
+  const int panel = static_cast<int>(VillageScreen->Panel->_x);
+  ASSERT_LT(drawn.x0, panel) << "the tavern is out of sight";
+  ASSERT_GT(drawn.x1, panel) << "the tavern is clear of the panel: nothing to check";
+  Mouse->x = static_cast<float>(drawn.x0 + 20);
+  Mouse->y = static_cast<float>((drawn.y0 + 2 * drawn.y1) / 3);
+  ASSERT_TRUE(Until([&] { return tavern->scroll && tavern->scroll->state == 2; }));
+  const Box lit = draw_probe::LitBox(Drawn([&] { tavern->scroll->Draw(); }));
+  ASSERT_LT(lit.x0, lit.x1) << "the scroll is not drawn";
+  EXPECT_LE(lit.x1, panel) << "the scroll is under the panel";
+  ExpectOnCanvas(lit, "the scroll");
 }
 
 TEST_P(VillageLayout, BuildingsAndVillagersAreHoveredWhereTheyAreDrawn) {
