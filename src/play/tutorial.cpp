@@ -152,6 +152,13 @@ void TArrow::Show() {
   StartShow();
 }
 
+void TArrow::PlaceText(int dx, int dy, int width, int align) {
+  text_dx = dx;
+  text_dy = dy;
+  text_width = width;
+  if (HelpText) HelpText->align = align;
+}
+
 void TArrow::SetText(const std::string& t) {
   text = t;
   if (HelpText) HelpText->SetText(t);
@@ -171,7 +178,9 @@ int TArrow::Update(float dt) {
       return 0;
     }
   }
-  if (HelpText) {
+  if (HelpText && text_width > 0) {
+    HelpText->Resize(static_cast<int>(_x) + text_dx, static_cast<int>(_y) + text_dy, text_width, 60);
+  } else if (HelpText) {
     // The text is right-aligned in its box, whose right edge stands 10 pixels left of the arrow.
     HelpText->Resize(static_cast<int>(_x) - 10 - kTextBox, static_cast<int>(_y) + 30, kTextBox, 60);
   }

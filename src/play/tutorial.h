@@ -55,6 +55,7 @@ class TArrow : public TAnimImageWidget {
   int hided = 0;  // put away by Hide
   std::string text;
   int only_text = 0;
+  int text_dx = 0, text_dy = 30, text_width = 0;  // width 0: the default place
 
   // x, y in the 800-wide canvas; an x below 0 makes a left-pointing arrow
   // resting 120 pixels further right.
@@ -69,6 +70,9 @@ class TArrow : public TAnimImageWidget {
   void Show();
   // The text is shown (and kept for Show).
   void SetText(const std::string& t);
+  // The text's box, from the arrow's top left, wrapped to width and aligned
+  // as DrawTextBox justifies; by default it ends 10 pixels left of the arrow.
+  void PlaceText(int dx, int dy, int width, int align);
 
  private:
   int playing_ = 0;

@@ -1,16 +1,19 @@
 #include "village/info_scroll.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/core/numeric.h"
 #include "framework/files/language.h"
 #include "framework/media/anim_image.h"
 #include "framework/media/bmfont.h"
+#include "framework/media/canvas_placement.h"
 #include "framework/media/graphics_state.h"
 #include "framework/media/resources.h"
 #include "framework/ui/dialog.h"
 #include "platform/draw.h"
 #include "platform/graphics_state.h"
+#include "village/panel.h"
 #include "village/upgrade.h"
 #include "village/village.h"
 #include "village/villager.h"
@@ -44,11 +47,24 @@ void Roll(S& s, float dt) {
   }
 }
 
+// How far a scroll is moved left so that it is not hidden under the village
+// panel (or past the canvas's right edge while the panel is away): a
+// building at the far right would otherwise show its scroll under the panel.
+template <class S>
+int ClearOfThePanel(const S& s, float sx) {
+  int right = CanvasOffsetX + 800;
+  if (VillageScreen && VillageScreen->Panel && VillageScreen->Panel->Visible)
+    right = std::min(right, static_cast<int>(VillageScreen->Panel->_x));
+  const int over = Int(s.x + sx + s.w) - right;
+  return over > 0 ? -over : 0;
+}
+
 // The paper and its ends; leaves the viewport clipped to the unrolled part.
 template <class S>
 void DrawPaper(const S& s, float extra) {
-  const float sx = VillageScreen ? VillageScreen->Scroll_x : 0.0f;
-  platform::SetOrigin(static_cast<float>(Int(sx)), 0.0f);
+  const float scroll = VillageScreen ? VillageScreen->Scroll_x : 0.0f;
+  const float sx = static_cast<float>(Int(scroll) + ClearOfThePanel(s, scroll));
+  platform::SetOrigin(sx, 0.0f);
   platform::SetAlpha(1.0f);
   platform::SetScale(1.0f, 1.0f);
   platform::SetBlend(platform::ALPHABLEND);

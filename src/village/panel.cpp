@@ -266,7 +266,7 @@ int TPanel::DePress(int id) {
       if (HintId() == 3) {
         TutorialHint->StartHiding();
         Button_BUILD->blink = 0;
-        TutorialHint->Create(4, 235, 475, 0);
+        dialog->ShowBuildHint();
       } else if (HintId() == 5) {
         TutorialHint->StartHiding();
       }

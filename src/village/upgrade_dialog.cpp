@@ -283,7 +283,7 @@ void TUpgradeDialog::CheckBtn(const Ref<TUpgrade>& upgrade) {
     TutorialHint->id = 400;
     if (Build) Build->blink = 0;
   } else if (!upgrade->locked && HintId() == 400) {
-    TutorialHint->Create(4, 235, 475, 0);
+    ShowBuildHint();
   }
   if (!Build) return;
   if (!upgrade->locked && Money() >= upgrade->cost) {
@@ -295,6 +295,21 @@ void TUpgradeDialog::CheckBtn(const Ref<TUpgrade>& upgrade) {
     Build->locked = 1;
     Build->LockedImage = Img("IMAGE_GUI_BT_BUILD_FUNDS");
   }
+}
+
+void TUpgradeDialog::ShowBuildHint() {
+  if (!TutorialHint) return;
+  TutorialHint->Create(4, 235, 475, 0);
+  const Ref<TArrow>& arrow = TutorialHint->Arrow;
+  if (!arrow) return;
+  // Measured from where the dialog and the arrow come to rest; the text
+  // slides in with the arrow.
+  constexpr int kFrame = 24, kGap = 10;
+  const int restX = VirtualCenterX - _width / 2;
+  const int buildW = Build && Build->_width > 0 ? Build->_width : 180;
+  const int textX = restX + Build_x + buildW + kGap;
+  const int textW = restX + _width - kFrame - textX;
+  arrow->PlaceText(textX - arrow->tx, 2, textW, 0);
 }
 
 void TUpgradeDialog::BtnNextUpgrade() {

@@ -78,6 +78,9 @@ class TUpgradeDialog : public TWidget {
   // Rebuilds the offer and the carousel.
   virtual void PrepareUpgrades();
   void CheckBtn(const Ref<TUpgrade>& upgrade);
+  // Hint 4, pointing at Build, with its text right of the button inside the
+  // dialog: left of the arrow it would run across the dialog's frame.
+  void ShowBuildHint();
   void BtnNextUpgrade();
   void BtnPrevUpgrade();
   // Buys: the first affordable hidden entry of the upgrade's class starts

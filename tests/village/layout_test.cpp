@@ -23,6 +23,7 @@
 #include "play/tutorial.h"
 #include "reset_rooms.h"
 #include "village/dialog_village.h"
+#include "village/info_scroll.h"
 #include "world/effects/help_text.h"
 #include "village/panel.h"
 #include "village/snapshot.h"
@@ -203,6 +204,38 @@ TEST_P(VillageLayout, TheBuildDialogAndItsHint) {
   }
 }
 
+// The hint that follows the player into the build dialog (after hint 3 sent
+// them to BUILD): its arrow and its text both stand in the dialog's open
+// area, clear of its wooden frame, once the two have come to rest.
+TEST_P(VillageLayout, TheBuildHintStandsInsideTheBuildDialog) {
+  TutorialHint->Create(3, 650, 355, 0);
+  VillageScreen->Panel->DePress(TPanel::Button_BUILD_ID);
+  const Ref<TUpgradeDialog> d = VillageScreen->UpgradeDialog;
+  ASSERT_TRUE(d->Visible);
+  ASSERT_EQ(TutorialHint->id, 4);
+  const Ref<TArrow> arrow = TutorialHint->Arrow;
+  ASSERT_TRUE(Until([&] {
+    return d->Updater && d->Updater->Accel && d->Updater->Accel->IsDeath() && arrow->HelpText->state == 2 &&
+           arrow->Updater->Accel->IsDeath();
+  }));
+  constexpr int kFrame = 14;  // the wood around the dialog's cream
+  const Box open{static_cast<int>(d->_x) + kFrame, static_cast<int>(d->_y) + kFrame,
+                 static_cast<int>(d->_x) + d->_width - kFrame, static_cast<int>(d->_y) + d->_height - kFrame};
+  for (const auto& [w, what] : {std::pair<Ref<TWidget>, std::string>{arrow->HelpText, "the hint's text"},
+                                std::pair<Ref<TWidget>, std::string>{arrow, "the hint's arrow"}}) {
+    const Box lit = draw_probe::LitBox(DrawnAlone(w));
+    ASSERT_LT(lit.x0, lit.x1) << what << " is not drawn";
+    EXPECT_GE(lit.x0, open.x0) << what << " runs over the dialog's left frame";
+    EXPECT_LE(lit.x1, open.x1) << what << " runs over the dialog's right frame";
+    EXPECT_GE(lit.y0, open.y0) << what;
+    EXPECT_LE(lit.y1, open.y1) << what << " runs over the dialog's bottom frame";
+  }
+  // Nor over the button it points at.
+  const Box text = draw_probe::LitBox(DrawnAlone(arrow->HelpText));
+  const int bx0 = static_cast<int>(d->Build->_x), bx1 = bx0 + d->Build->_width;
+  EXPECT_TRUE(text.x1 <= bx0 || text.x0 >= bx1) << "the hint's text lies on the Build button";
+}
+
 TEST_P(VillageLayout, TheStoryDialogAndTheAwardItHandsOver) {
   GameState->Stage = 4;  // the dialog that hands the key over
   const Ref<TDialogVillage> d = TDialogVillage::Create(1014, 0, 0);
@@ -247,6 +280,34 @@ TEST_P(VillageLayout, TheTrophyRoomShowsEachTrophyWhereItIsHovered) {
     ++shown;
   }
   EXPECT_EQ(shown, 10);
+}
+
+// At the furthest scroll the desert's tavern stands half under the panel;
+// hovered on its part in sight, its information scroll (hung from the
+// building's middle) shows left of the panel, not under it.
+TEST_P(VillageLayout, ABuildingsScrollStaysClearOfThePanel) {
+  Ref<TUpgrade> tavern;
+  for (const Ref<TUpgrade>& u : Snapshot(Upgrades))
+    if (u->class_ == "tavern" && u->built && !u->Hide) tavern = u;
+  ASSERT_TRUE(tavern) << "the tavern is built by stage 12";
+  VillageScreen->Scroll_x = VillageScreen->min_scroll_x;
+  VillageScreen->Scroll_dx = 0.0f;
+  const auto village = [] { return Drawn([] { WidgetManager->DrawWidget(VillageScreen); }); };
+  village();  // the day's colours as they are shown
+  tavern->Hide = 1;
+  const platform::Pixmap without = village();
+  tavern->Hide = 0;
+  const Box drawn = Changed(without, village());
+  const int panel = static_cast<int>(VillageScreen->Panel->_x);
+  ASSERT_LT(drawn.x0, panel) << "the tavern is out of sight";
+  ASSERT_GT(drawn.x1, panel) << "the tavern is clear of the panel: nothing to check";
+  Mouse->x = static_cast<float>(drawn.x0 + 20);
+  Mouse->y = static_cast<float>((drawn.y0 + 2 * drawn.y1) / 3);
+  ASSERT_TRUE(Until([&] { return tavern->scroll && tavern->scroll->state == 2; }));
+  const Box lit = draw_probe::LitBox(Drawn([&] { tavern->scroll->Draw(); }));
+  ASSERT_LT(lit.x0, lit.x1) << "the scroll is not drawn";
+  EXPECT_LE(lit.x1, panel) << "the scroll is under the panel";
+  ExpectOnCanvas(lit, "the scroll");
 }
 
 TEST_P(VillageLayout, BuildingsAndVillagersAreHoveredWhereTheyAreDrawn) {

@@ -1,6 +1,7 @@
 // Shared drawing helpers: colours, shapes, text, faces, GUI pieces, scenery.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "art.h"
 
@@ -822,7 +823,10 @@ void Cloud(cairo_t* cr, double cx, double cy, double w, double h, uint32_t seed,
   cairo_new_path(cr);
   // puffs: big ones in the middle touching the top, small ones at the ends resting on the bottom
   const int n = 4 + rng.Int(0, 2);
-  double first_x = 0, last_x = 0;
+  struct Puff {
+    double x, y, r;
+  };
+  std::vector<Puff> puffs;
   for (int i = 0; i < n; ++i) {
     double t = static_cast<double>(i) / (n - 1);
     double bump = std::sin(t * kPi) * rng.Uniform(0.75, 1.0);
@@ -830,21 +834,71 @@ void Cloud(cairo_t* cr, double cx, double cy, double w, double h, uint32_t seed,
     double x = cx - w / 2 + r + (w - 2 * r) * (0.04 + 0.92 * t);
     double y_bottom = cy + h / 2 - r - 1, y_top = cy - h / 2 + r + 1;
     double y = y_bottom + (y_top - y_bottom) * bump;
-    if (i == 0) first_x = x;
-    last_x = x;
+    puffs.push_back({x, y, r});
     cairo_new_sub_path(cr);
     cairo_arc(cr, x, y, r, 0, 2 * kPi);
   }
-  RoundRect(cr, first_x, cy - h * 0.02, last_x - first_x, h * 0.5 - 1, h * 0.2);
+  RoundRect(cr, puffs.front().x, cy - h * 0.02, puffs.back().x - puffs.front().x, h * 0.5 - 1, h * 0.2);
   cairo_path_t* path = cairo_copy_path(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-  FillV(cr, cy - h / 2, cy + h / 2, Hex(0xffffff), Hex(0xd6e2f0), alpha);
-  // soft underside shading
+  // The village multiplies clouds by its light, deep blue at night: the shape
+  // must read by its light and shade alone, not by its hue. So a bright top,
+  // a clearly darker underside, shaded puffs and a soft rim.
+  const Rgb top = Hex(0xffffff), belly = Hex(0x97a6c4);
+  auto body = [&](double a) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, cy - h / 2, 0, cy + h / 2);
+    cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, a);
+    cairo_pattern_add_color_stop_rgba(p, 0.5, 0.95, 0.965, 0.985, a);
+    cairo_pattern_add_color_stop_rgba(p, 1, belly.r, belly.g, belly.b, a);
+    cairo_set_source(cr, p);
+    cairo_pattern_destroy(p);
+  };
+  // soft rim: the outline widened in a few faint steps
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  for (double lw : {6.0, 3.5}) {
+    cairo_append_path(cr, path);
+    body(0.2 * alpha);
+    cairo_set_line_width(cr, lw);
+    cairo_stroke(cr);
+  }
+  cairo_append_path(cr, path);
+  body(alpha);
+  cairo_fill(cr);
   cairo_append_path(cr, path);
   cairo_clip(cr);
-  Ellipse(cr, cx, cy + h * 0.45, w * 0.55, h * 0.22);
-  SetRgb(cr, Hex(0xb8c8dc), 0.45 * alpha);
+  // each lobe lit from above: a shade along the lower edges (the body less
+  // itself moved up) and a light along the upper ones, none inside
+  auto rim = [&](double dy, double r, double g, double b, double a) {
+    cairo_push_group(cr);
+    cairo_set_source_rgba(cr, r, g, b, a * alpha);
+    cairo_paint(cr);
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_translate(cr, 0, dy);
+    cairo_append_path(cr, path);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
+  };
+  rim(-h * 0.09, 0.55, 0.62, 0.78, 0.45);
+  rim(-h * 0.045, 0.55, 0.62, 0.78, 0.3);
+  rim(h * 0.05, 1, 1, 1, 0.8);
+  // the darker, bluer underside
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy + h * 0.5);
+  cairo_scale(cr, 1, 0.32 * h / (0.6 * w));
+  cairo_pattern_t* u = cairo_pattern_create_radial(0, 0, 0, 0, 0, 0.6 * w);
+  cairo_pattern_add_color_stop_rgba(u, 0, 0.48, 0.55, 0.72, 0.7 * alpha);
+  cairo_pattern_add_color_stop_rgba(u, 0.6, 0.52, 0.59, 0.75, 0.45 * alpha);
+  cairo_pattern_add_color_stop_rgba(u, 1, 0.56, 0.62, 0.78, 0);
+  cairo_set_source(cr, u);
+  cairo_arc(cr, 0, 0, 0.6 * w, 0, 2 * kPi);
   cairo_fill(cr);
+  cairo_pattern_destroy(u);
+  cairo_restore(cr);
+  // a highlight along the sunlit top
+  Glow(cr, cx - w * 0.08, cy - h * 0.28, h * 0.45, Hex(0xffffff), 0.6 * alpha);
   cairo_path_destroy(path);
   cairo_restore(cr);
 }

@@ -469,13 +469,17 @@ void TrophyRoom(cairo_t* cr, int) {
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   cairo_rectangle(cr, 0, 0, 800, 600);
   RoundRect(cr, 440, 189, 300, 220, 40);
+  cairo_save(cr);
+  cairo_clip(cr);  // the planks stay on the wall, off the window
+  cairo_rectangle(cr, 0, 0, 800, 600);
   FillV(cr, 0, 600, Hex(0xc9955a), Hex(0x9a6a3a));
-  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   for (double x = 0; x < 800; x += 50) {
     cairo_move_to(cr, x, 0);
     cairo_line_to(cr, x, 600);
     Stroke(cr, Hex(0x7a4a22), 2.0, 0.25);
   }
+  cairo_restore(cr);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   RoundRect(cr, 434, 183, 312, 232, 44);
   Stroke(cr, pal::kWoodDark, 12.0);
   RoundRect(cr, 434, 183, 312, 232, 44);
@@ -491,7 +495,8 @@ void TrophyRoom(cairo_t* cr, int) {
   Shade(cr, Hex(0xc0462f), 466, 594, 2.0);
   RoundRect(cr, 413, 466, 382, 128, 18);
   Stroke(cr, pal::kGold, 2.0, 0.7);
-  Text(cr, "Trophies", 590, 120, 40, kCenter, pal::kGold, pal::kInk, 2.5);
+  // No title on the wall: the room picture is tinted with the sky, so writing
+  // here goes dark at night; the untinted frame names the room.
 }
 
 // 400 wide: at rest at canvas x 10 it ends short of the descriptions at x 425.
