@@ -187,6 +187,7 @@ const Idle kIdle[] = {
     {"SetMessageLog", "where a message box goes without a display; standard error while unset"},
     {"SetMillisecsSource", "tests set the clock through it; the game reads the system's"},
     {"SetFrameWaitHook", "tests and the headless run (--frames) skip the frame timer's wait with it"},
+    {"SetFrameWaitObserver", "the road benchmark times each frame's work with it; the game sets none"},
     {"SetExitFunction", "tests keep the process through it; the game ends it"},
     {"SetSaveStageHook", "the save-kill soak stops a save half way through it; the game saves straight through"},
     {"SetFileRemovalHook", "the save-kill soak lists through it the files the game deletes or puts aside; the game tells no one"},
