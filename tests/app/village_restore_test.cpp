@@ -6,6 +6,7 @@
 #include "road_support.h"
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 
 #include "framework/ui/input_box.h"
@@ -55,11 +56,10 @@ class VillageRestore : public Road {
   std::string ProfilePath() const { return GetProfileFolder() + "ann.dat"; }
 
   // A new start that continues the saved game from the map into the village
-  // and notes the village as it arrives.
-  std::string Continue() {
+  // and calls `arrive` as the village shows, then closes the window.
+  void ContinueThen(const std::function<void()>& arrive) {
     Fresh(3000);
     Hand hand;
-    std::string arrived;
     int since = 0, step = 0;
     FrameProbe = [&](int) {
       ++since;
@@ -75,13 +75,19 @@ class VillageRestore : public Road {
         hand.ClickOn(*MapScreen->Button_CONTINUE);
         step = 2;
       } else if (step == 2 && VillageScreen->Visible) {
-        arrived = VillageState();
+        arrive();
         platform::InjectAppEvent(platform::AppEvent::CloseRequest);
         step = 3;
       }
     };
     GameMain();
     Close();
+  }
+
+  // The village as a continued game arrives in it.
+  std::string Continue() {
+    std::string arrived;
+    ContinueThen([&] { arrived = VillageState(); });
     return arrived;
   }
 };
@@ -252,29 +258,7 @@ TEST_F(VillageRestore, APurchaseIsKeptWhicheverWayTheGameIsLeft) {
     return road.at;
   };
   Purchase arrived;
-  const auto arrive = [&] {
-    Fresh(3000);
-    Hand hand;
-    int step = 0, since = 0;
-    FrameProbe = [&](int) {
-      ++since;
-      if (hand.Busy()) return hand.Step();
-      if (step == 0 && MainMenuScreen->Visible && MainMenuScreen->UserInputEnabled && since > 120) {
-        const TPhysButton& start = *MainMenuScreen->Buttons.front();
-        hand.Click(X(start.Center->x), start.Center->y);
-        step = 1;
-      } else if (step == 1 && MapScreen->Visible && since > 200) {
-        hand.ClickOn(*MapScreen->Button_CONTINUE);
-        step = 2;
-      } else if (step == 2 && VillageScreen->Visible) {
-        arrived = Now();
-        platform::InjectAppEvent(platform::AppEvent::CloseRequest);
-        step = 3;
-      }
-    };
-    GameMain();
-    Close();
-  };
+  const auto arrive = [&] { ContinueThen([&] { arrived = Now(); }); };
   const auto stands = [](const Purchase& now, const Purchase& before) {
     return now.built.size() > before.built.size() &&
            std::includes(now.built.begin(), now.built.end(), before.built.begin(), before.built.end());

@@ -151,15 +151,22 @@ TEST(GraphicsRaster, TrianglesMatchSdlsSoftwareRenderer) {
   }
 }
 
-// Unscaled upright copies of part of a picture, read row by row, against
-// SDL's own blits: same pixels, cut by the canvas and the clip.
-TEST(GraphicsRaster, UprightCopiesMatchSdlsBlits) {
+// 24 x 16 texels whose colour follows x and y and whose alpha steps through
+// clear, two partial levels and opaque along the diagonals.
+std::vector<uint32_t> PatternTexels() {
   std::vector<uint32_t> texels(24 * 16);
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 24; ++x) {
       const uint32_t a = (x + y) % 4 == 0 ? 0 : (x + y) % 4 == 1 ? 96 : (x + y) % 4 == 2 ? 200 : 255;
       texels[y * 24 + x] = a << 24 | uint32_t(x * 10) << 16 | uint32_t(y * 15) << 8 | 0x40;
     }
+  return texels;
+}
+
+// Unscaled upright copies of part of a picture, read row by row, against
+// SDL's own blits: same pixels, cut by the canvas and the clip.
+TEST(GraphicsRaster, UprightCopiesMatchSdlsBlits) {
+  const std::vector<uint32_t> texels = PatternTexels();
   struct Case {
     const char* name;
     SDL_BlendMode mode;
@@ -229,12 +236,7 @@ TEST(GraphicsRaster, UprightCopiesMatchSdlsBlits) {
 // (nearest, or filtered for a linear texture), blended each way; past the
 // canvas's edges too, where SDL stretches the whole picture first.
 TEST(GraphicsRaster, StretchesMatchSdlsScaledCopies) {
-  std::vector<uint32_t> texels(24 * 16);
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 24; ++x) {
-      const uint32_t a = (x + y) % 4 == 0 ? 0 : (x + y) % 4 == 1 ? 96 : (x + y) % 4 == 2 ? 200 : 255;
-      texels[y * 24 + x] = a << 24 | uint32_t(x * 10) << 16 | uint32_t(y * 15) << 8 | 0x40;
-    }
+  const std::vector<uint32_t> texels = PatternTexels();
   struct Case {
     const char* name;
     bool linear;
