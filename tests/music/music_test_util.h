@@ -11,21 +11,19 @@
 #include "music/audio_stream.h"
 #include "music/music.h"
 #include "platform/mixer.h"
+#include "sound_bytes.h"
 
 namespace musictest {
 
 // ---- bytes --------------------------------------------------------------------
 
-void Put16(std::string& s, int v);
-void Put32(std::string& s, uint32_t v);
-// A RIFF/WAVE file: the format chunk (fmtExtra bytes after the 16), chunks
-// placed before "data", and the data size it claims (< 0: the true size).
-std::string Wav(int formatTag, int channels, int rate, int bits, const std::string& data, int64_t claimed = -1,
-                int fmtExtra = 0, const std::string& before = "");
-std::string Pcm16(const std::vector<int16_t>& samples);
-// Interleaved samples in -1..1, Vorbis at quality 0.4.
-std::string EncodeOgg(const std::vector<float>& samples, int channels, int rate);
-std::vector<float> Tone(int frames, int channels, int rate, double hz, float amplitude);
+using soundbytes::EncodeOgg;
+using soundbytes::Pcm16;
+using soundbytes::Put16;
+using soundbytes::Put32;
+using soundbytes::Tone;
+using soundbytes::Wav;
+
 std::string ReadFixture(const std::string& name);  // from tests/music/data
 
 // ---- reference decodes, interleaved 16-bit stereo ---------------------------------

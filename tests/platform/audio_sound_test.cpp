@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "audio_test_data.h"
+#include "sound_bytes.h"
 #include "platform/sound_load.h"
 #include "test_env.h"
 
 using namespace platform;
-using namespace audiotest;
+using namespace soundbytes;
 
 namespace {
 
@@ -35,7 +35,7 @@ TEST(Sound, Wav16BitStereoKeepsItsFramesAndRate) {
 }
 
 TEST(Sound, Wav16BitMonoPlaysEachSampleUnchangedOnBothSides) {
-  const std::vector<int> pcm = {100, -100, 32767, -32768, 0, 5, 1};
+  const std::vector<int16_t> pcm = {100, -100, 32767, -32768, 0, 5, 1};
   SoundRef s = FromBytes(Wav(1, 1, 44100, 16, Pcm16(pcm)));
   ASSERT_TRUE(s);
   ASSERT_EQ(s->Frames(), 7);
@@ -76,7 +76,7 @@ TEST(Sound, LoadsFromAPathAndFromAStreamPosition) {
 }
 
 TEST(Sound, OggStereoSineDecodesAtFullLength) {
-  std::string ogg = EncodeOgg(Sine(11025, 2, 44100, 440, 0.5f), 2, 44100);
+  std::string ogg = EncodeOgg(Tone(11025, 2, 44100, 440, 0.5f), 2, 44100);
   SoundRef s = FromBytes(ogg, true);
   ASSERT_TRUE(s);
   EXPECT_EQ(s->Rate(), 44100);
@@ -88,7 +88,7 @@ TEST(Sound, OggStereoSineDecodesAtFullLength) {
 }
 
 TEST(Sound, OggMonoPlaysOnBothSides) {
-  std::string ogg = EncodeOgg(Sine(4000, 1, 22050, 300, 0.3f), 1, 22050);
+  std::string ogg = EncodeOgg(Tone(4000, 1, 22050, 300, 0.3f), 1, 22050);
   SoundRef s = FromBytes(ogg);
   ASSERT_TRUE(s);
   EXPECT_EQ(s->Rate(), 22050);
@@ -98,8 +98,8 @@ TEST(Sound, OggMonoPlaysOnBothSides) {
 }
 
 TEST(Sound, BrokenFilesGiveNullAndSayWhy) {
-  std::string wav = Wav(1, 2, 44100, 16, Pcm16(std::vector<int>(200, 7)));
-  std::string ogg = EncodeOgg(Sine(8000, 2, 44100, 440, 0.5f), 2, 44100);
+  std::string wav = Wav(1, 2, 44100, 16, Pcm16(std::vector<int16_t>(200, 7)));
+  std::string ogg = EncodeOgg(Tone(8000, 2, 44100, 440, 0.5f), 2, 44100);
   std::string badHeader = ogg;
   badHeader[40] ^= 0x5a;  // inside the identification header: its page checksum fails
   std::string zeroRate = Wav(1, 2, 0, 16, Pcm16({1, 2}));

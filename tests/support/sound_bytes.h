@@ -1,5 +1,6 @@
 #pragma once
-// Sound files made in the tests: WAV bytes by hand, OGG through vorbisenc.
+// Sound files made in the tests: WAV bytes by hand, OGG through vorbisenc
+// (the test program links it).
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
@@ -8,41 +9,45 @@
 #include <string>
 #include <vector>
 
-namespace audiotest {
+namespace soundbytes {
 
 inline void Put16(std::string& s, int v) {
   s += static_cast<char>(v & 0xff);
   s += static_cast<char>((v >> 8) & 0xff);
 }
+
 inline void Put32(std::string& s, uint32_t v) {
   for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
 }
 
-// A RIFF/WAVE file around raw sample bytes; dataSize < 0 writes the true size.
-inline std::string Wav(int formatTag, int channels, int rate, int bits, const std::string& data,
-                       int64_t dataSize = -1) {
+// A RIFF/WAVE file: the format chunk (fmtExtra bytes after the 16), chunks
+// placed before "data", and the data size it claims (< 0: the true size).
+inline std::string Wav(int formatTag, int channels, int rate, int bits, const std::string& data, int64_t claimed = -1,
+                       int fmtExtra = 0, const std::string& before = "") {
   std::string s = "RIFF";
-  Put32(s, static_cast<uint32_t>(36 + data.size()));
+  Put32(s, static_cast<uint32_t>(36 + fmtExtra + before.size() + data.size()));
   s += "WAVEfmt ";
-  Put32(s, 16);
+  Put32(s, static_cast<uint32_t>(16 + fmtExtra));
   Put16(s, formatTag);
   Put16(s, channels);
   Put32(s, static_cast<uint32_t>(rate));
   Put32(s, static_cast<uint32_t>(rate * channels * bits / 8));
   Put16(s, channels * bits / 8);
   Put16(s, bits);
+  s += std::string(static_cast<size_t>(fmtExtra), '\0');
+  s += before;
   s += "data";
-  Put32(s, static_cast<uint32_t>(dataSize < 0 ? static_cast<int64_t>(data.size()) : dataSize));
+  Put32(s, static_cast<uint32_t>(claimed < 0 ? static_cast<int64_t>(data.size()) : claimed));
   return s + data;
 }
 
-inline std::string Pcm16(const std::vector<int>& samples) {
+inline std::string Pcm16(const std::vector<int16_t>& samples) {
   std::string s;
-  for (int v : samples) Put16(s, v);
+  for (int16_t v : samples) Put16(s, v);
   return s;
 }
 
-// interleaved samples in -1..1
+// Interleaved samples in -1..1, Vorbis at quality 0.4.
 inline std::string EncodeOgg(const std::vector<float>& samples, int channels, int rate) {
   std::string out;
   vorbis_info vi;
@@ -67,17 +72,17 @@ inline std::string EncodeOgg(const std::vector<float>& samples, int channels, in
   ogg_stream_packetin(&os, &h2);
   ogg_stream_packetin(&os, &h3);
   while (ogg_stream_flush(&os, &og)) append();
-
   const size_t frames = samples.size() / static_cast<size_t>(channels);
   size_t pos = 0;
   for (;;) {
-    size_t n = std::min<size_t>(1024, frames - pos);
+    const size_t n = std::min<size_t>(1024, frames - pos);
     if (n == 0) {
       vorbis_analysis_wrote(&vd, 0);
     } else {
       float** buf = vorbis_analysis_buffer(&vd, static_cast<int>(n));
       for (size_t i = 0; i < n; ++i)
-        for (int c = 0; c < channels; ++c) buf[c][i] = samples[(pos + i) * static_cast<size_t>(channels) + static_cast<size_t>(c)];
+        for (int c = 0; c < channels; ++c)
+          buf[c][i] = samples[(pos + i) * static_cast<size_t>(channels) + static_cast<size_t>(c)];
       vorbis_analysis_wrote(&vd, static_cast<int>(n));
       pos += n;
     }
@@ -101,12 +106,13 @@ inline std::string EncodeOgg(const std::vector<float>& samples, int channels, in
   return out;
 }
 
-inline std::vector<float> Sine(int frames, int channels, int rate, double hz, float amplitude) {
+// A sine of `hz` on the first channel, twice that on the second.
+inline std::vector<float> Tone(int frames, int channels, int rate, double hz, float amplitude) {
   std::vector<float> s;
   for (int i = 0; i < frames; ++i)
     for (int c = 0; c < channels; ++c)
-      s.push_back(amplitude * static_cast<float>(std::sin(2 * 3.14159265358979 * hz * i / rate)));
+      s.push_back(amplitude * static_cast<float>(std::sin(2 * 3.14159265358979 * hz * (c + 1) * i / rate)));
   return s;
 }
 
-}  // namespace audiotest
+}  // namespace soundbytes
