@@ -283,29 +283,28 @@ int TMapMode::SetHided(int flag) {
   return 0;
 }
 
+// The panel slides on y between shown and hidden, both ways alike.
+static Ref<TWidgetUpdater> PanelUpdater(const Ref<TWidget>& back) {
+  Ref<TWidgetUpdater> u = TWidgetUpdater::Create(back, 0);
+  u->x = 0;
+  u->y = 1;
+  u->pos0 = kPanelShown;
+  u->pos1 = kPanelHidden;
+  u->accel0 = 0.4f;
+  u->accel1 = 0.5f;
+  u->Dir = -1;
+  return u;
+}
+
 void TMapMode::StartShow() {
   if (ScreenFade) ScreenFade->Init(1.0f, -0.038f, 1.0f);
-  Updater = TWidgetUpdater::Create(Back, 0);
-  Updater->x = 0;
-  Updater->y = 1;
-  Updater->pos0 = kPanelShown;
-  Updater->pos1 = kPanelHidden;
-  Updater->accel0 = 0.4f;
-  Updater->accel1 = 0.5f;
-  Updater->Dir = -1;
+  Updater = PanelUpdater(Back);
   Updater->StartShow(4.0f, 0.6f, 0.1f);
 }
 
 void TMapMode::StartHiding() {
   if (ScreenFade) ScreenFade->Init(0.0f, 0.038f, 1.0f);
-  Updater = TWidgetUpdater::Create(Back, 0);
-  Updater->x = 0;
-  Updater->y = 1;
-  Updater->pos0 = kPanelShown;
-  Updater->pos1 = kPanelHidden;
-  Updater->accel0 = 0.4f;
-  Updater->accel1 = 0.5f;
-  Updater->Dir = -1;
+  Updater = PanelUpdater(Back);
   Updater->StartHiding();
 }
 
