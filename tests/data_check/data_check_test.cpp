@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -427,6 +428,18 @@ TEST_F(DataCheck, TheTextsNameAStageARoundAndALevelEachWithItsOwnWord) {
   };
   for (const auto& u : uses)
     EXPECT_NE(u.table[u.entry].find(u.word), std::string::npos) << "entry " << u.entry << ": " << u.table[u.entry];
+  // The story speaks of stages and rounds; "level" is the level select's word only.
+  bool found = false;
+  const std::string dialogs = ReadText("data/lang/Dialogs.dat", &found);
+  ASSERT_TRUE(found);
+  std::istringstream lines(dialogs);
+  int n = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++n;
+    std::string lower = line;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(lower.find(" level"), std::string::npos) << "Dialogs.dat line " << n << ": " << line;
+  }
 }
 
 // The blocks of Dialogs.dat, read by the file's grammar: a block opens at a
