@@ -1,5 +1,6 @@
 // Construction of a building: the start with its effects, the timed build
 // and what a finished building changes in the village.
+#include <algorithm>
 #include <vector>
 
 #include "framework/core/frame_clock.h"
@@ -7,6 +8,7 @@
 #include "framework/core/random.h"
 #include "framework/files/language.h"
 #include "framework/files/log.h"
+#include "framework/media/canvas_placement.h"
 #include "framework/media/particles.h"
 #include "framework/media/sound.h"
 #include "village/nodes.h"
@@ -54,7 +56,12 @@ int TUpgrade::BuildStart() {
         VillageScreen->Panel->Points->TargetAmmount = PlayerState->scores;
     }
     if (VillageScreen) {
-      VillageScreen->ScrollTo(259 - x, 0.5f);
+      // Centred on the building, but no further than the player can scroll:
+      // past that the backdrop ends in bare sky.
+      const float offset = static_cast<float>(CanvasOffsetX);
+      VillageScreen->ScrollTo(std::clamp(259 - x, VillageScreen->min_scroll_x - offset,
+                                         VillageScreen->max_scroll_x - offset),
+                              0.5f);
       VillageScreen->Scroll_dx = 0.0f;
     }
   } else if (class_ == "bridge" && VillageScreen) {

@@ -310,6 +310,32 @@ TEST_P(VillageLayout, ABuildingsScrollStaysClearOfThePanel) {
   ExpectOnCanvas(lit, "the scroll");
 }
 
+// A building going up is scrolled into view, but never past where the player
+// can scroll: beyond that the backdrop ends in bare sky. The furthest
+// building of each village (the desert's tavern, the snow's last) is the case.
+TEST_P(VillageLayout, ABuildingGoingUpIsShownWithinTheVillagesScroll) {
+  for (const int village : {TVillageMode::DESERT, TVillageMode::SNOW}) {
+    SCOPED_TRACE(village == TVillageMode::DESERT ? "desert" : "snow");
+    if (village == TVillageMode::SNOW) {
+      VillageScreen->Load(TVillageMode::SNOW);
+      VillageScreen->LoadSnow();  // its scroll limits
+    }
+    Ref<TUpgrade> furthest;
+    for (const Ref<TUpgrade>& u : Snapshot(Upgrades))
+      if (u->class_ != "road" && u->class_ != "road2" && u->class_ != "bridge" && (!furthest || u->x > furthest->x))
+        furthest = u;
+    ASSERT_TRUE(furthest);
+    SCOPED_TRACE(furthest->upgrade_name);
+    VillageScreen->Scroll_x = static_cast<float>(CanvasOffsetX);
+    VillageScreen->Scroll_dx = 0.0f;
+    furthest->BuildStart();
+    ASSERT_TRUE(Until([] { return !VillageScreen->new_scroll; }));
+    EXPECT_GE(VillageScreen->Scroll_x, VillageScreen->min_scroll_x - 1.0f);
+    EXPECT_LE(VillageScreen->Scroll_x, VillageScreen->max_scroll_x + 1.0f);
+    furthest->BuildFinish();
+  }
+}
+
 TEST_P(VillageLayout, BuildingsAndVillagersAreHoveredWhereTheyAreDrawn) {
   ASSERT_TRUE(Until([] {
     int out = 0;
