@@ -103,11 +103,12 @@ void Portrait(cairo_t* cr, Who who, double w, double h, int frame) {
     Speaker(cr, who, w, h, frame);
     return;
   }
-  // the shade: the speaker's silhouette in one flat colour
+  // the shade: the speaker's silhouette, dark and see-through, so that a
+  // silent speaker shows dimmed rather than as a blot
   cairo_push_group(cr);
   Speaker(cr, who, w, h, 0);
   cairo_pattern_t* mask = cairo_pop_group(cr);
-  SetRgb(cr, Hex(0x30303a));
+  SetRgb(cr, Hex(0x30303a), 0.6);
   cairo_mask(cr, mask);
   cairo_pattern_destroy(mask);
 }
