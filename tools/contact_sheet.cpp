@@ -1,20 +1,18 @@
 // contact_sheet: one picture showing every generated image with its id, so a
 // person can look over the whole art set at once.
-//
-//   contact_sheet --manifest <art_manifest.tsv> --root <program folder> --out <sheet.png>
-//                 [--per-page N] [--columns N] [--cell N] [--filter text]
-//
-// With --per-page the sheet is split into <out>_01.png, <out>_02.png, ...
+// The options are in kTool's help below.
 #include <cairo.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/image.h"
+#include "tool_args.h"
 
 namespace {
 
@@ -114,23 +112,36 @@ void Label(cairo_t* cr, const std::string& s, double x, double y, double w, doub
 
 }  // namespace
 
+const tool_args::Tool kTool{
+    "contact_sheet",
+    "usage: contact_sheet --manifest <art_manifest.tsv> [--root <program folder>] [--out <sheet.png>]\n"
+    "                     [--per-page N] [--columns N] [--cell N] [--filter TEXT]\n"
+    "\n"
+    "One picture showing every generated image of the art manifest with its id.\n"
+    "  --root DIR      the program folder the manifest's files lie in (.)\n"
+    "  --out FILE      the sheet (contact_sheet.png); with --per-page N, N images\n"
+    "                  a sheet, as <out>_01.png, <out>_02.png, ...\n"
+    "  --columns N     images a row (10)\n"
+    "  --cell N        a cell's size in pixels, at least 60 (180)\n"
+    "  --filter TEXT   only the images whose id or file holds TEXT\n",
+    {{"manifest", true},
+     {"root", true},
+     {"out", true},
+     {"per-page", true},
+     {"columns", true},
+     {"cell", true},
+     {"filter", true}}};
+
 int main(int argc, char** argv) {
-  std::string manifest, root = ".", out = "contact_sheet.png", filter;
-  int per_page = 0, columns = 10, cell = 180;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    std::string a = argv[i], v = argv[i + 1];
-    if (a == "--manifest") manifest = v;
-    else if (a == "--root") root = v;
-    else if (a == "--out") out = v;
-    else if (a == "--per-page") per_page = std::atoi(v.c_str());
-    else if (a == "--columns") columns = std::max(1, std::atoi(v.c_str()));
-    else if (a == "--cell") cell = std::max(60, std::atoi(v.c_str()));
-    else if (a == "--filter") filter = v;
-  }
-  if (manifest.empty()) {
-    std::fprintf(stderr, "usage: contact_sheet --manifest <file> --root <folder> --out <png> [--per-page N]\n");
-    return 2;
-  }
+  tool_args::Args args;
+  if (const int rc = tool_args::Parse(argc, argv, kTool, args); rc >= 0) return rc;
+  const std::string manifest = args.Get("manifest"), root = args.Get("root", "."),
+                    out = args.Get("out", "contact_sheet.png"), filter = args.Get("filter");
+  int per_page = std::atoi(args.Get("per-page", "0").c_str());
+  const int columns = std::max(1, std::atoi(args.Get("columns", "10").c_str()));
+  const int cell = std::max(60, std::atoi(args.Get("cell", "180").c_str()));
+  if (manifest.empty()) return tool_args::Refuse(kTool, "wants --manifest");
+  if (!args.Operands().empty()) return tool_args::Refuse(kTool, "takes no operands, not \"" + args.Operands()[0] + "\"");
   std::vector<Entry> all = ReadManifest(manifest);
   std::vector<Entry> entries;
   for (const Entry& e : all)

@@ -1,10 +1,5 @@
-// Packs a folder into a pak archive and lists an archive's directory.
-//
-//   pak_tool build <folder> <out.pak> [--prefix <name prefix>]
-//       Every file under <folder>, named by its path below the folder (with
-//       '/' separators, lower-cased) after the prefix, in sorted order.
-//   pak_tool list <pak>
-//       One line per entry: offset, size, name.
+// Packs a folder into a pak archive and lists an archive's directory (the
+// usage is in kTool's help below).
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -16,18 +11,21 @@
 #include "framework/core/debug_output.h"
 #include "framework/core/numbers.h"
 #include "framework/files/pak.h"
+#include "tool_args.h"
 
 namespace fs = std::filesystem;
 using namespace kelp;
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: pak_tool build <folder> <out.pak> [--prefix <name prefix>]\n"
-               "       pak_tool list <pak>\n");
-  return 2;
-}
+const tool_args::Tool kTool{"pak_tool",
+                            "usage: pak_tool build <folder> <out.pak> [--prefix <name prefix>]\n"
+                            "       pak_tool list <pak>\n"
+                            "\n"
+                            "build packs every file under <folder> into <out.pak>, each named by its path\n"
+                            "below the folder ('/' separators, lower-cased) after the prefix, in sorted\n"
+                            "order. list prints the archive's directory: offset, size and name a line.\n",
+                            {{"prefix", true}}};
 
 int Build(const std::string& folder, const std::string& out, const std::string& prefix) {
   std::error_code ec;
@@ -85,12 +83,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", m.c_str());
     damaged = true;
   });
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 2 && args[0] == "list") {
+  tool_args::Args parsed;
+  if (const int rc = tool_args::Parse(argc, argv, kTool, parsed); rc >= 0) return rc;
+  const std::vector<std::string>& args = parsed.Operands();
+  if (args.size() == 2 && args[0] == "list" && !parsed.Has("prefix")) {
     const int rc = List(args[1]);
     return rc != 0 ? rc : (damaged ? 1 : 0);
   }
-  if (args.size() == 3 && args[0] == "build") return Build(args[1], args[2], "");
-  if (args.size() == 5 && args[0] == "build" && args[3] == "--prefix") return Build(args[1], args[2], args[4]);
-  return Usage();
+  if (args.size() == 3 && args[0] == "build") return Build(args[1], args[2], parsed.Get("prefix"));
+  return tool_args::Refuse(kTool, "wants build <folder> <out.pak> or list <pak>");
 }

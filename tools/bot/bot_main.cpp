@@ -1,19 +1,7 @@
 // The campaign bot: plays levels of the built game through the player's own
-// controls, headless, each run in a child process, and writes a report.
-//
-//   kelp_bot [--levels A-B,C,...] [--profile skilled|novice|novice,skilled]
-//            [--seeds N | --trials N [--first-seed S]] [--jobs J] [--report FILE]
-//            [--drops FILE]
-//
-// Run from the build folder (it holds the game's data). With --seeds a level
-// is tried with seeds 1..N until one wins, and the report is the campaign
-// table (level, type, machines, box kinds, won, time, score); exit status 0
-// when every level was won. With --trials every level is played once with
-// each seed S..S+N-1 by each profile named, and the report is the difficulty
-// table: wins out of N, the median time of the wins and what the losses were
-// lost to, for each profile. The profiles (bot_profile.h): skilled (the
-// default) aims to the pixel at once; novice plays at a person's pace.
-// --drops adds each run's drop lines (bot_player.h) to the file.
+// controls, headless, each run in a child process, and writes a report (the
+// options in kTool's help below). A run is this program again, started as
+// "kelp_bot --child <level> <seed> <result file> <profile> <drops file>".
 //
 // With KELP_BOT_GLUE set each run also says, on the standard error, the most
 // glue any one particle held in it (a figure for the physics' safety bound).
@@ -23,7 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -34,22 +21,50 @@
 #include "bot_run.h"
 #include "framework/files/pak.h"
 #include "level_facts.h"
+#include "tool_args.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Arg(int argc, char** argv, const char* name, const char* fallback) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
-  return fallback;
-}
-
-bool Has(int argc, char** argv, const char* name) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], name) == 0) return true;
-  return false;
-}
+const tool_args::Tool kTool{
+    "kelp_bot",
+    "usage: kelp_bot [--levels LIST] [--profile skilled|novice] [--seeds N] [--jobs J]\n"
+    "                [--report FILE] [--drops FILE]\n"
+    "       kelp_bot --trials N [--first-seed S] [--levels LIST]\n"
+    "                [--profile skilled|novice|novice,skilled] [--jobs J] [--report FILE] [--drops FILE]\n"
+    "\n"
+    "Plays levels of the built game through the mouse, headless, each run in a\n"
+    "child process. Run it in the build folder (it holds res.xml and data/).\n"
+    "  --levels LIST    levels to play: A-B, A or a list such as 19,26-29 (1-67)\n"
+    "  --profile P      skilled (the default) aims to the pixel at once; novice\n"
+    "                   plays at a person's pace: aims about 20 px off, takes\n"
+    "                   about 300 ms to take in each box, steers the claw at most\n"
+    "                   5 px a frame with a hand that moves the pointer at most\n"
+    "                   12 px a frame, aims and clicks once a box\n"
+    "  --seeds N        tries each level with seeds 1..N until one wins (3); the\n"
+    "                   report is the campaign table (level, stage, island, type,\n"
+    "                   machines, box kinds, won, time, limit, score, seed); exit\n"
+    "                   code 0 when every level was won\n"
+    "  --trials N       plays each level once with each seed S..S+N-1 by each\n"
+    "                   profile named; the report is the difficulty table (wins\n"
+    "                   out of N, median time of the wins, what the losses were\n"
+    "                   lost to)\n"
+    "  --first-seed S   the first seed of the trials (1)\n"
+    "  --jobs J         runs at a time (3)\n"
+    "  --report FILE    where the table goes (bot-report.md)\n"
+    "  --drops FILE     adds a line for every box let go to FILE (bot_player.h)\n"
+    "With KELP_BOT_GLUE=1 each run also says on the standard error the most glue\n"
+    "one particle held.\n",
+    {{"levels", true},
+     {"profile", true},
+     {"seeds", true},
+     {"trials", true},
+     {"first-seed", true},
+     {"jobs", true},
+     {"report", true},
+     {"drops", true},
+     {"child", false}}};
 
 struct Job {
   int level = 0;
@@ -218,22 +233,26 @@ int Trials(const std::vector<int>& list, const std::vector<std::string>& profile
 }
 
 int main(int argc, char** argv) {
-  if (argc >= 6 && std::strcmp(argv[1], "--child") == 0) {
+  tool_args::Args args;
+  if (const int rc = tool_args::Parse(argc, argv, kTool, args); rc >= 0) return rc;
+  const std::vector<std::string>& operands = args.Operands();
+  if (args.Has("child") && operands.size() >= 4) {
     bot::RunOptions o;
-    o.level = std::atoi(argv[2]);
-    o.seed = static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10));
-    o.result_path = argv[4];
-    bot::ProfileByName(argv[5], o.profile);
-    if (argc >= 7) o.drops_path = argv[6];
+    o.level = std::atoi(operands[0].c_str());
+    o.seed = static_cast<unsigned>(std::strtoul(operands[1].c_str(), nullptr, 10));
+    o.result_path = operands[2];
+    bot::ProfileByName(operands[3], o.profile);
+    if (operands.size() >= 5) o.drops_path = operands[4];
     bot::RunLevel(o);
   }
-  const std::string levels = Arg(argc, argv, "--levels", "1-67");
+  if (!operands.empty()) return tool_args::Refuse(kTool, "takes no operands, not \"" + operands[0] + "\"");
+  const std::string levels = args.Get("levels", "1-67");
   const std::vector<int> list = ParseLevels(levels);
   if (list.empty()) {
     std::fprintf(stderr, "kelp_bot: --levels wants A-B, A or a list A,B-C, not \"%s\"\n", levels.c_str());
     return 2;
   }
-  const std::vector<std::string> profiles = Words(Arg(argc, argv, "--profile", "skilled"));
+  const std::vector<std::string> profiles = Words(args.Get("profile", "skilled"));
   for (const std::string& p : profiles) {
     bot::Profile known;
     if (!bot::ProfileByName(p, known)) {
@@ -242,15 +261,15 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  const bool trials = Has(argc, argv, "--trials");
+  const bool trials = args.Has("trials");
   if (!trials && profiles.size() != 1) {
     std::fprintf(stderr, "kelp_bot: more than one profile wants --trials\n");
     return 2;
   }
-  const int seeds = std::max(1, std::atoi(Arg(argc, argv, "--seeds", "3").c_str()));
-  const int jobs = std::max(1, std::atoi(Arg(argc, argv, "--jobs", "3").c_str()));
-  const std::string report = Arg(argc, argv, "--report", "bot-report.md");
-  const std::string drops = Arg(argc, argv, "--drops", "");
+  const int seeds = std::max(1, std::atoi(args.Get("seeds", "3").c_str()));
+  const int jobs = std::max(1, std::atoi(args.Get("jobs", "3").c_str()));
+  const std::string report = args.Get("report", "bot-report.md");
+  const std::string drops = args.Get("drops");
   if (!fs::exists("res.xml")) {
     std::fprintf(stderr, "kelp_bot: run it from the build folder (no res.xml here)\n");
     return 2;
@@ -262,8 +281,8 @@ int main(int argc, char** argv) {
   }
   const fs::path work = tmpl;
   if (trials) {
-    const int n = std::max(1, std::atoi(Arg(argc, argv, "--trials", "1").c_str()));
-    const unsigned first = static_cast<unsigned>(std::max(1, std::atoi(Arg(argc, argv, "--first-seed", "1").c_str())));
+    const int n = std::max(1, std::atoi(args.Get("trials", "1").c_str()));
+    const unsigned first = static_cast<unsigned>(std::max(1, std::atoi(args.Get("first-seed", "1").c_str())));
     const int rc = Trials(list, profiles, n, first, jobs, report, drops, work);
     fs::remove_all(work);
     return rc;

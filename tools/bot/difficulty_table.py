@@ -41,9 +41,13 @@ def level_params(root, level):
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--levels-root", default=os.path.join(here, "..", "..", "levels"))
-    parser.add_argument("logs", nargs="+")
+    parser = argparse.ArgumentParser(
+        prog="difficulty_table.py",
+        description="Writes kelp_bot's difficulty table (to the standard output) from the run lines of "
+                    "several kelp_bot --trials runs; a later log's run of the same seed replaces the earlier one.")
+    parser.add_argument("--levels-root", default=os.path.join(here, "..", "..", "levels"), metavar="DIR",
+                        help="the authored levels, for each level's stage and type (levels/ of the repository)")
+    parser.add_argument("logs", nargs="+", metavar="LOG", help="a kelp_bot --trials run's standard output")
     args = parser.parse_args()
 
     runs = {}    # (level, profile) -> {seed: (outcome, seconds)}

@@ -1,11 +1,6 @@
-// gen_art: draws every picture of the game and writes the art manifest.
-//
-//   gen_art --out <program folder> --manifest <file.tsv> --villages <villages/> [--stamp <file>] [--only <id>] [--partial]
-//
-// --only draws one picture; --partial skips the check that every id the game
-// names has a drawing (for working on one area). --villages is the folder of
-// the villages' text graphs (for the walkability maps). Besides the pictures
-// it writes each village's "upgrades.xml" from the same building tables.
+// gen_art: draws every picture of the game and writes the art manifest (the
+// options are in kTool's help below). Besides the pictures it writes each
+// village's "upgrades.xml" from the same building tables.
 // Manifest, one line per picture, tab separated:
 //   id  kind(image|animimage|file)  file  frames  cell_w  cell_h  handle(mid|x,y)  flags  extra
 // file is relative to the program folder; flags is the "mipmapped" value for
@@ -27,6 +22,7 @@
 #include <jpeglib.h>
 
 #include "art.h"
+#include "tool_args.h"
 #include "village_layout.h"
 
 namespace fs = std::filesystem;
@@ -91,24 +87,28 @@ std::string KindName(Kind k) {
 
 }  // namespace
 
+const tool_args::Tool kTool{
+    "gen_art",
+    "usage: gen_art --out <program folder> --manifest <file.tsv> --villages <villages/>\n"
+    "               [--stamp <file>] [--only <id>] [--partial]\n"
+    "\n"
+    "Draws every picture of the game into the program folder's data/ and writes the\n"
+    "art manifest, and each village's upgrades.xml from the same building tables.\n"
+    "  --villages DIR  the villages' text graphs (for the walkability maps)\n"
+    "  --stamp FILE    written (the number of pictures) when everything is done\n"
+    "  --only ID       draws one picture\n"
+    "  --partial       skips the check that every id the game names has a drawing\n",
+    {{"out", true}, {"manifest", true}, {"villages", true}, {"stamp", true}, {"only", true}, {"partial", false}}};
+
 int main(int argc, char** argv) {
-  std::string out, manifest, stamp, only;
-  bool partial = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto next = [&](std::string& v) {
-      if (i + 1 < argc) v = argv[++i];
-    };
-    if (a == "--out") next(out);
-    else if (a == "--manifest") next(manifest);
-    else if (a == "--stamp") next(stamp);
-    else if (a == "--only") next(only);
-    else if (a == "--partial") partial = true;
-    else if (a == "--villages") next(VillageSourceDir);
-    else return Fail("unknown argument " + a);
-  }
-  if (out.empty() || manifest.empty())
-    return Fail("usage: gen_art --out <program folder> --manifest <file> [--stamp <file>] [--only <id>]");
+  tool_args::Args args;
+  if (const int rc = tool_args::Parse(argc, argv, kTool, args); rc >= 0) return rc;
+  const std::string out = args.Get("out"), manifest = args.Get("manifest"), stamp = args.Get("stamp"),
+                    only = args.Get("only");
+  const bool partial = args.Has("partial");
+  if (args.Has("villages")) VillageSourceDir = args.Get("villages");
+  if (out.empty() || manifest.empty()) return tool_args::Refuse(kTool, "wants --out and --manifest");
+  if (!args.Operands().empty()) return tool_args::Refuse(kTool, "takes no operands, not \"" + args.Operands()[0] + "\"");
   const auto started = std::chrono::steady_clock::now();
 
   Registry reg;

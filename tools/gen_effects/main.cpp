@@ -1,24 +1,31 @@
 // gen_effects: writes the particle effect descriptions and the particle
 // pictures they name, plus a manifest for the resource-list assembler
 // (pictures first: an effect resolves its pictures when it loads).
-//
-//   gen_effects <program folder> <manifest>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
 #include "effects.h"
+#include "tool_args.h"
 
 namespace fs = std::filesystem;
 using namespace kelp::fx;
 
+const tool_args::Tool kTool{
+    "gen_effects",
+    "usage: gen_effects <program folder> <manifest>\n"
+    "\n"
+    "Writes the particle effect descriptions (data/fx/) and the particle pictures\n"
+    "they name (data/img/fx/) into the program folder, and their manifest.\n",
+    {}};
+
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: gen_effects <program folder> <manifest>\n");
-    return 2;
-  }
-  const fs::path root = argv[1], manifest = argv[2];
+  tool_args::Args parsed;
+  if (const int rc = tool_args::Parse(argc, argv, kTool, parsed); rc >= 0) return rc;
+  const std::vector<std::string>& a = parsed.Operands();
+  if (a.size() != 2) return tool_args::Refuse(kTool, "wants a program folder and a manifest");
+  const fs::path root = a[0], manifest = a[1];
   std::error_code ec;
   fs::create_directories(root / "data" / "img" / "fx", ec);
   fs::create_directories(root / "data" / "fx", ec);

@@ -1,13 +1,11 @@
 // gen_fonts: rasterises the game's bitmap fonts from DejaVu with FreeType and
 // writes each as a BMFont-style XML description with its page pictures, plus
 // a manifest (id, file, size) for the resource-list assembler.
-//
-//   gen_fonts <dejavu folder> <program folder> <manifest>
-//
 // Glyphs are white so that callers can tint them; titles and counters get a
 // dark outline and a soft shadow baked in.
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include "tool_args.h"
 #include <cairo.h>
 
 #include <algorithm>
@@ -348,12 +346,21 @@ bool MakeFont(FT_Library lib, const fs::path& faceDir, const FontSpec& font, con
 
 }  // namespace
 
+const tool_args::Tool kTool{
+    "gen_fonts",
+    "usage: gen_fonts <dejavu folder> <program folder> <manifest>\n"
+    "\n"
+    "Rasterises the game's bitmap fonts from DejaVu into <program folder>/data/fonts/,\n"
+    "each a BMFont-style XML description with its page pictures, and writes their\n"
+    "manifest (id, file, size).\n",
+    {}};
+
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: gen_fonts <dejavu folder> <program folder> <manifest>\n");
-    return 2;
-  }
-  const fs::path faceDir = argv[1], root = argv[2], manifest = argv[3];
+  tool_args::Args parsed;
+  if (const int rc = tool_args::Parse(argc, argv, kTool, parsed); rc >= 0) return rc;
+  const std::vector<std::string>& a = parsed.Operands();
+  if (a.size() != 3) return tool_args::Refuse(kTool, "wants a font folder, a program folder and a manifest");
+  const fs::path faceDir = a[0], root = a[1], manifest = a[2];
   for (const char* f : {kSans, kBold, kSerifBold})
     if (!fs::exists(faceDir / f)) {
       std::fprintf(stderr, "gen_fonts: %s not found in %s (install the package fonts-dejavu-core)\n", f,

@@ -2,9 +2,6 @@
 // manifests and the authored scope table, and writes the files the program
 // folder needs beside it: the splash description and the window icon.
 //
-//   gen_res <program folder> <scopes.tsv> <art manifest> <fonts manifest>
-//           <audio manifest> <effects manifest>
-//
 // Manifests are tab-separated, one resource a line:
 //   art:     id kind(image|animimage|file) file frames cell_w cell_h handle(mid|x,y) flags extra
 //   fonts:   id file size
@@ -22,6 +19,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tool_args.h"
 
 namespace fs = std::filesystem;
 
@@ -155,20 +154,29 @@ bool WriteIco(const fs::path& png, const fs::path& ico) {
 
 }  // namespace
 
+const tool_args::Tool kTool{
+    "gen_res",
+    "usage: gen_res <program folder> <scopes.tsv> <art manifest> <fonts manifest>\n"
+    "               <audio manifest> <effects manifest>\n"
+    "\n"
+    "Assembles the resource list res.xml in the program folder from the generators'\n"
+    "manifests and the scope table, and writes the splash description and the\n"
+    "window icon beside it. A missing art manifest leaves the pictures out, with a\n"
+    "warning.\n",
+    {}};
+
 int main(int argc, char** argv) {
-  if (argc != 7) {
-    std::fprintf(stderr,
-                 "usage: gen_res <program folder> <scopes.tsv> <art manifest> <fonts manifest> <audio manifest> "
-                 "<effects manifest>\n");
-    return 2;
-  }
-  const fs::path root = argv[1];
+  tool_args::Args parsed;
+  if (const int rc = tool_args::Parse(argc, argv, kTool, parsed); rc >= 0) return rc;
+  const std::vector<std::string>& a = parsed.Operands();
+  if (a.size() != 6) return tool_args::Refuse(kTool, "wants a program folder, the scope table and four manifests");
+  const fs::path root = a[0];
   std::vector<std::vector<std::string>> scopeRows, art, fonts, audio, effects;
-  if (!ReadRows(argv[2], scopeRows, true) || !ReadRows(argv[4], fonts, true) || !ReadRows(argv[5], audio, true) ||
-      !ReadRows(argv[6], effects, true))
+  if (!ReadRows(a[1], scopeRows, true) || !ReadRows(a[3], fonts, true) || !ReadRows(a[4], audio, true) ||
+      !ReadRows(a[5], effects, true))
     return 1;
-  if (!ReadRows(argv[3], art, false)) return 1;
-  if (art.empty()) std::fprintf(stderr, "gen_res: warning: no art manifest at %s; pictures are missing\n", argv[3]);
+  if (!ReadRows(a[2], art, false)) return 1;
+  if (art.empty()) std::fprintf(stderr, "gen_res: warning: no art manifest at %s; pictures are missing\n", a[2].c_str());
 
   std::map<std::string, std::string> scopeOf;  // upper-case id -> scope
   std::vector<std::string> scopeOrder = {"Init", "Menu", "Map", "Village", "Village2", "Music", "Comics"};

@@ -8,8 +8,8 @@ design (what each level teaches and combines) is the table.
 
 Run it again after changing the table; it rewrites only the folders it owns.
 """
+import argparse
 import os
-import sys
 
 # Box kinds of the block file.
 RED, GREEN, BLUE, ORANGE, PURPLE, BROWN, SKY, PARAZITE, BONUS, BOSS = 1, 2, 3, 4, 5, 6, 7, 8, 9, 11
@@ -568,7 +568,13 @@ def campaign():
 
 
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "levels")
+    parser = argparse.ArgumentParser(
+        prog="campaign.py",
+        description="Writes the authored level folders level012 .. level067 from the design table; "
+                    "it rewrites only the folders it owns.")
+    parser.add_argument("folder", nargs="?", default=os.path.join(os.path.dirname(__file__), "..", "..", "levels"),
+                        help="the levels folder (levels/ of the repository)")
+    root = parser.parse_args().folder
     for lv in campaign():
         lv.write(root)
 

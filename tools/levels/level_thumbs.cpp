@@ -1,10 +1,7 @@
 // The level select's thumbnails: every level of a program folder drawn as
 // the running level shows it after a few seconds of its world, the middle of
 // the play field cut square and shrunk to 160 x 160, written as
-// "<out>/NNN.jpg" (three digits, as the level select reads them):
-//
-//   level_thumbs <program folder> <out folder>
-//
+// "<out>/NNN.jpg" (three digits, as the level select reads them).
 // A level that does not load gets no thumbnail and a line on standard error;
 // the level select then shows its frame without a picture.
 #include <unistd.h>
@@ -18,6 +15,7 @@
 #include <jpeglib.h>  // after <cstdio>: it needs FILE and size_t
 
 #include "level_view.h"
+#include "tool_args.h"
 #include "platform/image.h"
 
 namespace {
@@ -73,19 +71,28 @@ bool WriteJpeg(const std::string& path, const std::vector<unsigned char>& rgb) {
   return std::fclose(f) == 0;
 }
 
+const tool_args::Tool kTool{
+    "level_thumbs",
+    "usage: level_thumbs <program folder> <out folder>\n"
+    "\n"
+    "Draws the level select's thumbnails: every level of the program folder (the\n"
+    "build folder) after a few seconds of its world, the middle of the play field\n"
+    "cut square and shrunk to 160 x 160, written as <out folder>/NNN.jpg.\n",
+    {}};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: level_thumbs <program folder> <out folder>\n");
-    return 2;
-  }
+  tool_args::Args parsed;
+  if (const int rc = tool_args::Parse(argc, argv, kTool, parsed); rc >= 0) return rc;
+  const std::vector<std::string>& args = parsed.Operands();
+  if (args.size() != 2) return tool_args::Refuse(kTool, "wants a program folder and an out folder");
   char* cwd = getcwd(nullptr, 0);
-  std::string out = argv[2][0] == '/' ? argv[2] : std::string(cwd ? cwd : ".") + "/" + argv[2];
+  std::string out = args[1][0] == '/' ? args[1] : std::string(cwd ? cwd : ".") + "/" + args[1];
   std::free(cwd);
-  const int levels = level_view::Open(argv[1]);
+  const int levels = level_view::Open(args[0]);
   if (levels < 1) {
-    std::fprintf(stderr, "level_thumbs: no levels in %s\n", argv[1]);
+    std::fprintf(stderr, "level_thumbs: no levels in %s\n", args[0].c_str());
     return 1;
   }
   int written = 0;

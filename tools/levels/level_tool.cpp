@@ -1,10 +1,6 @@
-// Prepares an authored level folder for packing:
-//
-//   level_tool stage <level folder> <staging folder>
-//   level_tool check <level folder>...
-//
-// Both check the folder first (level_check.h) and refuse it, naming file and
-// line of every fault, before anything is staged.
+// Prepares an authored level folder for packing (the usage is in kTool's
+// help below). Both stage and check read the folder first (level_check.h) and
+// refuse it, naming file and line of every fault, before anything is staged.
 //
 // Every file of the folder is copied, except "<name>_path.txt", which becomes
 // the binary "<name>_path.dat" (written by the game's own path writer), and
@@ -39,6 +35,7 @@
 #include "level_check.h"
 #include "framework/files/line_reader.h"
 #include "platform/stream.h"
+#include "tool_args.h"
 #include "world/static_path.h"
 
 namespace fs = std::filesystem;
@@ -396,16 +393,29 @@ int Stage(const fs::path& from, const fs::path& to) {
   return 0;
 }
 
+const tool_args::Tool kTool{
+    "level_tool",
+    "usage: level_tool stage <level folder> <staging folder>\n"
+    "       level_tool check <level folder>...\n"
+    "\n"
+    "check reads each authored level folder and names the file and line of every\n"
+    "fault; a starting box that no box dropped from the claw can come to touch is\n"
+    "one. stage checks the folder, then copies it for packing: <name>_path.txt\n"
+    "becomes the binary <name>_path.dat, and the level's picture <name>_art.png\n"
+    "and its platforms' and obstacles' pictures are drawn from its world.\n",
+    {}};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "stage") return Stage(argv[2], argv[3]);
-  if (argc >= 3 && std::string(argv[1]) == "check") {
+  tool_args::Args parsed;
+  if (const int rc = tool_args::Parse(argc, argv, kTool, parsed); rc >= 0) return rc;
+  const std::vector<std::string>& args = parsed.Operands();
+  if (args.size() == 3 && args[0] == "stage") return Stage(args[1], args[2]);
+  if (args.size() >= 2 && args[0] == "check") {
     int bad = 0;
-    for (int i = 2; i < argc; ++i) bad += Check(argv[i]) ? 0 : 1;
+    for (size_t i = 1; i < args.size(); ++i) bad += Check(args[i]) ? 0 : 1;
     return bad ? 1 : 0;
   }
-  std::fprintf(stderr, "usage: level_tool stage <level folder> <staging folder>\n"
-                       "       level_tool check <level folder>...\n");
-  return 2;
+  return tool_args::Refuse(kTool, "wants stage <level folder> <staging folder> or check <level folder>...");
 }

@@ -1,23 +1,17 @@
 // Draws a level as the running level shows it, after some frames of its
-// world, into a PNG, without a display:
-//
-//   render_level <program folder> <level> <frames> <out.png> [--statics]
-//   render_level <program folder> all <frames> <sheet.png>
-//
-// The program folder holds res.xml and data/ (the build folder). --statics
-// draws every static of the physics world over the picture (moving ones in
-// yellow) and the static paths' nodes. "all" draws every level into one
-// contact sheet, eight to a row, each with its number, stage and island,
-// to look over the whole campaign at once.
+// world, into a PNG, without a display; or every level on one contact sheet,
+// to look over the whole campaign at once (the usage is in kTool's help).
 #include <cairo.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "level_view.h"
 #include "platform/image.h"
+#include "tool_args.h"
 #include "world/village_state.h"
 
 namespace {
@@ -104,33 +98,45 @@ int Sheet(int levels, int frames, const std::string& out) {
   return failed ? 1 : 0;
 }
 
+const tool_args::Tool kTool{
+    "render_level",
+    "usage: render_level <program folder> <level> <frames> <out.png> [--statics]\n"
+    "       render_level <program folder> all <frames> <sheet.png>\n"
+    "\n"
+    "Draws a level as the running level shows it after <frames> frames of its\n"
+    "world, without a display. The program folder holds res.xml and data/ (the\n"
+    "build folder). --statics draws every static of the physics world over the\n"
+    "picture (moving ones in yellow) and the static paths' nodes. \"all\" draws\n"
+    "every level on one contact sheet, eight to a row, each with its number,\n"
+    "stage and island.\n",
+    {{"statics", false}}};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 5) {
-    std::fprintf(stderr,
-                 "usage: render_level <program folder> <level> <frames> <out.png> [--statics]\n"
-                 "       render_level <program folder> all <frames> <sheet.png>\n");
-    return 2;
-  }
+  tool_args::Args parsed;
+  if (const int rc = tool_args::Parse(argc, argv, kTool, parsed); rc >= 0) return rc;
+  const std::vector<std::string>& args = parsed.Operands();
+  if (args.size() != 4) return tool_args::Refuse(kTool, "wants four operands");
   char* cwd = getcwd(nullptr, 0);
-  const std::string out = argv[4][0] == '/' ? argv[4] : std::string(cwd ? cwd : ".") + "/" + argv[4];
+  const std::string out = args[3][0] == '/' ? args[3] : std::string(cwd ? cwd : ".") + "/" + args[3];
   std::free(cwd);
-  const bool all = std::string(argv[2]) == "all";
-  const int level = std::atoi(argv[2]);
-  const int frames = std::atoi(argv[3]);
-  const bool statics = argc > 5 && std::string(argv[5]) == "--statics";
+  const std::string& root = args[0];
+  const bool all = args[1] == "all";
+  const int level = std::atoi(args[1].c_str());
+  const int frames = std::atoi(args[2].c_str());
+  const bool statics = parsed.Has("statics");
 
-  const int levels = level_view::Open(argv[1]);
+  const int levels = level_view::Open(root);
   if (all) {
     if (levels < 1) {
-      std::fprintf(stderr, "render_level: no levels in %s\n", argv[1]);
+      std::fprintf(stderr, "render_level: no levels in %s\n", root.c_str());
       return 1;
     }
     return Sheet(levels, frames, out);
   }
   if (level < 1 || level > levels || !Load(level)) {
-    std::fprintf(stderr, "render_level: level %d does not load from %s\n", level, argv[1]);
+    std::fprintf(stderr, "render_level: level %d does not load from %s\n", level, root.c_str());
     return 1;
   }
   for (int frame = 0; frame < frames; ++frame) level_view::Frame(frame);

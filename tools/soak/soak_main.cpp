@@ -1,46 +1,8 @@
 // The soak: the real game, headless, on the bundled data, played with random
 // but plausible input for many frames, in child processes of this program so
 // that a quit, a crash or a sanitizer report ends one run and is reported.
-//
-//   soak --frames N [--seed S] [--work DIR] [--segment F] [--first F]
-//        [--levels LIST] [--villages LIST] [--memory] [--every-screen]
-//        [--readonly] [--damage] [--tour P] [--args "..."]
-//
-// Player files go to DIR/appdata (a fresh temporary folder unless given), so a
-// later run reads what an earlier one saved.
-//   --segment F   a new game process every F frames (the player restarts)
-//   --first F     the first run (from the menu) lasts F frames, the later
-//                 ones --segment frames; the menu's quit does not end it (the
-//                 menu comes back), so that it lives through all its frames
-//   --levels LIST, --villages LIST  the runs after the first take turns:
-//                 a level (a debug start at a level of LIST), a village (a
-//                 debug start in the village before a stage of LIST) and the
-//                 menu. LIST is numbers and ranges, "2-11" or "6,2,14-16";
-//                 each run takes the next of LIST in a shuffled order
-//   --tour P      the first run starts with P passes of the guided tour of
-//                 every screen (soak_tour.h), as a debug start from the menu,
-//                 and plays randomly after them; its memory baseline is taken
-//                 after the tour, at a tenth of its frames at the earliest
-//   --tour-every F  and one more pass every F frames of that run
-//   --memory      the live heap (what the program holds allocated, as the
-//                 allocator counts it) and the resident set after the longest
-//                 run's last frame must each be within 10% of what they were
-//                 after a tenth of its frames (and the tour); both readings
-//                 are taken on the main menu after the game was left alone
-//                 there for the pictures' idle time, and the first run's
-//                 quit brings the menu back instead of ending it
-//   --every-screen  every screen of the game must have been on show
-//   --readonly    the save folder is made read-only at a random moment of each
-//                 run and writable again after it
-//   --damage      each run plays a copy of the data set with one file
-//                 damaged (cut, scrambled or removed); the game may refuse it
-//                 with a message and an exit code, never crash
-//   --kill-saves K  instead of playing: runs that save the player's files
-//                 often, until K of them were killed in the middle of a save
-//                 (a run may end first, its random input quitting); after each,
-//                 every file must be whole (old or new), and at the end the
-//                 game must start and play on them
-// Exits 0 when every run ended well and no particle went bad.
+// The options are in kTool's help below; a run is this program again, started
+// with --child and the options that follow it in StartChild.
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -50,7 +12,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -62,22 +23,78 @@
 #include "soak_damage.h"
 #include "soak_report.h"
 #include "soak_saves.h"
+#include "tool_args.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Arg(int argc, char** argv, const char* name, const std::string& fallback) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
-  return fallback;
-}
-
-bool Flag(int argc, char** argv, const char* name) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], name) == 0) return true;
-  return false;
-}
+const tool_args::Tool kTool{
+    "soak",
+    "usage: soak [--frames N] [--seed S] [--work DIR] [--segment F] [--first F]\n"
+    "            [--levels LIST] [--villages LIST] [--tour P] [--tour-every F]\n"
+    "            [--memory] [--every-screen] [--readonly] [--damage] [--args \"...\"]\n"
+    "       soak --kill-saves K [--seed S] [--work DIR]\n"
+    "\n"
+    "Plays the real game on the build folder's data with random input, headless\n"
+    "(in a window when SDL_VIDEODRIVER names a driver), in child processes, and\n"
+    "prints the screens it reached, the game's screens it never saw and the most\n"
+    "glue one particle of a level held. The game's clock moves 18 ms a frame, so\n"
+    "a seed's run repeats itself. Run it in the build folder. Exit code 0 when\n"
+    "every run ended well and no particle went bad.\n"
+    "  --frames N       frames in all (2000)\n"
+    "  --seed S         the random input's seed (1)\n"
+    "  --work DIR       the work folder (a fresh one in /tmp): the player files go\n"
+    "                   to DIR/appdata, so a later run reads what an earlier saved;\n"
+    "                   every 1,000 frames a line (resident set, live heap, the\n"
+    "                   allocator's heap, anonymous and file pages, in KiB) goes\n"
+    "                   to DIR/stats-0.txt.progress\n"
+    "  --segment F      a new game process every F frames\n"
+    "  --first F        the first run (from the menu) lasts F frames, the later\n"
+    "                   ones --segment frames; the menu's quit does not end it\n"
+    "  --levels LIST    the runs after the first take turns: a level of LIST (a\n"
+    "  --villages LIST  debug start), the village before a stage of LIST, and the\n"
+    "                   menu; LIST is numbers and ranges, 2-11 or 6,2,14-16\n"
+    "  --tour P         the first run starts with P passes of a guided tour that\n"
+    "                   opens every screen, so that the memory baseline comes\n"
+    "                   after every picture was first decoded\n"
+    "  --tour-every F   and one more pass every F frames of that run\n"
+    "  --memory         the live heap and the resident set at the end must each\n"
+    "                   be within 10% of the baseline (after a tenth of the\n"
+    "                   frames and the tour); both are read on the main menu,\n"
+    "                   after the game was left alone there for longer than a\n"
+    "                   picture stays decoded unused (664 frames)\n"
+    "  --every-screen   every screen of the game must have been on show\n"
+    "  --readonly       the save folder is read-only for a moment of each run\n"
+    "  --damage         each run plays a copy of the data set with one file\n"
+    "                   damaged; the game may refuse it with a message, never crash\n"
+    "  --args \"...\"     arguments for the game itself\n"
+    "  --kill-saves K   instead of playing: runs that save often, until K of them\n"
+    "                   were killed in the middle of a save; after each, every\n"
+    "                   player file must be whole (old or new) and none gone but\n"
+    "                   those the game itself deleted or put aside\n",
+    {{"frames", true},
+     {"seed", true},
+     {"work", true},
+     {"segment", true},
+     {"first", true},
+     {"levels", true},
+     {"villages", true},
+     {"tour", true},
+     {"tour-every", true},
+     {"memory", false},
+     {"every-screen", false},
+     {"readonly", false},
+     {"damage", false},
+     {"args", true},
+     {"kill-saves", true},
+     // A child run's own (StartChild).
+     {"child", false},
+     {"stats", true},
+     {"kill-at", true},
+     {"tours", true},
+     {"stay", false},
+     {"go", false}}};
 
 void SetWritable(const fs::path& dir, bool writable) {
   std::error_code ec;
@@ -215,45 +232,49 @@ class Deck {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const long frames = std::atol(Arg(argc, argv, "--frames", "2000").c_str());
-  const auto seed = static_cast<uint32_t>(std::strtoul(Arg(argc, argv, "--seed", "1").c_str(), nullptr, 10));
-  const std::string game_args = Arg(argc, argv, "--args", "");
+  tool_args::Args options;
+  if (const int rc = tool_args::Parse(argc, argv, kTool, options); rc >= 0) return rc;
+  if (!options.Operands().empty())
+    return tool_args::Refuse(kTool, "takes no operands, not \"" + options.Operands()[0] + "\"");
+  const long frames = std::atol(options.Get("frames", "2000").c_str());
+  const auto seed = static_cast<uint32_t>(std::strtoul(options.Get("seed", "1").c_str(), nullptr, 10));
+  const std::string game_args = options.Get("args");
 
-  if (Flag(argc, argv, "--child")) {
+  if (options.Has("child")) {
     soak::ChildOptions o;
     o.frames = frames;
     o.seed = seed;
-    o.stats_path = Arg(argc, argv, "--stats", "soak-stats.txt");
+    o.stats_path = options.Get("stats", "soak-stats.txt");
     o.args = game_args;
-    o.kill_at = std::atol(Arg(argc, argv, "--kill-at", "0").c_str());
-    o.stay = Flag(argc, argv, "--stay");
-    o.tours = std::atoi(Arg(argc, argv, "--tours", "0").c_str());
-    o.tour_every = std::atol(Arg(argc, argv, "--tour-every", "0").c_str());
+    o.kill_at = std::atol(options.Get("kill-at", "0").c_str());
+    o.stay = options.Has("stay");
+    o.tours = std::atoi(options.Get("tours", "0").c_str());
+    o.tour_every = std::atol(options.Get("tour-every", "0").c_str());
     soak::RunChild(o);
   }
 
-  const long segment = std::atol(Arg(argc, argv, "--segment", "0").c_str());
-  const long first = std::atol(Arg(argc, argv, "--first", "0").c_str());
+  const long segment = std::atol(options.Get("segment", "0").c_str());
+  const long first = std::atol(options.Get("first", "0").c_str());
   Deck levels({}), villages({});
-  for (auto [name, deck, hi] : {std::tuple{"--levels", &levels, 1000}, std::tuple{"--villages", &villages, 36}}) {
-    const std::string text = Arg(argc, argv, name, "");
+  for (auto [name, deck, hi] : {std::tuple{"levels", &levels, 1000}, std::tuple{"villages", &villages, 36}}) {
+    const std::string text = options.Get(name);
     if (text.empty()) continue;
     *deck = Deck(ParseList(text, 1, hi));
     if (deck->Empty()) {
-      std::fprintf(stderr, "soak: %s wants numbers and ranges from 1 to %d such as 2-11 or 6,2,14-16, not \"%s\"\n",
+      std::fprintf(stderr, "soak: --%s wants numbers and ranges from 1 to %d such as 2-11 or 6,2,14-16, not \"%s\"\n",
                    name, hi, text.c_str());
       return 2;
     }
   }
   soak::Demands demands;
-  demands.memory = Flag(argc, argv, "--memory");
-  demands.every_screen = Flag(argc, argv, "--every-screen");
-  const bool readonly = Flag(argc, argv, "--readonly");
-  const bool damage = Flag(argc, argv, "--damage");
-  const int tours = std::max(0, std::atoi(Arg(argc, argv, "--tour", "0").c_str()));
-  const long tour_every = std::max(0L, std::atol(Arg(argc, argv, "--tour-every", "0").c_str()));
+  demands.memory = options.Has("memory");
+  demands.every_screen = options.Has("every-screen");
+  const bool readonly = options.Has("readonly");
+  const bool damage = options.Has("damage");
+  const int tours = std::max(0, std::atoi(options.Get("tour", "0").c_str()));
+  const long tour_every = std::max(0L, std::atol(options.Get("tour-every", "0").c_str()));
 
-  std::string work = Arg(argc, argv, "--work", "");
+  std::string work = options.Get("work");
   if (work.empty()) {
     char tmpl[] = "/tmp/kelp-soak-XXXXXX";
     if (!mkdtemp(tmpl)) {
@@ -267,7 +288,7 @@ int main(int argc, char** argv) {
   fs::create_directories(appdata);
   setenv("APPDATA", appdata.c_str(), 1);
 
-  if (const int kills = std::atoi(Arg(argc, argv, "--kill-saves", "0").c_str()); kills > 0)
+  if (const int kills = std::atoi(options.Get("kill-saves", "0").c_str()); kills > 0)
     return KillSaves(kills, seed, work, appdata);
 
   std::mt19937 rng(seed);
