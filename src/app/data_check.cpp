@@ -26,7 +26,7 @@ void StopWithoutData(const std::string& text) {
   WriteLog(text, LOG_ERROR);
   std::fprintf(stderr, "%s\n", text.c_str());
   // Without a display the box's text would only repeat the line above.
-  if (platform::MessageBoxShowsWindow()) platform::MessageBox(AppTitle, text);
+  if (!platform::MessageBoxOnlyLogs()) platform::MessageBox(AppTitle, text);
   CloseLog();
   platform::ReleaseSingleInstance();
   platform::ExitProcess(kDataMissingExit);

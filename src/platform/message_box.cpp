@@ -183,7 +183,7 @@ int MessageBox(const std::string& title, const std::string& text, MessageButtons
   return answer < 0 ? Logged(title, text) : answer;
 }
 
-bool MessageBoxShowsWindow() { return !g_handler && DisplayAvailable(); }
+bool MessageBoxOnlyLogs() { return !g_handler && !DisplayAvailable(); }
 
 void SetMessageBoxHandler(MessageBoxHandler handler) { g_handler = std::move(handler); }
 void SetMessageLog(std::function<void(const std::string&)> log) { g_log = std::move(log); }

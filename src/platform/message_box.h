@@ -17,9 +17,10 @@ enum class MessageButtons { Ok, OkCancel, YesNo };
 // message log and the answer is 0.
 int MessageBox(const std::string& title, const std::string& text, MessageButtons buttons = MessageButtons::Ok);
 
-// Whether MessageBox shows a window (a display, no test handler); false when
-// its text goes to the message log instead.
-bool MessageBoxShowsWindow();
+// Whether MessageBox would only write its text to the message log (no
+// display and no test handler), so a caller that writes the text to the
+// standard error itself need not show it again.
+bool MessageBoxOnlyLogs();
 
 // Tests answer the boxes themselves; empty restores the system's box.
 using MessageBoxHandler = std::function<int(const std::string& title, const std::string& text, MessageButtons)>;

@@ -53,7 +53,8 @@ std::string ReadDirectory(platform::Stream& s, const std::string& path, const st
   };
   const int64_t fileSize = s.Size();
   if (fileSize < 4 || !s.Seek(0)) {
-    note(fileSize == 0 ? "it is empty" : "it is too short for an archive (" + std::to_string(fileSize) + " bytes)");
+    note(fileSize == 0 ? "it is empty, too short for an archive"
+                       : "it is too short for an archive, " + std::to_string(fileSize) + " bytes");
     return fault;
   }
   int64_t count = s.ReadInt();
