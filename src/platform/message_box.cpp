@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -178,7 +179,8 @@ int MessageBox(const std::string& title, const std::string& text, MessageButtons
   const int closing = buttons == MessageButtons::Ok ? 0 : 1;
   // The program is ending: no box waits for an answer any more.
   if (QuitSignal() != 0) return Logged(title, text), closing;
-  if (!DisplayAvailable()) return Logged(title, text);
+  // Windows are the main thread's (its id is the process's): elsewhere the text is logged.
+  if (!DisplayAvailable() || gettid() != getpid()) return Logged(title, text);
   const int answer = WindowBox(title, text, buttons);
   return answer < 0 ? Logged(title, text) : answer;
 }

@@ -13,8 +13,8 @@ enum class MessageButtons { Ok, OkCancel, YesNo };
 // the first button (OK, Yes), 1 for the second (Cancel, No; also closing the
 // box). Its wait is a loop of its own that also ends, with the closing answer,
 // when a signal asks the program to end (QuitSignal, system.h); once one has,
-// boxes are not shown any more. Without a display the text goes to the
-// message log and the answer is 0.
+// boxes are not shown any more. Without a display, or off the main thread,
+// the text goes to the message log and the answer is 0.
 int MessageBox(const std::string& title, const std::string& text, MessageButtons buttons = MessageButtons::Ok);
 
 // Whether MessageBox would only write its text to the message log (no
