@@ -39,7 +39,8 @@ bool DataPresent() {
   else if (!OpenPakStream("res.xml") && !OpenPakStream("data/res.xml"))
     missing = "the resource list \"res.xml\"";
   if (!missing.empty()) {
-    StopWithoutData("The game cannot start: " + missing + " is missing beside the program. Please install the game again.");
+    StopWithoutData("The game cannot start: " + missing +
+                    " is missing beside the program. Please install the game again.");
     return false;
   }
   std::string why;

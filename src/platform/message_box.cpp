@@ -56,10 +56,14 @@ struct Button {
   int answer;
 };
 
-SDL_Texture* TextTexture(SDL_Renderer* r, TTF_Font* font, const std::string& text, int wrap) {
+SDL_Surface* TextSurface(TTF_Font* font, const std::string& text, int wrap) {
   const SDL_Color ink{30, 30, 30, 255};
-  SDL_Surface* s = wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, text.empty() ? " " : text.c_str(), ink, wrap)
-                            : TTF_RenderUTF8_Blended(font, text.c_str(), ink);
+  const char* t = text.empty() ? " " : text.c_str();
+  return wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, t, ink, wrap) : TTF_RenderUTF8_Blended(font, t, ink);
+}
+
+// The surface becomes a texture and is let go.
+SDL_Texture* ToTexture(SDL_Renderer* r, SDL_Surface* s) {
   if (!s) return nullptr;
   SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
   SDL_FreeSurface(s);
@@ -89,18 +93,15 @@ int WindowBox(const std::string& title, const std::string& text, MessageButtons 
   std::vector<Button> keys;
   int answer = -1;
   if (font) {
-    int bodyHeight = TTF_FontLineSkip(font);
-    if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.empty() ? " " : text.c_str(), SDL_Color{0, 0, 0, 255},
-                                                        kBoxWidth - 2 * kPad)) {
-      bodyHeight = s->h;
-      SDL_FreeSurface(s);
-    }
-    const int height = kPad + bodyHeight + kPad + kButtonHeight + kPad;
+    SDL_Surface* text_surface = TextSurface(font, text, kBoxWidth - 2 * kPad);
+    const int body_height = text_surface ? text_surface->h : TTF_FontLineSkip(font);
+    const int height = kPad + body_height + kPad + kButtonHeight + kPad;
     window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kBoxWidth, height,
                               SDL_WINDOW_ALWAYS_ON_TOP);
     if (window) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) SDL_FreeSurface(text_surface);
     if (r) {
-      body = TextTexture(r, font, text, kBoxWidth - 2 * kPad);
+      body = ToTexture(r, text_surface);
       std::vector<std::pair<const char*, int>> labels;
       if (buttons == MessageButtons::Ok) labels = {{"OK", 0}};
       if (buttons == MessageButtons::OkCancel) labels = {{"OK", 0}, {"Cancel", 1}};
@@ -108,7 +109,7 @@ int WindowBox(const std::string& title, const std::string& text, MessageButtons 
       int x = kBoxWidth - kPad - static_cast<int>(labels.size()) * (kButtonWidth + kButtonGap) + kButtonGap;
       for (const auto& [label, value] : labels) {
         keys.push_back({SDL_Rect{x, height - kPad - kButtonHeight, kButtonWidth, kButtonHeight},
-                        TextTexture(r, font, label, 0), value});
+                        ToTexture(r, TextSurface(font, label, 0)), value});
         x += kButtonWidth + kButtonGap;
       }
       SDL_RaiseWindow(window);

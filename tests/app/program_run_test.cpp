@@ -145,7 +145,9 @@ void InstallPacked(const std::string& root, const std::string& leftOut) {
   PackFiles.Clear();
   for (const char* name :
        {"data/lang/String.dat", "data/img/bar.png", "data/img/box.png", "data/img/sky.png", "data/img/sea.png"})
-    if (leftOut != name) ASSERT_TRUE(TFile::AddFile(stage + "/" + name, name));
+    if (leftOut != name) {
+      ASSERT_TRUE(TFile::AddFile(stage + "/" + name, name));
+    }
   ASSERT_TRUE(TFile::Pack(root + "/data/data.pak"));
   fs::remove_all(stage);
 }
@@ -200,7 +202,9 @@ TEST(ProgramRun, DataArchiveMissingOrUnreadableEndsWithOneMessage) {
       EXPECT_EQ(Count(err, "cannot start"), 0u) << err;
       // A resource's box, without a display, is a line "Error: <file> not found".
       EXPECT_EQ(Count(err, "Error: "), std::string(c.leftOut).empty() ? 0u : 1u) << err;
-      if (*c.leftOut) EXPECT_EQ(Count(err, "Error: " + std::string(c.leftOut) + " not found"), 1u) << err;
+      if (*c.leftOut) {
+        EXPECT_EQ(Count(err, "Error: " + std::string(c.leftOut) + " not found"), 1u) << err;
+      }
       continue;
     }
     EXPECT_EQ(Count(err, "The game's data archive \"data/data.pak\""), 1u) << err;
@@ -229,7 +233,9 @@ TEST(ProgramRun, SignalsEndTheGameAsQuitDoes) {
       const auto log = [&] { return testenv::ReadFile(data + "log.xml"); };
       ASSERT_TRUE(run.WaitFor([&] { return log().find("Main Menu") != std::string::npos; }, std::chrono::seconds(60)))
           << run.Stderr();
-      if (box) EXPECT_NE(log().find("options.dat cannot be read whole"), std::string::npos);
+      if (box) {
+        EXPECT_NE(log().find("options.dat cannot be read whole"), std::string::npos);
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the box slides in
       run.Signal(signal);
       EXPECT_EQ(run.Wait(std::chrono::seconds(10)), 0) << run.Stderr();

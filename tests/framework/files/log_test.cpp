@@ -220,7 +220,9 @@ TEST_F(LogTest, AFullDiskSendsTheEntriesThatDoNotFitToStandardError) {
       EXPECT_TRUE(file.find(entry + "<") != std::string::npos || text.find("[play] warning: " + entry) != std::string::npos)
           << entry << " is lost";
     }
-    if (room == 0) EXPECT_NE(text.find("entry number 0"), std::string::npos);
+    if (room == 0) {
+      EXPECT_NE(text.find("entry number 0"), std::string::npos);
+    }
   }
 }
 
