@@ -42,34 +42,39 @@ std::string PadName(const std::string& name) {
 
 // Reads an archive directory from the start of `s`, trusting nothing: the
 // count is capped by what the file can hold and an entry whose contents lie
-// outside the file, or inside the directory, is dropped. The first fault found,
-// or "" for an archive read whole.
+// outside the file, or inside the directory, is dropped. Each fault is
+// complained of in detail; the first one comes back in a player's words ("it
+// is cut short"), "" for an archive read whole.
 template <class Add>
 std::string ReadDirectory(platform::Stream& s, const std::string& path, const std::string& where, Add add) {
   std::string fault;
-  const auto note = [&](const std::string& what) {
-    Complain(where, path + ": " + what);
-    if (fault.empty()) fault = what;
+  const auto note = [&](const std::string& detail, const char* inWords) {
+    Complain(where, path + ": " + detail);
+    if (fault.empty()) fault = inWords;
   };
   const int64_t fileSize = s.Size();
   if (fileSize < 4 || !s.Seek(0)) {
-    note(fileSize == 0 ? "it is empty, too short for an archive"
-                       : "it is too short for an archive, " + std::to_string(fileSize) + " bytes");
+    if (fileSize == 0)
+      note("empty, too short for an archive", "it is empty");
+    else
+      note("too short for an archive, " + std::to_string(fileSize) + " bytes", "it is cut short");
     return fault;
   }
   int64_t count = s.ReadInt();
   if (count < 0) {
-    note("negative entry count " + std::to_string(count));
+    note("negative entry count " + std::to_string(count), "it is damaged");
     return fault;
   }
   const int64_t room = (fileSize - 4) / PakEntrySize;
   if (count > room) {
-    note("directory of " + std::to_string(count) + " entries, the file holds at most " + std::to_string(room));
+    note("directory of " + std::to_string(count) + " entries, the file holds at most " + std::to_string(room),
+         "it is cut short");
     count = room;
   }
   const int64_t contents = 4 + count * PakEntrySize;
   const std::string dir = s.ReadBytes(static_cast<size_t>(count * PakEntrySize));
-  if (static_cast<int64_t>(dir.size()) < count * PakEntrySize) note("its directory cannot be read");
+  if (static_cast<int64_t>(dir.size()) < count * PakEntrySize)
+    note("its directory cannot be read", "it cannot be read");
   count = static_cast<int64_t>(dir.size()) / PakEntrySize;
   for (int64_t i = 0; i < count; ++i) {
     const unsigned char* e = reinterpret_cast<const unsigned char*>(dir.data()) + i * PakEntrySize;
@@ -81,9 +86,11 @@ std::string ReadDirectory(platform::Stream& s, const std::string& path, const st
     };
     const int32_t size = le(PakNameLength);
     const int32_t offset = le(PakNameLength + 4);
-    if (size < 0 || offset < contents || static_cast<int64_t>(offset) + size > fileSize) {
+    const bool inside = size >= 0 && offset >= contents;
+    if (!inside || static_cast<int64_t>(offset) + size > fileSize) {
       note("entry \"" + PakKey(name) + "\" lies outside the file's contents (offset " + std::to_string(offset) +
-           ", size " + std::to_string(size) + ", file " + std::to_string(fileSize) + " bytes)");
+               ", size " + std::to_string(size) + ", file " + std::to_string(fileSize) + " bytes)",
+           inside ? "it is cut short" : "it is damaged");
       continue;
     }
     add(std::move(name), size, offset);
@@ -91,7 +98,7 @@ std::string ReadDirectory(platform::Stream& s, const std::string& path, const st
   // The directory says nothing of the bytes behind it: the last one must read.
   if (fault.empty() && fileSize > contents) {
     char last = 0;
-    if (!s.Seek(fileSize - 1) || s.Read(&last, 1) != 1) note("its last byte cannot be read");
+    if (!s.Seek(fileSize - 1) || s.Read(&last, 1) != 1) note("its last byte cannot be read", "it cannot be read");
   }
   return fault;
 }
