@@ -132,7 +132,8 @@ void RunApplication() {
     if (FrameLimit >= 0 && g_pass >= FrameLimit) return;
     if (LoopStartHook) LoopStartHook();
     if (LoopHook) LoopHook();
-    if (platform::CloseRequested()) {
+    // A signal asking the program to end (SIGTERM, SIGINT, SIGHUP) is a close request.
+    if (platform::CloseRequested() || platform::QuitSignal() != 0) {
       platform::ClearCloseRequest();
       if (CloseHook) CloseHook();
     }

@@ -17,6 +17,7 @@
 #include "frontend/options_dialog.h"
 #include "frontend/profile.h"
 #include "frontend/profile_hooks.h"
+#include "frontend/save_notice.h"
 #include "frontend/scores.h"
 #include "music/music_module.h"
 #include "play/dialog_printer.h"
@@ -166,6 +167,7 @@ void LinkSubsystems() {
   InitEffectsHooks();
   InitPlayHooks();
   InstallProfileHooks();
+  WatchFailedSaves();
   VillageSaveLinks.Save = SaveVillageBlock;
   VillageSaveLinks.Load = LoadVillageBlock;
   VillageSaveLinks.Erase = EraseVillage;

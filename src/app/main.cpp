@@ -9,8 +9,11 @@
 #include "app/frame_loop.h"
 #include "app/startup.h"
 #include "platform/frame_timer.h"
+#include "platform/system.h"
 
 int main(int argc, char** argv) {
+  // Before SDL starts: a signal to end is noted, and the game ends as Quit ends it.
+  platform::CatchQuitSignals();
   std::vector<char*> args;
   bool headless = false;
   int frames = 3;

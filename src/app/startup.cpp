@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "app/data_check.h"
 #include "app/frame_loop.h"
 #include "app/links.h"
 #include "framework/core/color.h"
@@ -98,24 +99,6 @@ void SelectGraphicsBackend() {
                                                            : platform::Backend::Default);
 }
 
-// Without its data the game would run blind: name what is missing and stop.
-bool DataPresent() {
-  std::string missing;
-  if (!platform::IsFolder("data"))
-    missing = "the data folder \"data\"";
-  else if (!OpenPakStream("res.xml") && !OpenPakStream("data/res.xml"))
-    missing = "the resource list \"res.xml\"";
-  if (missing.empty()) return true;
-  const std::string text = "The game cannot start: " + missing + " is missing beside the program. Please install the game again.";
-  WriteLog(text, LOG_ERROR);
-  std::fprintf(stderr, "%s\n", text.c_str());
-  platform::MessageBox(AppTitle, text);
-  CloseLog();
-  platform::ReleaseSingleInstance();
-  platform::ExitProcess(2);
-  return false;
-}
-
 bool OpenWindow() {
   const int ok = FullScreen ? TOptions::SetFullScreen() : TOptions::SetWindowed();
   if (ok) return true;
@@ -144,6 +127,7 @@ void ShowLogo(const platform::ImageRef& image, int time, float scale, int skip) 
     platform::SetScale(scale, scale);
     platform::DrawImage(image, static_cast<float>(VirtualCenterX), static_cast<float>(VirtualCenterY));
     platform::Flip(true);
+    if (platform::QuitSignal()) return;
     if (skip && (platform::AnyKeyDown() || platform::MouseHit(1) || platform::MouseHit(2))) state = 2;
     if (state == 0) {
       alpha += 0.02f;
@@ -335,8 +319,7 @@ void GameMain() {
     if (const int removed = platform::RemoveStaleSaveTemporaries(folder))
       WriteLog("Removed " + std::to_string(removed) + " unfinished save file(s) from " + folder, LOG_WARNING);
   TLevelRecord::Load();
-  if (!DataPresent()) return;
-  LoadBaseResources();
+  if (!DataPresent() || !LoadBaseResources()) return;
   TOptions::LoadOptions();
   if (!OpenWindow()) return;
 
@@ -366,9 +349,10 @@ void GameMain() {
   platform::ReleaseSingleInstance();
 }
 
-void LoadBaseResources() {
+bool LoadBaseResources() {
   WriteLogHeader(GameVersion);
   if (!ReadResourceList("res.xml")) ReadResourceList("data/res.xml");
+  if (!ResourcesFound()) return false;
   ResManager->LoadScope("Init");
   BindInitResources();
   for (platform::ImageRef* image : {&ImageLight, &ImageShadow, &ImageHoverup})
@@ -378,6 +362,7 @@ void LoadBaseResources() {
   SideBarRight = ResManager->GetImage("IMAGE_GUI_WSR");
   TLevel::CountLevels();
   InGameInterface->Load();
+  return true;
 }
 
 void ShowSplash() {
@@ -386,7 +371,8 @@ void ShowSplash() {
   platform::SetColor(255, 255, 255);
   platform::SetScale(1.0f, 1.0f);
   platform::SetAlpha(0.0f);
-  if (SplashWaits) platform::Delay(1500);
+  // In slices, so that a signal to end is not kept waiting.
+  for (int waited = 0; SplashWaits && waited < 1500 && !platform::QuitSignal(); waited += 50) platform::Delay(50);
   for (sdXMLnode* node = root ? root->firstchild : nullptr; node; node = node->NextNode) {
     if (Lower(node->Tag) != "logo") continue;
     const platform::ImageRef image = LoadSplashImage(GetAttr(node, "image"));

@@ -28,7 +28,8 @@ int ModuleEntry(int argc, char** argv);
 void GameMain();
 // Arranges the top screens and runs the frame loop.
 void StartGame();
-void LoadBaseResources();
+// False when the resource list's files are not there (the program is ended).
+bool LoadBaseResources();
 void ShowSplash();
 void LoadResourceGroups();
 void DrawLoadingProgress(float percent);

@@ -12,7 +12,7 @@ namespace kelp {
 enum SaveNoticeText : int {
   NOTICE_DAMAGED_SAVE = 70,     // a player's save was damaged and put aside
   NOTICE_OTHER_VERSION = 71,    // a save of another version was put aside
-  NOTICE_NOT_SAVED = 72,        // the save folder cannot be written
+  NOTICE_NOT_SAVED = 72,        // a save could not be written (what and why below it)
   NOTICE_DAMAGED_USER = 73,     // "user.dat" was damaged and put aside
   NOTICE_DAMAGED_OPTIONS = 74,  // "options.dat" was put aside; the default options are used
   NOTICE_DAMAGED_SCORES = 75,   // "scores.dat" was put aside; a new table starts
@@ -29,6 +29,12 @@ void TellPlayer(SaveNoticeText text, const std::string& detail);
 // The screens stand (the profiles were loaded): the held notices show, and
 // later ones show at once. Nothing without a widget manager (tests).
 void ShowHeldSaveNotices();
+
+// Every per-user file whose save fails (platform::SaveFileAtomic) is logged
+// and told with NOTICE_NOT_SAVED, naming what was not kept and why (the disk
+// full, the folder read-only): once a run, whichever save fails first.
+// Installed by start-up's linking.
+void WatchFailedSaves();
 
 // Forgets which notices were shown and held (start of a run, tests).
 void ResetSaveNotices();

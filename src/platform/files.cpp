@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -243,6 +244,7 @@ std::string AppDataFolder() {
 namespace {
 
 std::function<void(SaveStage)> g_saveStageHook;
+SaveFailureHook g_saveFailureHook;
 
 void ReachStage(SaveStage stage) {
   if (g_saveStageHook) g_saveStageHook(stage);
@@ -327,28 +329,46 @@ int RemoveStaleSaveTemporaries(const std::string& folder) {
 
 void SetSaveStageHook(std::function<void(SaveStage)> hook) { g_saveStageHook = std::move(hook); }
 
+SaveFailureHook SetSaveFailureHook(SaveFailureHook hook) {
+  std::swap(g_saveFailureHook, hook);
+  return hook;
+}
+
 bool SaveFileAtomic(const std::string& path, const std::function<bool(Stream&)>& write) {
+  const auto failed = [&path](int error) {
+    if (g_saveFailureHook) g_saveFailureHook(path, error);
+    return false;
+  };
   const std::string target = FollowLinks(NativePath(path));
-  if (target.empty()) return false;
+  if (target.empty()) return failed(ELOOP);
+  errno = 0;
   TempFile temp = MakeTempBeside(target, "wb");
-  if (!temp.file) return false;
+  if (!temp.file) return failed(errno);
   const int fd = fileno(temp.file);
   bool ok;
+  int error = 0;
   {
     StreamRef out = AdoptFile(temp.file);
     ReachStage(SaveStage::TempOpened);
+    errno = 0;
     ok = write(*out) && out->Ok();
     if (ok) ReachStage(SaveStage::DataWritten);
-    ok = ok && out->Flush() && fsync(fd) == 0;
+    if (ok) {
+      errno = 0;
+      ok = out->Flush() && fsync(fd) == 0;
+    }
     if (ok) ReachStage(SaveStage::Flushed);
+    if (!ok) error = errno;
   }  // closes the file
   if (ok) {
     ReachStage(SaveStage::BeforeRename);
+    errno = 0;
     ok = rename(temp.path.c_str(), target.c_str()) == 0;
+    if (!ok) error = errno;
   }
   if (!ok) {
     unlink(temp.path.c_str());
-    return false;
+    return failed(error);
   }
   SyncFolderOf(target);
   ReachStage(SaveStage::AfterRename);

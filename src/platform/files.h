@@ -59,8 +59,17 @@ std::string AppDataFolder();
 // (the link stays); a chain of links that never ends is refused. A new file gets
 // the usual permissions (0666 less the umask), a replaced one keeps its own.
 class Stream;
+// A save that wrote nothing is also told to the SaveFailureHook (below).
 bool SaveFileAtomic(const std::string& path, const std::function<bool(Stream&)>& write);
 bool SaveFileAtomic(const std::string& path, const std::string& bytes);
+
+// Told of every SaveFileAtomic that wrote nothing, on the saving thread: the
+// path as given and the system's error number of the step that failed
+// (ENOSPC or EDQUOT for a full disk, EACCES, EPERM or EROFS for a folder that
+// cannot be written; 0 when the writer itself gave up). Null, the default,
+// tells no one. Returns the hook it replaces.
+using SaveFailureHook = std::function<void(const std::string& path, int error)>;
+SaveFailureHook SetSaveFailureHook(SaveFailureHook hook);
 
 // Removes the temporaries that saves killed half way left in `folder`
 // (regular files named "<name>.tmp-XXXXXX"; links and folders stay). Only

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -13,6 +14,9 @@ namespace platform {
 namespace {
 
 std::function<void(int)> g_exit;
+volatile std::sig_atomic_t g_quitSignal = 0;
+
+extern "C" void NoteQuitSignal(int signal) { g_quitSignal = signal; }
 
 }  // namespace
 
@@ -29,6 +33,20 @@ void ExitProcess(int code) {
 }
 
 void SetExitFunction(std::function<void(int)> exit_fn) { g_exit = std::move(exit_fn); }
+
+void CatchQuitSignals() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  struct sigaction action {};
+  action.sa_handler = NoteQuitSignal;
+  sigemptyset(&action.sa_mask);
+  // Restarted calls: whoever waits notices the note at its next wake-up.
+  action.sa_flags = SA_RESTART;
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+int QuitSignal() { return g_quitSignal; }
+
+void ClearQuitSignal() { g_quitSignal = 0; }
 
 std::string LocalTimeText(const std::string& format) { return LocalTimeText(format, std::time(nullptr)); }
 

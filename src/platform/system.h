@@ -1,5 +1,6 @@
 #pragma once
-// The process: ending it, and the local time as text.
+// The process: ending it, the signals that ask it to end, and the local time
+// as text.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,6 +13,16 @@ namespace platform {
 void ExitProcess(int code);
 // Empty restores the default.
 void SetExitFunction(std::function<void(int code)> exit_fn);
+
+// SIGTERM, SIGINT and SIGHUP ask the program to end the way Quit does: their
+// handler only notes the signal (nothing else is safe there); the frame loop
+// and the message box's loop look at the note. Call before SDL starts, which
+// then leaves these signals alone.
+void CatchQuitSignals();
+// The signal that asked the program to end, or 0.
+int QuitSignal();
+// Forgets it (tests).
+void ClearQuitSignal();
 
 // The local time formatted by strftime rules in the C locale (English month
 // names whatever the user's locale): "%d %b %Y" gives "07 Mar 2025".

@@ -35,6 +35,7 @@
 #include "play/dialog_printer.h"
 #include "play/game.h"
 #include "play/tutorial.h"
+#include "platform/files.h"
 #include "reset_rooms.h"
 #include "test_env.h"
 #include "village/story_links.h"
@@ -130,6 +131,13 @@ void AddTable(std::vector<Hook>& out, const char* structName, const std::array<F
   for (const Field<S>& f : table) out.push_back({std::string(structName) + "::" + f.name, f.filled(links)});
 }
 
+bool SaveFailureFilled() {
+  platform::SaveFailureHook hook = platform::SetSaveFailureHook(nullptr);
+  const bool filled = static_cast<bool>(hook);
+  platform::SetSaveFailureHook(std::move(hook));
+  return filled;
+}
+
 bool DebugOutputFilled() {
   const DebugOutputHook hook = SetDebugOutputHook(nullptr);
   SetDebugOutputHook(hook);
@@ -165,6 +173,7 @@ std::vector<Hook> LinkedHooks() {
       {"NameBoxClosedHook", static_cast<bool>(NameBoxClosedHook)},
       {"ShowUserOptionsHook", static_cast<bool>(ShowUserOptionsHook)},
       {"SetDebugOutputHook", DebugOutputFilled()},
+      {"SetSaveFailureHook", SaveFailureFilled()},
       {"LoopStartHook", Replaced(LoopStartHook, &DefaultLoopStartHook)},
       {"LoopHook", Replaced(LoopHook, &DefaultLoopHook)},
       {"CloseHook", Replaced(CloseHook, &DefaultCloseHook)},

@@ -4,8 +4,12 @@
 // and a file that a link points to is never touched.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -280,6 +284,93 @@ TEST_F(UserFiles, EachDamagedFileIsKeptAsideToldAndNothingElseChanges) {
       EXPECT_EQ(told, 1) << "boxes: " << boxes.size();
       const std::string log = testenv::ReadFile(root / "Kelp/data/log.xml");
       EXPECT_NE(log.find(fs::path(rel).filename().string() + " cannot be read whole"), std::string::npos) << log;
+    }
+  }
+}
+
+// A per-user folder that takes no saves (read-only, or the disk full): the
+// player is told once, in the game's own box, what is not kept and why;
+// however many saves fail after it, no second box comes.
+TEST_F(UserFiles, ASaveThatCannotBeWrittenIsToldOnce) {
+  enum class Fault { ReadOnly, DiskFull };
+  struct Case {
+    const char* name;
+    Fault fault;
+    const char* what;  // the first save that fails
+    const char* why;
+  };
+  const Case cases[] = {
+      // Start-up keeps the level records first.
+      {"read-only folder", Fault::ReadOnly, "the level records (records.dat)", "the save folder is read-only"},
+      // The options are written at start-up when there are none: that save fails first.
+      {"disk full", Fault::DiskFull, "your options (options.dat)", "the disk is full"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testenv::TempDir root;
+    if (c.fault == Fault::ReadOnly)
+      for (const UserFile& f : kFiles) testenv::WriteFile(root / f.rel, f.good());
+    const auto before = Look(root.path());
+    // Root writes into read-only folders: the game then plays as nobody,
+    // who must reach the program and its folders.
+    for (const std::string& dir : {program.path(), root.path()})
+      for (const auto& e : fs::recursive_directory_iterator(dir))
+        fs::permissions(e.path(), fs::perms::others_read | (e.is_directory() ? fs::perms::others_exec : fs::perms::none),
+                        fs::perm_options::add);
+    for (const std::string& dir : {program.path(), root.path()}) chmod(dir.c_str(), 0755);
+    if (c.fault == Fault::ReadOnly)
+      for (const char* dir : {"Kelp/data", "Kelp"}) chmod((root / dir).c_str(), 0555);
+    int pipeFds[2];  // the boxes seen; a file would be held to the size limit too
+    ASSERT_EQ(pipe(pipeFds), 0);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      close(pipeFds[0]);
+      if (c.fault == Fault::ReadOnly && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+      if (c.fault == Fault::DiskFull) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit lim{8, 8};
+        setrlimit(RLIMIT_FSIZE, &lim);
+      }
+      setenv("APPDATA", root.path().c_str(), 1);
+      Start(120);
+      std::string seen;
+      FrameProbe = [&](int pass) {
+        if (pass == 40) {
+          // The player's play is kept twice over: the scores, then the level records.
+          TScores::WriteScores();
+          TLevelRecord::Save();
+        }
+        if (pass == 80) TScores::WriteScores();
+        if (pass != 119) return;
+        for (const Ref<TWidget>& w : WidgetManager->WidgetsList)
+          if (const auto box = std::dynamic_pointer_cast<TMessageBox>(w)) seen += box->Text + "\n--\n";
+      };
+      GameMain();
+      FrameProbe = nullptr;
+      const bool written = write(pipeFds[1], seen.data(), seen.size()) == static_cast<ssize_t>(seen.size());
+      _exit(written ? 0 : 98);
+    }
+    close(pipeFds[1]);
+    std::string boxes;
+    char buf[4096];
+    for (ssize_t got; (got = read(pipeFds[0], buf, sizeof buf)) > 0;) boxes.append(buf, static_cast<size_t>(got));
+    close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    for (const char* dir : {"Kelp/data", "Kelp"}) chmod((root / dir).c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string words = testenv::ReadFile(std::string(KELP_DATA_ROOT) + "/data/lang/String.dat");
+    const std::string notice = "Your progress cannot be saved";
+    ASSERT_NE(words.find(notice), std::string::npos);
+    size_t told = 0;
+    for (size_t at = boxes.find(notice); at != std::string::npos; at = boxes.find(notice, at + 1)) ++told;
+    EXPECT_EQ(told, 1u) << boxes;
+    EXPECT_NE(boxes.find(std::string(c.what) + ": " + c.why), std::string::npos) << boxes;
+    if (c.fault == Fault::ReadOnly) {
+      const auto after = Look(root.path());
+      for (const auto& [name, was] : before)
+        EXPECT_EQ(after.count(name) ? after.at(name) : "(gone)", was) << name << " changed";
     }
   }
 }

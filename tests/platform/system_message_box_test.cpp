@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 #include "platform/message_box.h"
 #include "platform/system.h"
@@ -46,6 +49,51 @@ TEST(System, ExitGoesThroughTheExitFunction) {
 TEST(SystemDeathTest, ExitEndsTheProcessWithTheCode) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(ExitProcess(7), testing::ExitedWithCode(7), "");
+}
+
+// The game's handlers are in place for a test's length only.
+class QuitSignals : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int i = 0; i < 3; ++i) sigaction(kSignals[i], nullptr, &saved_[i]);
+    CatchQuitSignals();
+    ClearQuitSignal();
+  }
+  void TearDown() override {
+    for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &saved_[i], nullptr);
+    ClearQuitSignal();
+    ShowMessageBoxWindowHeadless(false);
+  }
+  static constexpr int kSignals[3] = {SIGTERM, SIGINT, SIGHUP};
+  struct sigaction saved_[3] {};
+};
+
+TEST_F(QuitSignals, EachIsNotedAndTheProcessGoesOn) {
+  for (const int signal : kSignals) {
+    ClearQuitSignal();
+    ASSERT_EQ(raise(signal), 0);
+    EXPECT_EQ(QuitSignal(), signal);
+  }
+}
+
+// A box waiting for the player is no reason to stay: a signal ends its wait
+// with the closing answer, and no box waits after it.
+TEST_F(QuitSignals, EndTheMessageBoxWait) {
+  ShowMessageBoxWindowHeadless(true);  // a window no one can answer
+  const auto start = std::chrono::steady_clock::now();
+  std::thread signaller([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    raise(SIGTERM);
+  });
+  const int answer = MessageBox("Kelp", "Quit?", MessageButtons::YesNo);
+  signaller.join();
+  EXPECT_EQ(answer, 1) << "the closing answer";
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300)) << "the box did wait";
+  std::string logged;
+  SetMessageLog([&](const std::string& line) { logged += line; });
+  EXPECT_EQ(MessageBox("Kelp", "Later", MessageButtons::YesNo), 1);
+  EXPECT_EQ(logged, "Kelp: Later") << "shown no more, written to the log";
+  SetMessageLog(nullptr);
 }
 
 TEST(System, LocalTimeTextUsesEnglishNamesInAnyLocale) {

@@ -111,19 +111,27 @@ std::string Tail() {
   return tail;
 }
 
-// Appends `lines` to the body and rewrites the closing tags after it.
-void Emit(const std::string& lines) {
-  if (!g_log) return;
+void ToStderr(std::string_view where, int kind, std::string_view text) {
+  std::fprintf(stderr, "[%.*s] %s: %.*s\n", static_cast<int>(where.size()), where.data(), KindTag(kind),
+               static_cast<int>(text.size()), text.data());
+}
+
+// Appends `lines` to the body and rewrites the closing tags after it. False
+// when the file took them not (a full disk, a size limit): the log then goes on
+// on the standard error, and the caller writes there what was lost.
+bool Emit(const std::string& lines) {
+  if (!g_log) return false;
   g_log->Seek(g_bodyEnd);
   g_log->WriteBytes(lines);
   g_bodyEnd = g_log->Pos();
   g_log->WriteBytes(Tail());
-  g_log->Flush();
-  if (!g_log->Ok()) {  // a full disk: carry on without the file
-    g_log.reset();
-    g_section.clear();
-    std::fprintf(stderr, "log: writing the log file failed; logging to standard error\n");
-  }
+  // Buffered bytes meet the full disk only here.
+  const bool flushed = g_log->Flush();
+  if (flushed && g_log->Ok()) return true;
+  g_log.reset();
+  g_section.clear();
+  std::fprintf(stderr, "log: writing the log file failed; logging to standard error\n");
+  return false;
 }
 
 }  // namespace
@@ -143,29 +151,32 @@ bool OpenLog(const std::string& folder) {
   }
   // The sheet is part of the program, so a log folder always gets the one that matches.
   if (platform::StreamRef sheet = platform::CreateFileFresh(JoinPath(folder, "log.xsl"))) sheet->WriteBytes(kStyleSheet);
-  Emit(
+  return Emit(
       "<?xml version=\"1.0\" encoding=\"windows-1251\" standalone=\"yes\"?>\r\n"
       "<?xml-stylesheet type=\"text/xsl\" href=\"log.xsl\"?>\r\n"
       "<log>\r\n");
-  return g_log != nullptr;
 }
 
 void WriteLog(const std::string& text, int kind, const std::string& section) {
   std::lock_guard lock(g_mutex);
   if (!g_log) {
-    const std::string& where = section.empty() ? g_section : section;
-    std::fprintf(stderr, "[%s] %s: %s\n", where.c_str(), KindTag(kind), text.c_str());
+    ToStderr(section.empty() ? g_section : section, kind, text);
     return;
   }
   if (g_full) return;
   if (!section.empty() && section != g_section) BeginLogSection(section);
+  if (!g_log) {  // the section's line already failed
+    ToStderr(section, kind, text);
+    return;
+  }
   const char* tag = KindTag(kind);
   std::string line = std::string("\t\t<") + tag + ">" + EscapeText(text) + "</" + tag + ">\r\n";
   if (g_bodyEnd + static_cast<int64_t>(line.size()) > kMaxLogBytes) {
     g_full = true;
     line = "\t\t<warning>The log is full; later entries are left out</warning>\r\n";
   }
-  Emit(line);
+  const std::string where = g_section;
+  if (!Emit(line)) ToStderr(where, kind, text);
 }
 
 void BeginLogSection(const std::string& name) {

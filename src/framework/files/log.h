@@ -16,8 +16,9 @@ enum LogKind { LOG_MESSAGE = 0, LOG_ERROR = 1, LOG_WARNING = 2, LOG_DIVIDER = 3 
 inline constexpr std::string_view LogTitle = "Kelp: The Broad Homesteads";
 
 // Creates (truncating) folder + "log.xml" and writes "log.xsl" beside it. When
-// the file cannot be created the log stays closed and entries go to the
-// standard error output instead. A log already open is closed first.
+// the file cannot be created, or a write to it fails (a full disk), the log
+// closes and this entry and all later ones go to the standard error output
+// instead. A log already open is closed first. False when no file took the header.
 bool OpenLog(const std::string& folder);
 
 // Appends an entry of `kind` (0 "message", 1 "error", 2 "warning",

@@ -27,6 +27,8 @@ namespace {
 std::unordered_map<std::string, Ref<TPakFile>> pakIndex;
 std::unordered_map<std::string, Ref<TPak>> levelIndex;
 std::string levelIndexPath;  // the pack PakEntries were read from
+PakArchiveState archiveState = PakArchiveState::Absent;
+std::string archiveFault;
 
 void Complain(const std::string& where, const std::string& what) {
   DebugOutput("[Pak ERROR : " + where + "] " + what);
@@ -40,26 +42,39 @@ std::string PadName(const std::string& name) {
 
 // Reads an archive directory from the start of `s`, trusting nothing: the
 // count is capped by what the file can hold and an entry whose contents lie
-// outside the file is dropped.
+// outside the file, or inside the directory, is dropped. Each fault is
+// complained of in detail; the first one comes back in a player's words ("it
+// is cut short"), "" for an archive read whole.
 template <class Add>
-void ReadDirectory(platform::Stream& s, const std::string& path, const std::string& where, Add add) {
+std::string ReadDirectory(platform::Stream& s, const std::string& path, const std::string& where, Add add) {
+  std::string fault;
+  const auto note = [&](const std::string& detail, const char* inWords) {
+    Complain(where, path + ": " + detail);
+    if (fault.empty()) fault = inWords;
+  };
   const int64_t fileSize = s.Size();
   if (fileSize < 4 || !s.Seek(0)) {
-    Complain(where, path + ": too short for an archive");
-    return;
+    if (fileSize == 0)
+      note("empty, too short for an archive", "it is empty");
+    else
+      note("too short for an archive, " + std::to_string(fileSize) + " bytes", "it is cut short");
+    return fault;
   }
   int64_t count = s.ReadInt();
   if (count < 0) {
-    Complain(where, path + ": negative entry count " + std::to_string(count));
-    return;
+    note("negative entry count " + std::to_string(count), "it is damaged");
+    return fault;
   }
   const int64_t room = (fileSize - 4) / PakEntrySize;
   if (count > room) {
-    Complain(where, path + ": directory of " + std::to_string(count) + " entries, file holds at most " +
-                        std::to_string(room));
+    note("directory of " + std::to_string(count) + " entries, the file holds at most " + std::to_string(room),
+         "it is cut short");
     count = room;
   }
+  const int64_t contents = 4 + count * PakEntrySize;
   const std::string dir = s.ReadBytes(static_cast<size_t>(count * PakEntrySize));
+  if (static_cast<int64_t>(dir.size()) < count * PakEntrySize)
+    note("its directory cannot be read", "it cannot be read");
   count = static_cast<int64_t>(dir.size()) / PakEntrySize;
   for (int64_t i = 0; i < count; ++i) {
     const unsigned char* e = reinterpret_cast<const unsigned char*>(dir.data()) + i * PakEntrySize;
@@ -71,13 +86,21 @@ void ReadDirectory(platform::Stream& s, const std::string& path, const std::stri
     };
     const int32_t size = le(PakNameLength);
     const int32_t offset = le(PakNameLength + 4);
-    if (size < 0 || offset < 0 || static_cast<int64_t>(offset) + size > fileSize) {
-      Complain(where, path + ": entry \"" + PakKey(name) + "\" lies outside the file (offset " +
-                          std::to_string(offset) + ", size " + std::to_string(size) + ")");
+    const bool inside = size >= 0 && offset >= contents;
+    if (!inside || static_cast<int64_t>(offset) + size > fileSize) {
+      note("entry \"" + PakKey(name) + "\" lies outside the file's contents (offset " + std::to_string(offset) +
+               ", size " + std::to_string(size) + ", file " + std::to_string(fileSize) + " bytes)",
+           inside ? "it is cut short" : "it is damaged");
       continue;
     }
     add(std::move(name), size, offset);
   }
+  // The directory says nothing of the bytes behind it: the last one must read.
+  if (fault.empty() && fileSize > contents) {
+    char last = 0;
+    if (!s.Seek(fileSize - 1) || s.Read(&last, 1) != 1) note("its last byte cannot be read", "it cannot be read");
+  }
+  return fault;
 }
 
 bool LevelIndexCurrent() { return LevelPakReady && levelIndexPath == LevelPakPath; }
@@ -104,9 +127,21 @@ void ReadPakDirectory() {
   PakDirectory.Clear();
   pakIndex.clear();
   PakDirectoryLoaded = 1;
-  platform::StreamRef s = platform::OpenFileRead(PakPath);
-  if (!s) return;  // no archive: everything comes from disk
-  ReadDirectory(*s, PakPath, "ReadPakDirectory", [](std::string name, int32_t size, int32_t offset) {
+  archiveState = PakArchiveState::Absent;
+  archiveFault.clear();
+  // No archive: everything comes from disk.
+  if (platform::WhatStands(PakPath) == platform::Standing::Nothing) return;
+  archiveState = PakArchiveState::Damaged;
+  if (platform::IsFolder(PakPath)) {
+    archiveFault = "a folder stands in its place";
+    return;
+  }
+  platform::StreamRef s = platform::IsFile(PakPath) ? platform::OpenFileRead(PakPath) : nullptr;
+  if (!s) {
+    archiveFault = "it cannot be opened";
+    return;
+  }
+  archiveFault = ReadDirectory(*s, PakPath, "ReadPakDirectory", [](std::string name, int32_t size, int32_t offset) {
     auto f = New<TPakFile>();
     f->FileName = std::move(name);
     f->Size = size;
@@ -114,6 +149,20 @@ void ReadPakDirectory() {
     PakDirectory.AddLast(f);
     pakIndex.emplace(PakKey(f->FileName), f);
   });
+  if (archiveFault.empty()) archiveState = PakArchiveState::Whole;
+}
+
+PakArchiveState MainArchiveState(std::string* why) {
+  if (!PakDirectoryLoaded) ReadPakDirectory();
+  if (why) *why = archiveFault;
+  return archiveState;
+}
+
+bool PakHasFile(const std::string& name) {
+  if (!PakDirectoryLoaded) ReadPakDirectory();
+  if (platform::IsFile(name)) return true;
+  const std::string key = PakKey(name);
+  return !key.empty() && pakIndex.count(key) != 0;
 }
 
 platform::StreamRef OpenPakStream(const std::string& name) {
@@ -251,6 +300,8 @@ void ResetPakState() {
   PakDirectory.Clear();
   pakIndex.clear();
   PakDirectoryLoaded = 0;
+  archiveState = PakArchiveState::Absent;
+  archiveFault.clear();
   PakBaseOffset = 0;
   LevelPakPath.clear();
   LevelPakReady = 0;

@@ -72,6 +72,15 @@ extern ObjectList<TFile> PackFiles;         // queued for TFile::Pack
 // the entry's first byte and ends at its last.
 platform::StreamRef OpenPakStream(const std::string& name);
 void ReadPakDirectory();
+
+// What the main archive was found to be when its directory was read (read now
+// when not yet): not there, read whole, or there but not readable whole
+// (empty, cut short, an entry outside the file, unopenable, a folder in its
+// place), with `why` in words.
+enum class PakArchiveState { Absent, Whole, Damaged };
+PakArchiveState MainArchiveState(std::string* why = nullptr);
+// Whether a file of that name is on disk or in the main archive, without opening it.
+bool PakHasFile(const std::string& name);
 std::string ReadPakName(platform::Stream& stream, int count);
 
 // The lookup key of a name: first 100 characters, lower case, '\' as '/',

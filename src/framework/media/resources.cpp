@@ -332,6 +332,13 @@ std::string TResManager::GetMusic(const std::string& id) {
   return DataAs<std::string>(GetData(id));
 }
 
+int TResManager::CountMissingFiles() const {
+  int missing = 0;
+  for (const Ref<TRes>& res : Resources)
+    if (!PakHasFile(res->FileName)) ++missing;
+  return missing;
+}
+
 // ---------------------------------------------------------------------------
 // The resource list
 

@@ -110,6 +110,9 @@ class TResManager : public Object {
   void ResLoadMusic(const std::string& file, const std::string& id, const std::string& scope);
   // The music file's path, or "".
   std::string GetMusic(const std::string& id);
+  // How many registered resources have their file neither on disk nor in
+  // the main archive (nothing is opened or loaded).
+  int CountMissingFiles() const;
 
  private:
   // Index of Resources by lower-cased id and scope, in registration order.

@@ -11,6 +11,7 @@
 #include "platform/draw.h"
 #include "platform/graphics_state.h"
 #include "platform/input.h"
+#include "platform/system.h"
 
 namespace kelp {
 
@@ -53,8 +54,9 @@ int TWidget::WaitForResult(int remove) {
   platform::FlushMouse();
   if (WidgetManager) WidgetManager->LastDownWidget.reset();
   Ref<TWidget> keep = weak_from_this().lock();  // the frames may drop every other reference
-  // Without a frame function nothing could ever set the result.
-  while (mResult < 0 && UpdateFrameHook) UpdateFrameHook();
+  // Without a frame function nothing could ever set the result; a signal to
+  // end the program ends the wait (the frame loop then quits).
+  while (mResult < 0 && UpdateFrameHook && platform::QuitSignal() == 0) UpdateFrameHook();
   if (remove && WidgetManager) WidgetManager->RemoveWidget(this);
   SkipFrame = 1;
   return mResult;

@@ -46,7 +46,8 @@ class TWidget : public Object, public std::enable_shared_from_this<TWidget> {
   virtual int Draw();
   virtual int Resize(int px, int py, int width, int height);
   virtual int SetPosition(int px, int py);
-  // Runs whole frames until mResult is 0 or more; with remove, leaves the manager then.
+  // Runs whole frames until mResult is 0 or more, or a signal asks the program
+  // to end (platform::QuitSignal); with remove, leaves the manager then.
   virtual int WaitForResult(int remove);
   // Reports a listener receives.
   virtual int DePress(int id);

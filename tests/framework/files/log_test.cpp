@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <ctime>
@@ -173,6 +177,52 @@ TEST_F(LogTest, AnUnwritableFolderSendsEntriesToStandardError) {
     EXPECT_NE(err.find("still heard"), std::string::npos) << folder;
     EXPECT_NE(err.find("error"), std::string::npos) << folder;
     EXPECT_EQ(CurrentLogSection(), "");
+  }
+}
+
+// A disk that fills: the log file is created (empty, or with what fitted) and
+// then takes no more. Every entry is then found either in the file or on the
+// standard error; none is lost.
+TEST_F(LogTest, AFullDiskSendsTheEntriesThatDoNotFitToStandardError) {
+  for (const rlim_t room : {rlim_t{0}, rlim_t{200}}) {
+    SCOPED_TRACE("room for " + std::to_string(room) + " bytes");
+    testenv::TempDir here;
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);  // a file would be held to the size limit too
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      // A size limit stands for the full disk (EFBIG rather than ENOSPC).
+      std::signal(SIGXFSZ, SIG_IGN);
+      close(pipeFds[0]);
+      dup2(pipeFds[1], 2);
+      const rlimit limit{room, room};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      OpenLog(here.path());
+      for (int i = 0; i < 8; ++i) WriteLog("entry number " + std::to_string(i), LOG_WARNING, "play");
+      CloseLog();
+      std::fflush(nullptr);
+      _exit(0);
+    }
+    close(pipeFds[1]);
+    std::string text;
+    char buf[4096];
+    for (ssize_t got; (got = read(pipeFds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(got));
+    close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string file = testenv::ReadFile(here / "log.xml");
+    EXPECT_LE(file.size(), room);
+    EXPECT_NE(text.find("logging to standard error"), std::string::npos) << text;
+    for (int i = 0; i < 8; ++i) {
+      const std::string entry = "entry number " + std::to_string(i);
+      EXPECT_TRUE(file.find(entry + "<") != std::string::npos || text.find("[play] warning: " + entry) != std::string::npos)
+          << entry << " is lost";
+    }
+    if (room == 0) {
+      EXPECT_NE(text.find("entry number 0"), std::string::npos);
+    }
   }
 }
 

@@ -2,7 +2,10 @@
 // drawing, adding and removing (also from inside handlers), blocking waits.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "framework/ui/widget_updater.h"
+#include "platform/system.h"
 #include "widget_test_env.h"
 
 using namespace widgettest;
@@ -581,6 +584,27 @@ TEST_F(WidgetManagerTest, WaitForResultRunsFramesUntilAResultAndRemovesTheWidget
   UpdateFrameHook = nullptr;
   auto stuck = New<Waiter>(1000);
   EXPECT_EQ(stuck->WaitForResult(0), -1) << "without a frame function the wait cannot run";
+}
+
+// A signal asking the game to end (SIGTERM, SIGINT, SIGHUP) ends a modal wait
+// that would otherwise hold the frame loop for ever.
+TEST_F(WidgetManagerTest, WaitForResultEndsWhenASignalAsksTheGameToEnd) {
+  const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+  struct sigaction saved[3] {};
+  for (int i = 0; i < 3; ++i) sigaction(signals[i], nullptr, &saved[i]);
+  platform::CatchQuitSignals();
+  auto stuck = New<Waiter>(1000);
+  WidgetManager->AddWidget(stuck);
+  const auto frame = UpdateFrameHook;
+  UpdateFrameHook = [&] {
+    frame();
+    if (stuck->updates == 3) raise(SIGTERM);
+  };
+  EXPECT_EQ(stuck->WaitForResult(1), -1);
+  EXPECT_EQ(stuck->updates, 3);
+  EXPECT_FALSE(WidgetManager->Contains(stuck.get()));
+  for (int i = 0; i < 3; ++i) sigaction(signals[i], &saved[i], nullptr);
+  platform::ClearQuitSignal();
 }
 
 // A button handler that opens a nested wait on a dialog which removes itself.

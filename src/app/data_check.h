@@ -1,0 +1,25 @@
+#pragma once
+// Start-up's checks of the game's data: without its data folder, its resource
+// list or its data archive the game would open a window with nothing to draw
+// and a box for every missing file. Each check that fails names what is
+// missing in one message (the system's box, the standard error and the log)
+// and ends the program with exit code 2.
+#include <string>
+
+namespace kelp {
+
+// The data folder, the resource list and, when "data/data.pak" stands there,
+// an archive that reads whole. True when start-up may go on.
+bool DataPresent();
+
+// After the resource list is read: most of its files found neither on disk
+// nor in the archive mean the archive the game's data lies in is missing (or
+// holds something else). A few missing files are shown one by one as they
+// load. True when start-up may go on.
+bool ResourcesFound();
+
+// The message, then the end of the program (returns only when a test has
+// replaced the exit).
+void StopWithoutData(const std::string& text);
+
+}  // namespace kelp
