@@ -1,5 +1,5 @@
-// The main of every test program: headless SDL drivers unless the caller chose
-// others, a per-user folder of the program's own, then GoogleTest.
+// The main of every test program: headless SDL and OpenAL drivers unless the
+// caller chose others, a per-user folder of the program's own, then GoogleTest.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +11,9 @@
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  // OpenAL Soft's silent output: probing the others connects to a sound
+  // server, which leaves its runtime link under the caller's HOME.
+  setenv("ALSOFT_DRIVERS", "null", 0);
   setenv("KELP_TEST_DATA", KELP_TEST_DATA_DIR, 0);
   // Whatever the caller's APPDATA, XDG_DATA_HOME or HOME, the game's per-user
   // files go to a fresh folder removed at the end: a test never reads a
