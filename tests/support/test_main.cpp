@@ -2,10 +2,12 @@
 // caller chose others, a per-user folder of the program's own, then GoogleTest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 int main(int argc, char** argv) {
@@ -19,15 +21,23 @@ int main(int argc, char** argv) {
   // files go to a fresh folder removed at the end: a test never reads a
   // player's saves nor moves them aside. A test that needs a folder of its
   // own, or the folder's real resolution, sets the variables itself.
-  std::string own = (std::filesystem::temp_directory_path() / "kelp-user-XXXXXX").string();
-  if (mkdtemp(own.data()) == nullptr) {
-    std::perror("test main: mkdtemp");
-    return 1;
+  // A death test's child, the program run again by GoogleTest, ends inside
+  // the test: it keeps its parent's folder, which the parent removes.
+  const bool deathTestChild = std::any_of(argv + 1, argv + argc, [](const char* arg) {
+    return std::string_view(arg).starts_with("--gtest_internal_run_death_test");
+  });
+  std::string own;
+  if (!deathTestChild) {
+    own = (std::filesystem::temp_directory_path() / "kelp-user-XXXXXX").string();
+    if (mkdtemp(own.data()) == nullptr) {
+      std::perror("test main: mkdtemp");
+      return 1;
+    }
+    setenv("APPDATA", own.c_str(), 1);
   }
-  setenv("APPDATA", own.c_str(), 1);
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
   std::error_code ignored;
-  std::filesystem::remove_all(own, ignored);
+  if (!own.empty()) std::filesystem::remove_all(own, ignored);
   return result;
 }
