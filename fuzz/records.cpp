@@ -1,6 +1,7 @@
 // "records.dat": any bytes are either whole records, which write and read
 // back the same, or refused without adding a record; nothing larger than the
 // largest file the game writes is taken.
+#include <bitset>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -30,15 +31,19 @@ std::vector<std::string> Dump() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kelp::LevelRecords.Clear();
-  platform::MemoryStream in;
-  in.WriteBytes(std::string(reinterpret_cast<const char*>(data), size));
-  in.Seek(0);
+  platform::MemoryStream in(std::vector<uint8_t>(data, data + size));
   if (!kelp::TLevelRecord::Load(in)) {
     Check(kelp::LevelRecords.IsEmpty());
     return 0;
   }
   Check(size <= kelp::MaxRecordsFileSize);
-  Check(kelp::LevelRecords.Count() <= 512);  // one per level byte and mode byte
+  // One record per level byte and mode byte: a key met again is never read.
+  std::bitset<256 * 256> keys;
+  for (const auto& r : kelp::LevelRecords) {
+    const size_t key = static_cast<size_t>(r->id) * 256 + static_cast<size_t>(r->GameType);
+    Check(!keys.test(key));
+    keys.set(key);
+  }
   const std::vector<std::string> before = Dump();
   platform::MemoryStream out;
   Check(kelp::TLevelRecord::Write(out));

@@ -24,23 +24,43 @@ struct Entry {
   int scores[3] = {0, 0, 0};
 };
 
+// A level and a mode, each a byte in the file, as one number.
+using KeySet = std::bitset<256 * 256>;
+size_t Key(int id, int gameType) { return static_cast<size_t>(id) * 256 + static_cast<size_t>(gameType); }
+bool IsKey(int id, int gameType) { return id >= 0 && id < 256 && gameType >= 0 && gameType < 256; }
+
+// Whether the bytes from the stream's place to its end divide into whole
+// records, told by the name lengths alone; the stream is put back after.
+bool WholeRecords(platform::Stream& s) {
+  const int64_t start = s.Pos();
+  bool whole = true;
+  while (whole && s.Remaining() > 0) {
+    whole = s.Remaining() >= 2 && s.Seek(s.Pos() + 2);
+    for (int i = 0; i < 3 && whole; ++i) {
+      const int64_t n = s.Remaining() >= 1 ? s.ReadByte() : -1;
+      whole = n >= 0 && s.Remaining() >= n + 4 && s.Seek(s.Pos() + n + 4);
+    }
+  }
+  s.Seek(start);
+  return whole;
+}
+
 // Every record of the file (the first of each level and mode: a later one
-// would never be read), or false when the bytes do not divide into whole records.
+// would never be read), or false when the bytes do not divide into whole
+// records. Those are told before any record is made, at little cost.
 bool ReadRecords(platform::Stream& s, std::vector<Entry>& out) {
-  std::bitset<256 * 256> seen;
+  if (!WholeRecords(s)) return false;
+  KeySet seen;
   while (s.Remaining() > 0) {
-    if (s.Remaining() < 2) return false;
     Entry e;
     e.id = s.ReadByte();
     e.gameType = s.ReadByte();
     for (int i = 0; i < 3; ++i) {
-      if (s.Remaining() < 1) return false;
       const size_t n = s.ReadByte();
-      if (s.Remaining() < static_cast<int64_t>(n) + 4) return false;
       e.name[i] = utf8::FromLatin1(s.ReadBytes(n));
       e.scores[i] = s.ReadInt();
     }
-    const size_t key = static_cast<size_t>(e.id) * 256 + static_cast<size_t>(e.gameType);
+    const size_t key = Key(e.id, e.gameType);
     if (!seen.test(key)) out.push_back(std::move(e));
     seen.set(key);
   }
@@ -68,12 +88,13 @@ Ref<TLevelRecord> TLevelRecord::Create(int id, int gameType) {
 bool TLevelRecord::Load(platform::Stream& s) {
   std::vector<Entry> entries;
   if (s.Remaining() > static_cast<int64_t>(MaxRecordsFileSize) || !ReadRecords(s, entries)) return false;
+  // A key the list already holds would never be read: the first one stands.
+  // The keys are gathered once, so a file of many records loads in one pass.
+  KeySet held;
+  for (const Ref<TLevelRecord>& r : LevelRecords)
+    if (IsKey(r->id, r->GameType)) held.set(Key(r->id, r->GameType));
   for (const Entry& e : entries) {
-    // A key the list already holds would never be read: the first one stands.
-    const bool known = LevelRecords.FindFirst([&](const TLevelRecord& r) {
-      return r.id == e.id && r.GameType == e.gameType;
-    }).InList();
-    if (known) continue;
+    if (held.test(Key(e.id, e.gameType))) continue;
     Ref<TLevelRecord> r = Create(e.id, e.gameType);
     for (int i = 0; i < 3; ++i) {
       r->name[i] = e.name[i];
@@ -92,7 +113,8 @@ bool TLevelRecord::Load() {
     case UserFileRead::Unreadable:
       break;
     case UserFileRead::Read: {
-      if (bytes.empty()) return true;
+      // An empty file holds no records: the game writes one itself when it
+      // has none, and it is read whole like any other, so a save replaces it.
       const auto in = platform::OpenMemory(bytes);
       if (Load(*in)) {
         NoteReadWhole(path);

@@ -33,6 +33,7 @@
 #include "frontend/profile_file.h"
 #include "frontend/save_notice.h"
 #include "frontend/scores.h"
+#include "platform/events.h"
 #include "platform/image.h"
 #include "platform/stream.h"
 #include "test_env.h"
@@ -372,6 +373,41 @@ TEST_F(UserFiles, ASaveThatCannotBeWrittenIsToldOnce) {
       for (const auto& [name, was] : before)
         EXPECT_EQ(after.count(name) ? after.at(name) : "(gone)", was) << name << " changed";
     }
+  }
+}
+
+// A player starts the game and quits from the menu, again and again. What
+// the game wrote itself (an empty records.dat when no level was played, the
+// high scores, the options) is read back whole by the next start and
+// replaced by the next save: nothing piles up beside it.
+TEST_F(UserFiles, WhatTheGameWroteIsReadBackWholeStartAfterStart) {
+  testenv::TempDir root;
+  testenv::WriteFile(root / "Kelp/Ann.dat", GoodProfile());
+  testenv::WriteFile(root / "Kelp/data/user.dat", UserDatBytes("Ann"));
+  const std::vector<std::string> kept = {"Kelp",
+                                         "Kelp/Ann.dat",
+                                         "Kelp/data",
+                                         "Kelp/data/options.dat",
+                                         "Kelp/data/records.dat",
+                                         "Kelp/data/scores.dat",
+                                         "Kelp/data/user.dat"};
+  for (int start = 1; start <= 3; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    setenv("APPDATA", root.path().c_str(), 1);
+    exit_codes.clear();
+    Start(200);
+    FrameProbe = [](int pass) {
+      if (pass == 60) platform::InjectAppEvent(platform::AppEvent::CloseRequest);
+    };
+    GameMain();
+    FrameProbe = nullptr;
+    EXPECT_EQ(exit_codes, std::vector<int>{0}) << "quit through the exit";
+    Stop();
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : Look(root.path()))
+      if (!StartupOwn(name)) names.push_back(name);
+    EXPECT_EQ(names, kept);
+    EXPECT_EQ(testenv::ReadFile(root / "Kelp/data/records.dat"), "") << "no level was played";
   }
 }
 

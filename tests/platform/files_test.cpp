@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/stream.h"
@@ -69,8 +70,14 @@ TEST(Files, OtherCaseLookupsSeeTheFolderAsItIsNow) {
 }
 
 TEST(Files, AppDataFollowsEnvironment) {
-  const char* old_app = std::getenv("APPDATA");
-  const std::string saved_app = old_app ? old_app : "";
+  // The variables as the test program found them (its own per-user folder) come back after.
+  struct Saved {
+    const char* name;
+    bool set;
+    std::string value;
+  } saved[] = {{"APPDATA", false, ""}, {"XDG_DATA_HOME", false, ""}, {"HOME", false, ""}};
+  for (Saved& v : saved)
+    if (const char* now = std::getenv(v.name)) v.set = true, v.value = now;
   setenv("APPDATA", "/tmp/kelp-app", 1);
   EXPECT_EQ(platform::AppDataFolder(), "/tmp/kelp-app");
   unsetenv("APPDATA");
@@ -79,7 +86,7 @@ TEST(Files, AppDataFollowsEnvironment) {
   unsetenv("XDG_DATA_HOME");
   setenv("HOME", "/home/someone", 1);
   EXPECT_EQ(platform::AppDataFolder(), "/home/someone/.local/share");
-  if (old_app) setenv("APPDATA", saved_app.c_str(), 1);
+  for (const Saved& v : saved) v.set ? setenv(v.name, v.value.c_str(), 1) : unsetenv(v.name);
 }
 
 TEST(Files, InterruptedSaveLeavesOldFileWhole) {
