@@ -11,7 +11,11 @@
 #include "fuzz_check.h"
 #include "platform/stream.h"
 
-KELP_FUZZ_MAX_LEN(kelp::MaxRecordsFileSize + 1);
+// Not grown to the size bound (400 KB): at that size an input took 16 ms,
+// nearly all of it converting names, and the fuzzer ran 60 inputs a second.
+// The largest file the game writes, one a byte past it and the most records
+// under the bound are seeds that the corpus runner reads whole.
+KELP_FUZZ_MAX_LEN(16 << 10);
 
 namespace {
 
