@@ -13,14 +13,6 @@ extern "C" const char* __asan_default_options() {
   return "malloc_context_size=2:quarantine_size_mb=16:detect_leaks=1";
 }
 
-// Leaks of the system's libraries, not the game's: fuzz/lsan.supp, the list
-// scripts/test hands to the tests. LSAN_OPTIONS=suppressions=... adds to it.
-extern "C" const char* __lsan_default_suppressions() {
-  return
-#include "lsan_supp.inc"
-      ;
-}
-
 // Flags the command line does not name get these values, placed right after
 // the program name so that any later flag still wins:
 // - the entropic schedule off: the whole game is instrumented, and its
