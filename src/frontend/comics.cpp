@@ -328,6 +328,8 @@ void TComics::StartHiding() {
   WidgetManager->RemoveWidget(ButtonSkip);
   if (ScreenFade) ScreenFade->Init(0, 0.04f, 1.0f);
   hiding = 1;
+  // The village comes up as the fade ends: its scenery decodes meanwhile.
+  if (VillageScreen) VillageScreen->DecodeAhead();
 }
 
 int TComics::AddedToManager() {

@@ -134,6 +134,15 @@ int TMainMenu::AddedToManager() {
   return 0;
 }
 
+void TMainMenu::DecodeAhead() const {
+  std::vector<platform::ImageRef> pictures{Sky, Layer, Light, Rope, Bon, LogoPortal};
+  if (Logo) pictures.push_back(Logo->Img);
+  if (Eye) pictures.push_back(Eye->Image);
+  for (const Ref<TPhysButton>& b : Buttons)
+    if (b && b->Anim) pictures.push_back(b->Anim->Image);
+  platform::DecodeAhead(pictures);
+}
+
 int TMainMenu::SetHided(int flag) {
   TWidget::SetHided(flag);
   for (const Ref<TWidget>& w : std::initializer_list<Ref<TWidget>>{HelpText, UserText, UserLink})

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "framework/core/frame_clock.h"
 #include "framework/core/numeric.h"
@@ -111,6 +112,19 @@ int TVillageMode::Load(int island) {
     c->CurrentNode = TNode::Find(Int(c->x), Int(c->y));
   }
   return ok;
+}
+
+void TVillageMode::DecodeAhead() const {
+  std::vector<platform::ImageRef> pictures;
+  const std::vector<const char*> ids =
+      CurrentVillage == SNOW ? std::vector<const char*>{"IMAGE_SNOW_BACK_LEFT", "IMAGE_SNOW_BACK_MIDDLE",
+                                                        "IMAGE_SNOW_BACK_RIGHT", "IMAGE_SKY", "IMAGE_NIGHT_SKY",
+                                                        "IMAGE_SNOW_BRIDGE"}
+                             : std::vector<const char*>{"IMAGE_VILLAGE_BACK", "IMAGE_SKY", "IMAGE_NIGHT_SKY"};
+  for (const char* id : ids) pictures.push_back(Image(id));
+  for (const Ref<TUpgrade>& u : Upgrades)
+    if (!u->Hide) pictures.insert(pictures.end(), {u->Image, u->Over, u->Shadow});
+  platform::DecodeAhead(pictures);
 }
 
 void TVillageMode::LoadDesert() {
