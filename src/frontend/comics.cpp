@@ -407,6 +407,7 @@ int TComics::Update(float dt) {
   TVisuals::UpdateVisuals(dt);
   if (ScreenFade) ScreenFade->Update(dt);
   if (hiding) {
+    if (VillageScreen) VillageScreen->PrepareAhead();
     if (!ScreenFade || ScreenFade->alpha >= 1.0f) Close();
     return 0;
   }

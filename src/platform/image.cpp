@@ -209,6 +209,11 @@ bool Image::LetGo() const {
   return true;
 }
 
+bool Image::Ready() const {
+  if (!pending_) return true;
+  return ahead_ && ahead_->frames.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 void DecodeAhead(const std::vector<ImageRef>& pictures) {
   for (const ImageRef& image : pictures) {
     if (!image || !image->pending_ || !image->source_ || image->ahead_) continue;

@@ -144,6 +144,8 @@ class Image {
   bool LetGo() const;
   // True while a decode asked for by DecodeAhead has not been taken up by a use.
   bool DecodingAhead() const { return ahead_ != nullptr; }
+  // True when a use now would not wait for a decode: decoded, or decoded ahead.
+  bool Ready() const;
 
  private:
   struct Ahead;

@@ -155,6 +155,10 @@ class TVillageMode : public TVillageState {
   // loaded village's first frame draws (scenery, sky, standing buildings), so
   // that a change of screen about to show it does not stall on them.
   void DecodeAhead() const;
+  // One step, each frame of a fade that hides the change, of getting the
+  // loaded village's first frame ready once its scenery is decoded: a
+  // backdrop taken apart into skyline and body. False once nothing is left.
+  bool PrepareAhead();
 
  private:
   // The rectangles of the viewport (x, y, w, h) the sky shows in, once the
