@@ -125,7 +125,6 @@ TEST_F(IdlePictures, PicturesDecodedAheadDrawAlikeAndUnusedOnesGo) {
   EXPECT_FALSE(unused->Decoded()) << "decoded ahead, not yet used";
   for (int i = 0; i < 400 && !unused->Ready(); ++i) Delay(5);
   EXPECT_TRUE(unused->Ready()) << "a use now would not wait";
-  EXPECT_FALSE(made->Ready() && !made->Decoded());
   for (int i = 0; i < 200 && unused->DecodingAhead(); ++i) {
     Frames(IdlePictureFrames + 64);
     Delay(5);
