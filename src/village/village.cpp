@@ -135,6 +135,7 @@ void TVillageMode::DecodeAhead() const {
 }
 
 bool TVillageMode::PrepareAhead() {
+  if (ReadWalkabilityMapAhead(Folder(CurrentVillage) + "walkability.jpg")) return true;
   const std::vector<const char*> ids = BackIds(CurrentVillage);
   for (size_t i = 0; i < ids.size(); ++i) {
     const platform::ImageRef back = Image(ids[i]);

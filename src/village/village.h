@@ -156,8 +156,9 @@ class TVillageMode : public TVillageState {
   // that a change of screen about to show it does not stall on them.
   void DecodeAhead() const;
   // One step, each frame of a fade that hides the change, of getting the
-  // loaded village's first frame ready once its scenery is decoded: a
-  // backdrop taken apart into skyline and body. False once nothing is left.
+  // loaded village's first frame ready: its walkability map read, then each
+  // backdrop, once decoded, taken apart into skyline and body. False once
+  // nothing is left.
   bool PrepareAhead();
 
  private:
