@@ -398,6 +398,8 @@ void LoadResourceGroups() {
   for (const char* scope : {"Menu", "Map", "Village", "Village2", "Music"}) ResManager->LoadingPanelAddScope(scope);
   ResManager->LoadScope("Menu");
   BindMenuResources();
+  // The menu's pictures decode beside the loading of the other scopes.
+  if (MainMenuScreen) MainMenuScreen->DecodeAhead();
   ResManager->LoadScope("Map");
   BindMapResources();
   ResManager->LoadScope("Village");

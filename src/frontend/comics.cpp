@@ -328,6 +328,8 @@ void TComics::StartHiding() {
   WidgetManager->RemoveWidget(ButtonSkip);
   if (ScreenFade) ScreenFade->Init(0, 0.04f, 1.0f);
   hiding = 1;
+  // The village comes up as the fade ends: its scenery decodes meanwhile.
+  if (VillageScreen) VillageScreen->DecodeAhead();
 }
 
 int TComics::AddedToManager() {
@@ -405,6 +407,7 @@ int TComics::Update(float dt) {
   TVisuals::UpdateVisuals(dt);
   if (ScreenFade) ScreenFade->Update(dt);
   if (hiding) {
+    if (VillageScreen) VillageScreen->PrepareAhead();
     if (!ScreenFade || ScreenFade->alpha >= 1.0f) Close();
     return 0;
   }

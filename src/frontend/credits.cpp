@@ -63,6 +63,7 @@ void TCredits::StartHiding() {
   PlayMusic("MUSIC_MENU", 1);
   if (ScreenFade) ScreenFade->Init(0.0f, 0.04f, 1.0f);
   hiding = 1;
+  if (MainMenuScreen) MainMenuScreen->DecodeAhead();  // shown as the fade ends
 }
 
 int TCredits::DePress(int) {

@@ -438,6 +438,8 @@ int TLevelSelect::DePress(int id) {
     return 0;
   }
   PressedID = id;
+  // Back to the menu once the slide and the fade have run: its pictures decode meanwhile.
+  if (id == BUTTON_BACK_ID && (MainMenu || !MapScreen) && MainMenuScreen) MainMenuScreen->DecodeAhead();
   StartHiding();
   return 0;
 }

@@ -56,6 +56,12 @@ constexpr int kQuitDeclined = 15002;
 constexpr int kKeyC = 67;
 constexpr int kMenuTextLeft = 265, kMenuTextWidth = 300;  // each text one line in its box
 constexpr float kVersionRight = 790.0f, kVersionY = 575.0f;  // right-aligned at the bottom
+// The menu's pictures: layer, light, rope, sky, the creature; the buttons' strips by id.
+constexpr const char* kPictures[] = {"IMAGE_MAINMENU_LAYER", "IMAGE_MAINMENU_LIGHT", "IMAGE_MAINMENU_ROPE",
+                                     "IMAGE_SKY", "IMAGE_MAINMENU_BON"};
+constexpr const char* kButtonAnims[] = {"", "IMAGE_MAINMENU_BUTTON_START", "IMAGE_MAINMENU_BUTTON_OPTIONS",
+                                        "IMAGE_MAINMENU_BUTTON_SCORES", "IMAGE_MAINMENU_BUTTON_QUIT"};
+constexpr const char* kEyeAnim = "IMAGE_MAINMENU_EYE";
 
 void FadeInit(float alpha, float speed, float max) {
   if (ScreenFade) ScreenFade->Init(alpha, speed, max);
@@ -134,6 +140,18 @@ int TMainMenu::AddedToManager() {
   return 0;
 }
 
+void TMainMenu::DecodeAhead() const {
+  // By name, so that it works before the menu's first showing has bound them.
+  std::vector<platform::ImageRef> pictures{LogoPortal};
+  if (ResManager)
+    for (const char* id : kPictures) pictures.push_back(ResManager->GetImage(id));
+  for (const char* id : kButtonAnims)
+    if (*id) pictures.push_back(TAnimImage::Load2(id, -1)->Image);
+  pictures.push_back(TAnimImage::Load2(kEyeAnim, -1)->Image);
+  if (Logo) pictures.push_back(Logo->Img);
+  platform::DecodeAhead(pictures);
+}
+
 int TMainMenu::SetHided(int flag) {
   TWidget::SetHided(flag);
   for (const Ref<TWidget>& w : std::initializer_list<Ref<TWidget>>{HelpText, UserText, UserLink})
@@ -158,8 +176,6 @@ int TMainMenu::SetHided(int flag) {
 }
 
 Ref<TPhysButton> TMainMenu::AddButton(const std::string& name, int id) {
-  static const char* const kAnims[] = {"", "IMAGE_MAINMENU_BUTTON_START", "IMAGE_MAINMENU_BUTTON_OPTIONS",
-                                       "IMAGE_MAINMENU_BUTTON_SCORES", "IMAGE_MAINMENU_BUTTON_QUIT"};
   auto b = New<TPhysButton>();
   b->Group = TPhysEngine_Group::Find(name, Physics.get());
   if (!b->Load()) {
@@ -168,7 +184,7 @@ Ref<TPhysButton> TMainMenu::AddButton(const std::string& name, int id) {
     return nullptr;
   }
   b->ID = id;
-  if (id >= 1 && id <= 4) b->Anim = TAnimImage::Load2(kAnims[id], -1);
+  if (id >= 1 && id <= 4) b->Anim = TAnimImage::Load2(kButtonAnims[id], -1);
   Buttons.push_back(b);
   return b;
 }
@@ -200,11 +216,11 @@ void TMainMenu::Load() {
   LogoPortal = platform::IsFile("data/logo.png") ? platform::LoadImage("data/logo.png", -1) : nullptr;
 
   if (ResManager) {
-    Layer = ResManager->GetImage("IMAGE_MAINMENU_LAYER");
-    Light = ResManager->GetImage("IMAGE_MAINMENU_LIGHT");
-    Rope = ResManager->GetImage("IMAGE_MAINMENU_ROPE");
-    Sky = ResManager->GetImage("IMAGE_SKY");
-    Bon = ResManager->GetImage("IMAGE_MAINMENU_BON");
+    Layer = ResManager->GetImage(kPictures[0]);
+    Light = ResManager->GetImage(kPictures[1]);
+    Rope = ResManager->GetImage(kPictures[2]);
+    Sky = ResManager->GetImage(kPictures[3]);
+    Bon = ResManager->GetImage(kPictures[4]);
   }
   TCloud::SetCloudsColor(ColorWhite);
   if (const platform::StreamRef anim = OpenPakStream("data/img/gui/main_menu/main_menu_anim.xml")) TPolyAnim::Load(anim);
@@ -213,7 +229,7 @@ void TMainMenu::Load() {
   const Ref<TProfile> profile = CurrentProfile();
   SetGreeting(profile ? profile->name : std::string());
 
-  Eye = TAnimImage::Load2("IMAGE_MAINMENU_EYE", -1);
+  Eye = TAnimImage::Load2(kEyeAnim, -1);
   if (Eye) {
     Eye->OneShoot = 1;
     Eye->Paused = 1;

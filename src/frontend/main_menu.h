@@ -105,6 +105,9 @@ class TMainMenu : public TWidget {
   // the game, Button_LEVEL_ID: the level select). The texts and the link
   // leave at once.
   void LeaveFor(int id);
+  // Starts decoding the menu's own pictures beside the game's thread, for a
+  // change of screen that is about to show the menu after a long time away.
+  void DecodeAhead() const;
   // Shows the greeting for the player of that name (none for "").
   void SetGreeting(const std::string& name);
 };

@@ -314,6 +314,7 @@ int TMapMode::DePress(int id) {
   if (id == Button_CONTINUE_ID) {
     const Ref<TGameData> data = SaveData();
     if (data && data->Island != 0 && VillageScreen) VillageScreen->Load(data->Island);
+    if (VillageScreen) VillageScreen->DecodeAhead();
     StartHiding();
   } else if (id == Button_NEWGAME_ID) {
     ShowGameSelect(0);
@@ -321,6 +322,8 @@ int TMapMode::DePress(int id) {
     // The game-mode select's level-select choice.
     StartHiding();
   } else {
+    // The menu comes up as the panel and the fade have gone.
+    if (id == Button_MAINMENU_ID && MainMenuScreen) MainMenuScreen->DecodeAhead();
     StartHiding();
   }
   return 0;

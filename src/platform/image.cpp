@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <chrono>
+#include <future>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/files.h"
@@ -105,7 +108,26 @@ std::vector<PixmapRef> FramesOf(PixmapRef pixmap, const Image::Source& how, int 
   return CutCells(pixmap, how.cell_w, how.cell_h, how.first, frames);
 }
 
+// A picture's frames as its file gives them; `ok` false when it cannot be decoded.
+struct DecodedFrames {
+  bool ok = false;
+  std::vector<PixmapRef> frames;
+};
+
+DecodedFrames DecodeFrames(const Image::Source& how, int frames) {
+  PixmapRef picture = internal::DecodePicture(how.bytes, how.what);
+  DecodedFrames out;
+  out.ok = picture != nullptr;
+  out.frames = FramesOf(std::move(picture), how, frames);
+  return out;
+}
+
 }  // namespace
+
+struct Image::Ahead {
+  std::future<DecodedFrames> frames;
+  uint64_t asked = 0;  // the picture clock when it was asked for
+};
 
 // Stands for the image's private parts while a picture is loaded.
 struct PendingImage {
@@ -132,11 +154,24 @@ std::unordered_set<const Image*>& DecodedPictures() {
   return pictures;
 }
 
+// The pictures with a decode ahead not yet taken up.
+std::unordered_set<const Image*>& AheadPictures() {
+  static std::unordered_set<const Image*> pictures;
+  return pictures;
+}
+
 }  // namespace
 
 void Image::DecodeSource() const {
-  PixmapRef picture = internal::DecodePicture(source_->bytes, source_->what);
-  std::vector<PixmapRef> decoded = FramesOf(picture, *source_, Frames());
+  DecodedFrames made;
+  if (ahead_) {
+    made = ahead_->frames.get();
+    ahead_.reset();
+    AheadPictures().erase(this);
+  } else {
+    made = DecodeFrames(*source_, Frames());
+  }
+  std::vector<PixmapRef>& decoded = made.frames;
   // A picture whose checked file still fails to decode shows as transparent;
   // it keeps that rather than be decoded (and reported) again.
   for (int i = 0; i < Frames(); ++i) {
@@ -144,7 +179,7 @@ void Image::DecodeSource() const {
     clean_[i] = frames_[i]->Version();
   }
   pending_ = false;
-  if (picture)
+  if (made.ok)
     DecodedPictures().insert(this);
   else
     source_.reset();
@@ -174,6 +209,24 @@ bool Image::LetGo() const {
   return true;
 }
 
+bool Image::Ready() const {
+  if (!pending_) return true;
+  return ahead_ && ahead_->frames.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void DecodeAhead(const std::vector<ImageRef>& pictures) {
+  for (const ImageRef& image : pictures) {
+    if (!image || !image->pending_ || !image->source_ || image->ahead_) continue;
+    auto task = std::make_shared<std::packaged_task<DecodedFrames()>>(
+        [how = image->source_, frames = image->Frames()] { return DecodeFrames(*how, frames); });
+    image->ahead_ = std::make_shared<Image::Ahead>();
+    image->ahead_->frames = task->get_future();
+    image->ahead_->asked = g_picture_clock;
+    AheadPictures().insert(image.get());
+    internal::OnPictureWorker([task] { (*task)(); });
+  }
+}
+
 void LetIdlePicturesGo() {
   ++g_picture_clock;
   // A look every 32 frames is enough, and costs nothing the other 31.
@@ -182,6 +235,16 @@ void LetIdlePicturesGo() {
   for (const Image* image : DecodedPictures())
     if (g_picture_clock - image->used_ > IdlePictureFrames) idle.push_back(image);
   for (const Image* image : idle) image->LetGo();
+  // Decoded ahead for a screen that never came: the pixels go unused.
+  idle.clear();
+  for (const Image* image : AheadPictures())
+    if (g_picture_clock - image->ahead_->asked > IdlePictureFrames &&
+        image->ahead_->frames.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+      idle.push_back(image);
+  for (const Image* image : idle) {
+    image->ahead_.reset();
+    AheadPictures().erase(image);
+  }
 }
 
 size_t DecodedPictureCount() { return DecodedPictures().size(); }
@@ -220,6 +283,7 @@ Image::~Image() {
   // Always: a frame read back since its drop leaves the image on the list.
   internal::ForgetDroppedPixels(this);
   DecodedPictures().erase(this);
+  AheadPictures().erase(this);
 }
 
 PixmapRef Image::Frame(int frame) const {

@@ -142,8 +142,14 @@ class Image {
   // Goes back to the file's bytes now when the rules above allow it
   // (whatever the time since its last use); true when it did.
   bool LetGo() const;
+  // True while a decode asked for by DecodeAhead has not been taken up by a use.
+  bool DecodingAhead() const { return ahead_ != nullptr; }
+  // True when a use now would not wait for a decode: decoded, or decoded ahead.
+  bool Ready() const;
 
  private:
+  struct Ahead;
+  friend void DecodeAhead(const std::vector<std::shared_ptr<Image>>& pictures);
   friend struct PendingImage;
   friend void LetIdlePicturesGo();
   friend size_t DecodedPictureBytes();
@@ -160,6 +166,7 @@ class Image {
   mutable bool pending_ = false;                   // the frames wait to be decoded from source_
   mutable uint64_t used_ = 0;                      // the picture clock at its last use
   mutable std::vector<uint64_t> clean_;            // each frame's pixmap version as decoded
+  mutable std::shared_ptr<Ahead> ahead_;           // a decode running on the picture worker
 };
 using ImageRef = std::shared_ptr<Image>;
 
@@ -168,6 +175,13 @@ using ImageRef = std::shared_ptr<Image>;
 // loop makes once a frame (about 11 seconds at 55 frames a second).
 inline constexpr uint64_t IdlePictureFrames = 600;
 void LetIdlePicturesGo();
+// Starts decoding, on a worker thread and in this order, those of the pictures
+// that wait for their first use or went back to their files, so that the frame
+// that next uses one (a screen about to be shown) takes its pixels ready
+// instead of decoding them then; it waits only for a decode still running.
+// A picture decoded ahead and not used within IdlePictureFrames lets its
+// pixels go again. Only the pictures' own file bytes are read on the worker.
+void DecodeAhead(const std::vector<ImageRef>& pictures);
 // Pictures decoded from their files and held now (for tests and the soak).
 size_t DecodedPictureCount();
 // Bytes of pixels those pictures hold decoded, their textures' or their own.

@@ -2,6 +2,7 @@
 // Shared between the platform's picture files only: decoding picture files
 // held in memory, now or later.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,5 +21,8 @@ PixmapRef DecodePicture(const Bytes& bytes, const std::string& what);
 // every size check and whose chunks are all present with sound checksums:
 // then decoding it later is safe to promise. False means decode it now.
 bool PngSoundForLater(const Bytes& bytes, int& width, int& height);
+// Runs `job` on the one picture worker thread, after the jobs queued before
+// it. The job must touch nothing the main thread uses.
+void OnPictureWorker(std::function<void()> job);
 
 }  // namespace platform::internal

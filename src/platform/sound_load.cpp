@@ -95,16 +95,15 @@ SoundRef DecodeWav(const Bytes& bytes, bool loop, const std::string& name) {
   if (wav_format.format == AUDIO_S16SYS && (wav_format.channels == 1 || wav_format.channels == 2)) {
     const int64_t frames = int64_t{len} / (2 * wav_format.channels);
     if (!FrameCountFits(name, frames)) return nullptr;
-    std::vector<int16_t> samples(static_cast<size_t>(frames) * 2);
+    // Filled as made: no pass of zeros over a buffer every sample overwrites.
+    std::vector<int16_t> samples;
+    samples.reserve(static_cast<size_t>(frames) * 2);
     const auto* in = reinterpret_cast<const uint8_t*>(raw.get());
-    if (wav_format.channels == 2) {
-      std::memcpy(samples.data(), in, samples.size() * 2);
-    } else {
-      for (int64_t f = 0; f < frames; ++f) {
-        int16_t v;
-        std::memcpy(&v, in + f * 2, 2);
-        samples[size_t(f) * 2] = samples[size_t(f) * 2 + 1] = v;
-      }
+    for (int64_t f = 0; f < frames; ++f) {
+      int16_t v[2];
+      std::memcpy(v, in + f * 2 * wav_format.channels, 2 * wav_format.channels);
+      samples.push_back(v[0]);
+      samples.push_back(wav_format.channels == 2 ? v[1] : v[0]);
     }
     return std::make_shared<Sound>(std::move(samples), wav_format.freq, loop);
   }

@@ -16,6 +16,8 @@ class SplitBackdrop {
  public:
   // Takes `source` (its first frame) apart when it differs from the last one.
   void Set(const platform::ImageRef& source);
+  // The source last taken apart (null when none).
+  const platform::ImageRef& Source() const { return source_; }
   // Lets both parts and their lit copies go; the next Set takes the source apart again.
   void Forget();
   // The first row from which every row down is opaque: the source's height

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "framework/core/frame_clock.h"
 #include "framework/core/numeric.h"
@@ -113,6 +114,40 @@ int TVillageMode::Load(int island) {
   return ok;
 }
 
+namespace {
+
+// The backdrops of a village, left to right, as Back holds them.
+std::vector<const char*> BackIds(int village) {
+  if (village == TVillageMode::SNOW) return {"IMAGE_SNOW_BACK_LEFT", "IMAGE_SNOW_BACK_MIDDLE", "IMAGE_SNOW_BACK_RIGHT"};
+  return {"IMAGE_VILLAGE_BACK"};
+}
+
+}  // namespace
+
+void TVillageMode::DecodeAhead() const {
+  std::vector<platform::ImageRef> pictures;
+  for (const char* id : BackIds(CurrentVillage)) pictures.push_back(Image(id));
+  for (const char* id : {"IMAGE_SKY", "IMAGE_NIGHT_SKY"}) pictures.push_back(Image(id));
+  if (CurrentVillage == SNOW) pictures.push_back(Image("IMAGE_SNOW_BRIDGE"));
+  for (const Ref<TUpgrade>& u : Upgrades)
+    if (!u->Hide) pictures.insert(pictures.end(), {u->Image, u->Over, u->Shadow});
+  platform::DecodeAhead(pictures);
+}
+
+bool TVillageMode::PrepareAhead() {
+  if (ReadWalkabilityMapAhead(Folder(CurrentVillage) + "walkability.jpg")) return true;
+  const std::vector<const char*> ids = BackIds(CurrentVillage);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    const platform::ImageRef back = Image(ids[i]);
+    if (!back || BackLit[i].Source() == back) continue;
+    // Waiting for the decoder would stall the frame: a later one takes it.
+    if (!back->Ready()) return true;
+    BackLit[i].Set(back);
+    return true;
+  }
+  return false;
+}
+
 void TVillageMode::LoadDesert() {
   min_scroll_x = static_cast<float>(CanvasOffsetX - 250);
   max_scroll_x = static_cast<float>(CanvasOffsetX + 250);
@@ -125,7 +160,7 @@ void TVillageMode::LoadDesert() {
   CloudMaxX = 1200;
   CloudShadowMinX = 100;
   CloudShadowMaxX = 700;
-  Back[0] = Image("IMAGE_VILLAGE_BACK");
+  Back[0] = Image(BackIds(DESERT)[0]);
   back_x[0] = 259.0f;
   back_y[0] = 0.0f;
   Back[1] = Back[2] = nullptr;
@@ -154,7 +189,7 @@ void TVillageMode::LoadSnow() {
   CloudMaxX = 2000;
   CloudShadowMinX = -400;
   CloudShadowMaxX = 1100;
-  const char* backs[3] = {"IMAGE_SNOW_BACK_LEFT", "IMAGE_SNOW_BACK_MIDDLE", "IMAGE_SNOW_BACK_RIGHT"};
+  const std::vector<const char*> backs = BackIds(SNOW);
   const float xs[3] = {191.0f, 849.0f, 1733.0f};
   for (int i = 0; i < 3; ++i) {
     Back[i] = Image(backs[i]);

@@ -151,6 +151,15 @@ class TVillageMode : public TVillageState {
   // The scenery, walkability map, swaying scenery, scroll limits and cave of a village.
   void LoadDesert();
   void LoadSnow();
+  // Starts decoding, beside the game's own thread, the largest pictures the
+  // loaded village's first frame draws (scenery, sky, standing buildings), so
+  // that a change of screen about to show it does not stall on them.
+  void DecodeAhead() const;
+  // One step, each frame of a fade that hides the change, of getting the
+  // loaded village's first frame ready: its walkability map read, then each
+  // backdrop, once decoded, taken apart into skyline and body. False once
+  // nothing is left.
+  bool PrepareAhead();
 
  private:
   // The rectangles of the viewport (x, y, w, h) the sky shows in, once the

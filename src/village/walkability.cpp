@@ -1,6 +1,8 @@
 #include "village/walkability.h"
 
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "framework/files/log.h"
 #include "framework/files/pak.h"
@@ -12,9 +14,29 @@ namespace kelp {
 
 platform::PixmapRef WalkabilityMap;
 
+namespace {
+
+std::string g_ahead_path;
+platform::PixmapRef g_ahead;  // read for g_ahead_path, not yet taken
+
+}  // namespace
+
+bool ReadWalkabilityMapAhead(const std::string& path) {
+  if (path == g_ahead_path) return false;
+  g_ahead_path = path;
+  g_ahead = nullptr;
+  if (platform::StreamRef s = OpenPakStream(path)) g_ahead = platform::LoadPixmap(*s);
+  return true;
+}
+
 bool LoadWalkabilityMap(const std::string& path) {
   WalkabilityMap = nullptr;
-  if (platform::StreamRef s = OpenPakStream(path)) WalkabilityMap = platform::LoadPixmap(*s);
+  if (path == g_ahead_path) {
+    WalkabilityMap = std::move(g_ahead);
+    g_ahead_path.clear();
+  } else if (platform::StreamRef s = OpenPakStream(path)) {
+    WalkabilityMap = platform::LoadPixmap(*s);
+  }
   if (!WalkabilityMap)
     WriteLog("[Village ERROR : Load] the walkability map " + path +
                  " does not load; villagers can be dropped only near the paths",

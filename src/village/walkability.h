@@ -16,6 +16,10 @@ constexpr int WalkabilityFallbackMargin = 24;
 
 // Loads the map of a village; on failure logs it and leaves no map. False then.
 bool LoadWalkabilityMap(const std::string& path);
+// Reads the map at `path` ahead of the LoadWalkabilityMap of that path (a
+// change of screen about to show the village), which then takes it instead
+// of reading the file. True when it read it now, false when it was read already.
+bool ReadWalkabilityMapAhead(const std::string& path);
 // Where village x 0 lies in the current village's map.
 int WalkabilityOriginX();
 

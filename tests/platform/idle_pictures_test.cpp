@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/draw.h"
 #include "platform/graphics_state.h"
 #include "platform/image.h"
@@ -94,6 +95,43 @@ TEST_F(IdlePictures, WrittenSharedAndReplacedPicturesStay) {
   EXPECT_TRUE(written->Decoded());
   EXPECT_EQ(Shown(written) & 0xFFFFFFu, 0x123456u);
   EXPECT_EQ(held.use_count(), 2) << "the reader's pixels are still the picture's";
+}
+
+// A screen about to come back has its pictures decoded ahead: the draw that
+// takes them up shows what decoding then would have shown, and pixels decoded
+// for a screen that never came go again.
+TEST_F(IdlePictures, PicturesDecodedAheadDrawAlikeAndUnusedOnesGo) {
+  ImageRef taken = Loaded(PictureFile(dir_, 32, 16, 6)), unused = Loaded(PictureFile(dir_, 16, 8, 7)),
+           dropped = Loaded(PictureFile(dir_, 16, 8, 8));
+  const uint32_t taken_pixel = Shown(taken), unused_pixel = Shown(unused);
+  Frames(IdlePictureFrames + 64);
+  ASSERT_FALSE(taken->Decoded());
+  ASSERT_FALSE(unused->Decoded());
+
+  const ImageRef made = CreateImage(8, 8);
+  DecodeAhead({taken, unused, dropped, made, nullptr});
+  EXPECT_TRUE(taken->DecodingAhead());
+  EXPECT_FALSE(made->DecodingAhead()) << "a made picture has no file to decode";
+  dropped.reset();  // gone while its decode may still run
+  EXPECT_EQ(Shown(taken), taken_pixel);
+  EXPECT_TRUE(taken->Decoded());
+  EXPECT_FALSE(taken->DecodingAhead()) << "taken up by its draw";
+  DecodeAhead({taken});
+  EXPECT_FALSE(taken->DecodingAhead()) << "already decoded";
+
+  // Asked again and again while its decode waits: one decode.
+  DecodeAhead({unused});
+  EXPECT_TRUE(unused->DecodingAhead());
+  EXPECT_FALSE(unused->Decoded()) << "decoded ahead, not yet used";
+  for (int i = 0; i < 400 && !unused->Ready(); ++i) Delay(5);
+  EXPECT_TRUE(unused->Ready()) << "a use now would not wait";
+  for (int i = 0; i < 200 && unused->DecodingAhead(); ++i) {
+    Frames(IdlePictureFrames + 64);
+    Delay(5);
+  }
+  EXPECT_FALSE(unused->DecodingAhead()) << "never used: its pixels go";
+  EXPECT_FALSE(unused->Decoded());
+  EXPECT_EQ(Shown(unused), unused_pixel) << "decoded again when used after all";
 }
 
 }  // namespace

@@ -161,6 +161,30 @@ TEST_F(Walkability, BrightPixelsAreOpenGround) {
   }
 }
 
+// Read ahead while a fade hides the change, the map is the one the village's
+// showing takes, once; another path, or a second showing, reads its file.
+TEST_F(Walkability, AMapReadAheadIsTakenOnceByTheLoadOfItsPath) {
+  const auto write = [this](const char* name, uint32_t argb) {
+    WritePicture(Here(name), 8, 8, 0, [argb](int, int) { return argb; });
+  };
+  write("open.png", 0xFFFFFFFF);
+  write("shut.png", 0xFF000000);
+  CurrentVillage = 1;
+  EXPECT_TRUE(ReadWalkabilityMapAhead("open.png"));
+  EXPECT_FALSE(ReadWalkabilityMapAhead("open.png")) << "read already";
+  write("open.png", 0xFF000000);  // the file changes after the read
+  ASSERT_TRUE(LoadWalkabilityMap("open.png"));
+  EXPECT_EQ(C::CheckWalkability(3, 3), 1) << "the map read ahead";
+  ASSERT_TRUE(LoadWalkabilityMap("open.png"));
+  EXPECT_EQ(C::CheckWalkability(3, 3), 0) << "taken once: the file again";
+
+  EXPECT_TRUE(ReadWalkabilityMapAhead("open.png"));
+  ASSERT_TRUE(LoadWalkabilityMap("shut.png"));
+  EXPECT_EQ(C::CheckWalkability(3, 3), 0) << "another path reads its own";
+  EXPECT_TRUE(ReadWalkabilityMapAhead("none.jpg"));
+  EXPECT_FALSE(LoadWalkabilityMap("none.jpg")) << "a missing map read ahead is still missing";
+}
+
 TEST_F(Walkability, WithoutAMapOnlyTheWaypointsSurroundingsAreOpen) {
   EXPECT_FALSE(LoadWalkabilityMap("none.jpg"));
   LoadGraph("node 1 100 100 10 0 -\nnode 2 300 100 10 0 shed\n");
