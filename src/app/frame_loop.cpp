@@ -189,7 +189,9 @@ void UpdateFrame() {
     }
     if (PauseImage) DrawScreenPicture(PauseImage);
   }
-  platform::PollEvents();
+  // A frame not drawn leaves its events to the next wait's end, which comes
+  // before anything reads them.
+  if (drawn) platform::PollEvents();
   SaveScreenshotOnKey();
   if (drawn) {
     platform::Flip(VSync != 0);
