@@ -45,6 +45,11 @@ namespace {
 
 constexpr int kPauseCaption = 44;
 int g_pass = 0;
+// After an input or window event the next frames are drawn whatever the
+// widgets say: its effect may take a frame to reach them.
+constexpr int kFramesAfterEvent = 2;
+uint64_t g_events_seen = 0;
+int g_frames_to_draw = 0;
 
 void WaitTick() {
   if (!FrameTimer) FrameTimer = std::make_unique<platform::FrameTimer>(55);
@@ -148,7 +153,7 @@ void UpdateFrame() {
   const int t0 = platform::Millisecs();
   GameTime = platform::Millisecs() - PausedTotal;
   WaitTick();
-  platform::Cls();
+  bool drawn = true;
   InitFrameClock();
   if (Mouse) Mouse->Update(FrameSync->dt * TimeScale);
   FPSCounter->GetFPS();
@@ -157,10 +162,26 @@ void UpdateFrame() {
     if (WidgetManager) {
       WidgetManager->Update(FrameSync->dt * TimeScale);
       UpdateMusicOfFrame(FrameSync->dt * TimeScale);
-      WidgetManager->Draw();
     }
-    if (Mouse) Mouse->Draw();
+    // A frame that would draw what the canvas shows is neither drawn nor
+    // shown: the window keeps it, and an event (a key, the pointer, the
+    // window shown again) always gets the frames after it drawn.
+    if (platform::EventCount() != g_events_seen) {
+      g_events_seen = platform::EventCount();
+      g_frames_to_draw = kFramesAfterEvent;
+    }
+    drawn = g_frames_to_draw > 0 || !WidgetManager || !WidgetManager->SameAsDrawn();
+    if (g_frames_to_draw > 0) --g_frames_to_draw;
+    if (drawn) {
+      platform::Cls();
+      if (WidgetManager) {
+        WidgetManager->Draw();
+        WidgetManager->NoteDrawn();
+      }
+      if (Mouse) Mouse->Draw();
+    }
   } else {
+    platform::Cls();
     // A pause that began while minimised has no picture yet: the window shown
     // again without the focus takes it now, or it would stay black.
     if (!PauseImage && !platform::AppMinimised() && platform::GraphicsOpen()) {
@@ -169,11 +190,16 @@ void UpdateFrame() {
     }
     if (PauseImage) DrawScreenPicture(PauseImage);
   }
-  platform::PollEvents();
+  // A frame not drawn leaves its events to the next wait's end, which comes
+  // before anything reads them.
+  if (drawn) platform::PollEvents();
   SaveScreenshotOnKey();
-  platform::Flip(VSync != 0);
-  // Pictures no screen has shown for a while go back to their files' bytes.
-  platform::LetIdlePicturesGo();
+  if (drawn) {
+    platform::Flip(VSync != 0);
+    // Pictures no screen has shown for a while go back to their files' bytes
+    // (counted in drawn frames: a screen standing still keeps its own).
+    platform::LetIdlePicturesGo();
+  }
   if (SkipFrame) {
     SkipFrame = 0;
   } else {

@@ -25,6 +25,7 @@ class TGameSelect : public TDialogStatic {
   int MainMenu = 0;  // 1 opened from the main menu, 0 from the island map
 
   int Update(float dt) override;
+  bool Still() const override { return true; }  // its picture at its place
   int SetPosition(int px, int py) override;
   int Resize(int px, int py, int width, int height) override;
   int DePress(int id) override;

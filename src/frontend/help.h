@@ -18,6 +18,7 @@ class THelp : public TDialogStatic {
   int PressedID = 0;
 
   int Update(float dt) override;
+  bool Still() const override { return true; }  // its picture at its place
   int SetPosition(int px, int py) override;
   int Resize(int px, int py, int width, int height) override;
   int DePress(int id) override;

@@ -45,6 +45,7 @@ class TOptions : public TDialogStatic {
   TOptions();
   // The dialog (options_dialog.cpp).
   int Update(float dt) override;
+  bool Still() const override { return true; }  // its picture at its place
   int Resize(int px, int py, int width, int height) override;
   int SetPosition(int px, int py) override;
   int DePress(int id) override;

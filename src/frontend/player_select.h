@@ -35,6 +35,7 @@ class TUserOptions : public TDialogStatic {
   int AddedToManager() override;
   int RemovedFromManager() override;
   int Update(float dt) override;
+  bool Still() const override { return true; }  // its picture at its place
   int DePress(int id) override;
   int Resize(int px, int py, int width, int height) override;
   int SetPosition(int px, int py) override;

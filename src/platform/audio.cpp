@@ -36,7 +36,10 @@ bool OpenAudio() {
   want.freq = kMixRate;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  want.samples = 1024;
+  // 46 ms a callback: short enough that a click is heard with its press,
+  // and half the device thread's wakes of 1024 (each costs more than the
+  // mixing it does).
+  want.samples = 2048;
   want.callback = FillDevice;
   SDL_AudioSpec have{};
   // No changes allowed: SDL converts for devices of another format.

@@ -29,6 +29,9 @@ bool SystemPointer(float& x, float& y);
 void ApplyPointerState();
 void ApplyCursorState();
 
+// One more event for EventCount (input.h).
+void CountEvent();
+
 // Answers the raise requests of a second start of the program.
 void ServiceSingleInstance();
 

@@ -22,6 +22,7 @@ bool EventsReady() {
 }
 
 void Apply(AppEvent event) {
+  internal::CountEvent();
   switch (event) {
     case AppEvent::FocusGained:
       g_app.focused = true;
@@ -40,6 +41,7 @@ void Apply(AppEvent event) {
 }
 
 void HandleWindowEvent(const SDL_WindowEvent& w) {
+  internal::CountEvent();
   // A window being replaced still reports its focus loss after the new one exists.
   SDL_Window* window = internal::Window();
   if (window != nullptr && w.windowID != 0 && w.windowID != SDL_GetWindowID(window)) return;

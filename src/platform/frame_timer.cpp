@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <thread>
 
 #include "platform/events.h"
-#include "platform/sdl_internal.h"
 
 namespace platform {
 namespace {
@@ -30,26 +28,13 @@ StreamTick g_stream;
 std::function<int()> g_wait_hook;
 std::function<void()> g_wait_observer;
 
-// SDL sleeps until an event only where the video driver can wait for one;
-// elsewhere its wait wakes every millisecond to look. The headless drivers
-// cannot wait, and no outside event reaches them.
-bool DriverWaits() {
-  if (internal::Window() == nullptr) return false;
-  const char* driver = SDL_GetCurrentVideoDriver();
-  return driver != nullptr && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
-}
-
-// Sleeps until `until` or until an event arrives for the window; true when
-// one is waiting.
-bool SleepUntil(int64_t until) {
+// A plain sleep: the game reads its input once a frame, after the wait, so
+// an event handled in the middle of it would be read no sooner, and every
+// wake for one (or SDL's wait asking the display server on entry) costs as
+// much as a frame that stands still.
+void SleepUntil(int64_t until) {
   const int64_t now = NowNs();
-  if (until <= now) return false;
-  if (DriverWaits()) {
-    const int64_t ms = (until - now + 999999) / 1000000;
-    return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<int64_t>(ms, 1000))) == 1;
-  }
-  std::this_thread::sleep_for(std::chrono::nanoseconds(until - now));
-  return false;
+  if (until > now) std::this_thread::sleep_for(std::chrono::nanoseconds(until - now));
 }
 
 }  // namespace
@@ -63,8 +48,8 @@ int FrameTimer::Wait() {
 }
 
 int FrameTimer::WaitForTick() {
-  PollEvents();
   if (g_wait_hook) {
+    PollEvents();
     const int passed = g_wait_hook();
     seen_ += passed;
     return passed;
@@ -75,16 +60,15 @@ int FrameTimer::WaitForTick() {
     if (tick != seen_) {
       const int passed = static_cast<int>(tick - seen_);
       seen_ = tick;
+      // The events that came during the sleep, just before the frame reads them.
+      PollEvents();
       return passed;
     }
     // The stream tick does not wake the process by itself: its refill keeps
-    // 0.75 s of music ahead, and every frame answers the ticks that passed,
-    // so waking 120 times a second besides the frame's 55 bought nothing.
-    if (SleepUntil(start_ns_ + (seen_ + 1) * period_ns)) {
-      PollEvents();
-    } else {
-      ServiceTimers();
-    }
+    // 0.75 s of music ahead, and every frame answers the ticks that passed
+    // (PollEvents), so waking 120 times a second besides the frame's 55
+    // bought nothing.
+    SleepUntil(start_ns_ + (seen_ + 1) * period_ns);
   }
 }
 

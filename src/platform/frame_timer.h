@@ -13,7 +13,7 @@ class FrameTimer {
   int Period() const { return period_ms_; }
   // Returns at the first tick after the previous wait: at once when one has
   // already passed, else at the next one, sleeping meanwhile. Events are
-  // handled at least once (PollEvents). Gives the ticks that passed since the
+  // handled once, as it returns (PollEvents). Gives the ticks that passed since the
   // previous wait; ticks missed by a late caller fold into one return.
   int Wait();
   // Ticks counted by the waits so far.

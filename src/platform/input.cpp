@@ -100,7 +100,10 @@ void QueuePress(KeyPress press) {
 // press only then.
 bool g_text_awaited = false;
 
+uint64_t g_events = 0;
+
 void KeyEvent(int vk, bool down, bool repeat) {
+  ++g_events;
   g_text_awaited = false;
   if (vk <= 0 || vk > kMaxKey) return;
   if (repeat) {
@@ -131,6 +134,7 @@ void KeyEvent(int vk, bool down, bool repeat) {
 }
 
 void TextEvent(const std::string& text) {
+  ++g_events;
   if (text.empty()) return;
   if (g_text_awaited && !g_presses.empty())
     g_presses.back().text += text;
@@ -140,6 +144,7 @@ void TextEvent(const std::string& text) {
 }
 
 void ButtonEvent(int b, bool down) {
+  ++g_events;
   if (b <= 0 || b >= kButtons) return;
   KeyState& s = g_input.buttons[b];
   if (down) {
@@ -316,22 +321,30 @@ void InjectKey(int vk, bool down, bool repeat) {
 void InjectMouseButton(int b, bool down) { ButtonEvent(b, down); }
 
 void InjectMousePosition(float x, float y) {
+  ++g_events;
   g_input.x = x;
   g_input.y = y;
 }
 
 void InjectMouseMotion(float dx, float dy) {
+  ++g_events;
   g_input.x += dx;
   g_input.y += dy;
 }
 
 void InjectPointerPlace(float x, float y) {
+  ++g_events;
   g_input.moved_to = true;
   g_input.px = x;
   g_input.py = y;
 }
 
-void InjectMouseWheel(int steps) { g_input.wheel += steps; }
+void InjectMouseWheel(int steps) {
+  ++g_events;
+  g_input.wheel += steps;
+}
+
+uint64_t EventCount() { return g_events; }
 
 void ResetInput() {
   g_input = InputState{};
@@ -412,7 +425,10 @@ int GameButtonFromSdl(int sdl_button) {
   }
 }
 
+void CountEvent() { ++g_events; }
+
 void HandleInputEvent(const SDL_Event& event) {
+  ++g_events;
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:

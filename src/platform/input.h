@@ -103,6 +103,11 @@ void MoveMouse(float x, float y);
 void SetRelativeMouse(bool on);
 bool RelativeMouse();
 
+// Counts the input and window events taken so far, the system's and the
+// injected ones: a frame that sees the count of the last frame it drew has
+// had nothing from outside to show.
+uint64_t EventCount();
+
 // Test hooks: synthetic input through the same path as the system's events.
 // An injected press (or repeat) of a letter or digit key types as a US
 // keyboard would, Shift as the injected Shift keys hold it; other keys type

@@ -36,6 +36,7 @@ class TGameMenu : public TDialogStatic {
   int RemovedFromManager() override;
   int AddedToManager() override;
   int Update(float dt) override;
+  bool Still() const override { return true; }  // its picture at its place
   int DePress(int id) override;
   int Draw() override;
   virtual int StartShow();

@@ -27,6 +27,7 @@ class TGameOver : public TWidget {
   int AddedToManager() override;
   int RemovedFromManager() override;
   int Update(float dt) override;
+  bool Still() const override { return true; }  // its picture at its place
   int Draw() override;
   int DePress(int id) override;
   int SetPosition(int px, int py) override;

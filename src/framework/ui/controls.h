@@ -29,6 +29,7 @@ class TImageWidget : public TWidget {
   platform::ImageRef Image;
   int Blend = 3;
   int Draw() override;
+  bool Still() const override { return true; }
 };
 
 Ref<TImageWidget> CreateImageWidget(const platform::ImageRef& image, int x, int y, int add);
@@ -67,6 +68,8 @@ class TButtonWidget : public TWidget {
 
   int Update(float dt) override;
   int Draw() override;
+  // Once its glow has settled, and while it does not blink.
+  bool Still() const override { return blink == 0 && OverAlpha == (IsOver ? 1.0f : 0.0f); }
   int MouseLeave() override;
   int MouseEnter() override;
   int MouseUp(int button) override;
@@ -91,6 +94,7 @@ class THyperLink : public TWidget {
   int IsDown = 0;
 
   int Draw() override;
+  bool Still() const override { return true; }
   int MouseUp(int button) override;
   int MouseDown(int button) override;
 };
@@ -108,6 +112,7 @@ class TCheckbox : public TWidget {
   int Locked = 0;
 
   int Draw() override;
+  bool Still() const override { return true; }
   int SetPosition(int px, int py) override;
   int MouseUp(int button) override;
 };
@@ -133,6 +138,7 @@ class TScrollBarH : public TWidget {
 
   int Update(float dt) override;
   int Draw() override;
+  bool Still() const override { return OverAlpha == (IsOver ? 1.0f : 0.0f); }  // its glow settled
   int SetPosition(int px, int py) override;
   int MouseMove(int dx, int dy) override;
   int AddedToManager() override;
@@ -157,6 +163,7 @@ class TListbox : public TWidget {
   TextInk Ink = kInkOnDark;            // the rows, on the list's dark board and the selector
 
   int Draw() override;
+  bool Still() const override { return true; }
   int AddedToManager() override;
   int RemovedFromManager() override;
   int MouseDown(int button) override;

@@ -1,5 +1,7 @@
 #include "framework/ui/widget.h"
 
+#include <variant>
+
 #include "framework/core/color.h"
 #include "framework/core/frame_clock.h"
 #include "framework/core/numeric.h"
@@ -285,6 +287,47 @@ void TWidgetManager::Draw() {
   // A dimmed widget drawn earlier as another's child never reached its end
   // above: what was held is drawn now, in its order.
   if (dimmed) platform::EndReusableDrawing();
+}
+
+bool TWidgetManager::SnapshotMatches(std::vector<DrawnWidget>* into) const {
+  size_t i = 0;
+  for (const Ref<TWidget>& w : WidgetsList) {
+    const DrawnWidget d{w.get(),      w->_x,     w->_y,       w->_originx, w->_originy, w->_width,
+                        w->_height,   w->IsOver, w->Visible,  w->Enable,   w->Clip};
+    if (into) {
+      into->push_back(d);
+    } else if (i >= drawn_.size() || !(drawn_[i] == d)) {
+      return false;
+    }
+    ++i;
+  }
+  return into || i == drawn_.size();
+}
+
+std::vector<float> TWidgetManager::FrameState() const {
+  return {fade_alpha, ShakeOffsetX, ShakeOffsetY, static_cast<float>(CanvasOffsetX), Mouse ? Mouse->x : 0.0f,
+          Mouse ? Mouse->y : 0.0f, Mouse ? static_cast<float>(Mouse->hided) : 0.0f};
+}
+
+bool TWidgetManager::SameAsDrawn() const {
+  const Ref<TWidget> top = TopModalWidget.lock();
+  if (!top || FrameState() != drawnFrame_ || TopModalSliding() || !SnapshotMatches(nullptr)) return false;
+  // An animated cursor steps as it is drawn.
+  if (Mouse && Mouse->custom && !Mouse->hided && !std::holds_alternative<platform::ImageRef>(Mouse->image) &&
+      !std::holds_alternative<std::monostate>(Mouse->image))
+    return false;
+  bool started = false;
+  for (const Ref<TWidget>& w : WidgetsList) {
+    if (w == top) started = true;
+    if (started && w->Visible && !w->Still()) return false;
+  }
+  return true;
+}
+
+void TWidgetManager::NoteDrawn() {
+  drawn_.clear();
+  SnapshotMatches(&drawn_);
+  drawnFrame_ = FrameState();
 }
 
 void TWidgetManager::DrawWidget(const Ref<TWidget>& w) {

@@ -13,6 +13,7 @@
 // them has left.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/core/object.h"
 #include "framework/core/object_list.h"
@@ -44,6 +45,11 @@ class TWidget : public Object, public std::enable_shared_from_this<TWidget> {
 
   virtual int Update(float dt);
   virtual int Draw();
+  // True when its picture, where it stands, is the one it drew last, unless
+  // an input event changed it: nothing in it moves by itself (a glow
+  // settling, a blink, an animation). False, the default, for a widget that
+  // does not know: it is drawn every frame.
+  virtual bool Still() const { return false; }
   virtual int Resize(int px, int py, int width, int height);
   virtual int SetPosition(int px, int py);
   // Runs whole frames until mResult is 0 or more, or a signal asks the program
@@ -96,6 +102,14 @@ class TWidgetManager : public Object {
   void UpdateListener();
   void Update(float dt);
   void Draw();
+  // The widgets would draw the picture they drew last: a modal widget is on
+  // top, no widget came, went or moved, the dimming stands, and every
+  // visible widget from the top modal one on is Still(); those under it are
+  // not updated, so they stand still too. Widgets changed by input show it
+  // only after the event, which the frame loop watches on its own.
+  bool SameAsDrawn() const;
+  // Remembers the widgets as this frame drew them, for SameAsDrawn.
+  void NoteDrawn();
   void DrawWidget(const Ref<TWidget>& w);
   void AddWidget(const Ref<TWidget>& w);
   // Nothing happens when `before` is not listed.
@@ -120,6 +134,18 @@ class TWidgetManager : public Object {
   bool modalLeft_ = false;
   void DropKeysOfBoxesThatLeft();
   bool pressHeld_ = false;
+  // What SameAsDrawn compares: each widget's place and state when last drawn.
+  struct DrawnWidget {
+    const TWidget* widget;
+    float x, y, originx, originy;
+    int width, height, over, visible, enable, clip;
+    bool operator==(const DrawnWidget&) const = default;
+  };
+  std::vector<DrawnWidget> drawn_;
+  // The dimming's alpha and the offsets every widget is drawn at.
+  std::vector<float> drawnFrame_;
+  std::vector<float> FrameState() const;
+  bool SnapshotMatches(std::vector<DrawnWidget>* into) const;
   bool pressHadTop_ = false;
   bool pressRefused_ = false;
   WeakRef<TWidget> pressTop_;
