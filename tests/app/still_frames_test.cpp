@@ -2,7 +2,8 @@
 // data set the build made, at both layouts: once at rest, a frame writes
 // nothing to the canvas (it repeats the last one, so it is neither drawn nor
 // shown), though what it hides moves (the clouds behind the trophy room's
-// walls) or its draws grow past the screen (the black comic page).
+// walls) or its draws grow past the screen (the black comic page); a box
+// over a held frame (the pause menu over a level) draws nothing either.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/canvas_damage.h"
+#include "play/game_menu.h"
 #include "road_support.h"
 #include "village/trophy_room.h"
 
@@ -35,6 +37,8 @@ TEST_P(StillFrames, AScreenAtRestWritesNothingToTheCanvas) {
     std::function<bool()> shown;  // at rest from the next frame on
     std::function<void()> close;
   };
+  Hand hand;
+  int since = 0;
   const std::vector<Still> screens = {
       {"the trophy room", [] { TrophyRoomScreen->SetHided(0); },
        [] { return TrophyRoomScreen->Visible; },
@@ -54,6 +58,21 @@ TEST_P(StillFrames, AScreenAtRestWritesNothingToTheCanvas) {
          return false;
        },
        [] { Comic()->StartHiding(); }},
+      // A box over a frame held behind it: the level under the pause menu.
+      {"the pause menu over a level",
+       [&hand] { hand.ClickOn(*VillageScreen->Panel->Button_PLAY); },
+       [&hand, &since] {
+         if (!GameScreen || !GameScreen->Visible) return false;
+         if (!Find<TGameMenu>()) {
+           if (since > kRest && !hand.Busy()) {
+             hand.Key(platform::VK_ESCAPE);
+             since = 0;
+           }
+           return false;
+         }
+         return !hand.Busy();
+       },
+       [] {}},
   };
 
   Close();
@@ -61,11 +80,15 @@ TEST_P(StillFrames, AScreenAtRestWritesNothingToTheCanvas) {
   AppArguments = {"kelp", "debug", "village", "14"};
   platform::internal::CanvasDamage written;
   size_t at = 0;
-  int since = 0, written_frames = 0;
+  int written_frames = 0;
   bool open = false, shown = false;
   std::vector<std::string> seen;
   FrameProbe = [&](int) {
     ++since;
+    if (hand.Busy()) {
+      hand.Step();
+      return;
+    }
     if (at >= screens.size()) {
       AppRunning = 0;
       return;
