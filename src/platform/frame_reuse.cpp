@@ -531,9 +531,9 @@ void EndFrame() {
     while (e < now.size() && !(now[e].mark == kEndMark && now[e].stretch == now[i].stretch)) ++e;
     ReusableDrawing::Memory* s = now[i].stretch;
     const bool backdrop_in_pieces = e < now.size() && s->backdrop && !now[e].restored && BackdropKept(*s, canvas);
-    // One after a clear whose draws changed (fireworks under the results'
-    // dimming) is drawn whole with the frame: compared and drawn in pieces
-    // instead, the fireworks cost more.
+    // One after a clear whose draws changed (a level's still picture whose
+    // pictures moved) is drawn whole with the frame, and its picture kept
+    // again once its draws repeat.
     if (e == now.size() || (!s->over && !now[e].restored && !backdrop_in_pieces)) {
       whole = true;
       break;
