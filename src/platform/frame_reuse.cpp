@@ -39,8 +39,9 @@ struct WholeFrame {
   bool started = false;   // cleared since the last flip
   bool touched = false;   // read or drawn before its flip, or cleared twice
   bool clean = false;     // the last frame went from one clear to its flip untouched
-  int direct = 0;         // frames still drawn as they come after a busy one
+  int direct = 0;         // frames still drawn whole, uncompared, after a busy one
   int direct_run = 0;     // how many the next busy frame sends that way
+  bool compare = true;    // this frame is compared with the last where it repeats it not
   std::vector<ReusableDrawing::Memory*> stretches;  // those marked in the held log
   std::vector<uint8_t> last_log;
   std::vector<FrameDraw> last;
@@ -60,11 +61,13 @@ WholeFrame& Whole() {
 }
 
 // After a frame whose draws differ on more than this share of the tiles it
-// is drawn whole, and the next frames are drawn as they come, which costs
-// less than comparing them: at first a few, twice as many after each busy
-// frame that ends such a run, up to the most. A screen that is busy now and
-// then (a burst of smoke over a quiet village) is soon compared again, one
-// busy throughout (a level at play) soon compared seldom.
+// is drawn whole, and so are the next frames that do not repeat the last
+// one, which costs less than comparing them (one that does is still not
+// drawn: a comic page's picture grows by a pixel now and then and draws
+// nothing between): at first a few, twice as many after each busy frame
+// that ends such a run, up to the most. A screen that is busy now and then
+// (a burst of smoke over a quiet village) is soon compared again, one busy
+// throughout (a level at play) soon compared seldom.
 constexpr int kBusyPercent = 50;
 constexpr int kDirectFrames = 16, kMostDirectFrames = 256;
 
@@ -135,11 +138,8 @@ void BeginFrame(SDL_Color clear) {
     f.last_valid = false;
   }
   if (!clean || f.touched) return;
-  if (f.direct > 0) {
-    --f.direct;
-    f.last_valid = false;
-    return;
-  }
+  f.compare = f.direct == 0;
+  if (f.direct > 0) --f.direct;
   ReusableDrawing::Memory& m = f.memory;
   m.log.clear();
   m.textures.clear();
@@ -516,7 +516,7 @@ void EndFrame() {
   std::vector<FrameDraw> now = FrameDraws(m.log);
   internal::CanvasDamage& damage = m.damage;
   const ReuseState& c = Reuse();
-  bool whole = !f.last_valid || f.last_drawn < c.forgotten ||
+  bool whole = !f.compare || !f.last_valid || f.last_drawn < c.forgotten ||
                std::memcmp(m.log.data(), f.last_log.data(), sizeof(Start)) != 0;
   // Each stretch's span: restored ones are copied, not drawn; one over a
   // rectangle that is drawn is drawn whole, so that its picture can be kept.
