@@ -13,6 +13,11 @@ namespace platform {
 
 namespace held {
 
+// Both halves earn their place (road benchmark, 1280x800): a frame not held
+// costs a still screen five to ten times its CPU (the trophy room 16% of a
+// core instead of 2.6%), and a held frame drawn whole where it changes, not
+// compared, costs the villages about twice theirs (19% instead of 9-13%).
+//
 // A frame from its clear to its flip, held back whole and compared draw by
 // draw with the frame before: what lies in neither the draws that differ
 // (unless an unchanged opaque draw covers them after) nor anything written
