@@ -411,15 +411,23 @@ bool BackdropKept(const ReusableDrawing::Memory& m, const SDL_Surface* canvas) {
 }
 
 // Draws a held frame's log as it would have been drawn, its stretches
-// restored or drawn and kept as they decide.
+// restored or drawn and kept as they decide. A backdrop's picture is taken
+// only when `keep_backdrop`: in a busy run it would be a canvas copied every
+// frame for a picture that the next frame's changes make useless.
 void ReplayFrame(const std::vector<uint8_t>& log, const std::vector<FrameDraw>& draws,
-                 const std::vector<ReusableDrawing::Memory*>& stretches) {
+                 const std::vector<ReusableDrawing::Memory*>& stretches, bool keep_backdrop) {
   const auto known = [&](ReusableDrawing::Memory* m) {
     return std::find(stretches.begin(), stretches.end(), m) != stretches.end();
   };
   for (const FrameDraw& d : draws) {
     if (d.mark && known(d.stretch) && d.stretch->backdrop) {
-      if (d.mark == kEndMark) KeepBackdrop(*d.stretch, internal::SoftwareCanvas());
+      if (d.mark == kEndMark && keep_backdrop) {
+        KeepBackdrop(*d.stretch, internal::SoftwareCanvas());
+      } else if (d.mark == kEndMark) {
+        d.stretch->picture_valid = false;
+        d.stretch->log.clear();
+        d.stretch->textures.clear();
+      }
     } else if (d.mark == kBeginMark && known(d.stretch)) {
       Header h;
       std::memcpy(&h, log.data() + d.at, sizeof h);
@@ -603,7 +611,7 @@ void EndFrame() {
   busy();
   if (!whole) f.direct_run = 0;  // compared, and quiet enough
   if (whole) {
-    ReplayFrame(m.log, now, stretches);
+    ReplayFrame(m.log, now, stretches, f.compare);
     ClearNow();
   } else {
     Reuse().clear_pending = false;
