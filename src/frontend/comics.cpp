@@ -133,6 +133,10 @@ void TComicsPage::Draw() {
     platform::SetAlpha(d->alpha);
     platform::SetScale(d->scale, d->scale);
     if (!d->Image) {
+      // A black page: grown past its size it covers the same screen, so it
+      // is drawn at most at its size, the same draw every frame while it
+      // grows (a frame that repeats the last one is neither drawn nor shown).
+      platform::SetScale(std::min(d->scale, 1.0f), std::min(d->scale, 1.0f));
       platform::SetColor(0, 0, 0);
       platform::DrawRect(0, 0, static_cast<float>(VirtualWidth), static_cast<float>(VirtualHeight));
       platform::SetColor(255, 255, 255);

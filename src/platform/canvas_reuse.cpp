@@ -316,8 +316,8 @@ bool End(ReusableDrawing::Memory& m, const SDL_Rect& leave) {
   } else {
     ClearNow();
     Replay(m.log);
-    // Kept only once the stretch has come twice alike: while a box slides
-    // in or its dimming fades, every frame differs and a copy would be waste.
+    // Kept only once the stretch has come twice alike: while what it holds
+    // moves, every frame differs and a copy would be waste.
     m.picture_valid = m.log == m.last_log && Unchanged(m.textures, m.last_time);
     if (m.picture_valid) {
       SDL_RenderFlush(internal::Renderer());
@@ -334,11 +334,6 @@ bool End(ReusableDrawing::Memory& m, const SDL_Rect& leave) {
   m.textures.clear();
   Reuse().cleared = false;
   return restore;
-}
-
-ReusableDrawing& Dimmed() {
-  static ReusableDrawing dimmed;
-  return dimmed;
 }
 
 }  // namespace held
@@ -389,9 +384,6 @@ bool ReusableDrawing::SeeThrough(int& x, int& y, int& w, int& h) const {
   h = int(std::ceil((r.y + r.h) / sy)) - y;
   return true;
 }
-
-void BeginReusableDrawing() { Dimmed().Begin(); }
-void EndReusableDrawing() { Dimmed().End(); }
 
 namespace internal {
 

@@ -1,11 +1,17 @@
 #pragma once
-// Reusing a stretch of drawing that repeats. What stands still (the screens
-// under a modal box, a level's backdrop and frame) is otherwise drawn whole
-// every frame: the draws between Begin and End are held back, and when they
-// are the very draws of the last time (same geometry, colours, blends, clips
-// and textures, right after the same clear), the canvas is restored from the
-// picture they made then instead of drawing them again. Only the software
-// canvas does this; elsewhere both calls do nothing.
+// Reusing a stretch of drawing that repeats. What stands still (a level's
+// backdrop and frame, the village's scene) is otherwise drawn again wherever
+// what lies over it moves: the draws between Begin and End are held back,
+// and when they are the very draws of the last time (same geometry, colours,
+// blends, clips and textures, right after the same clear), the canvas is
+// restored from the picture they made then instead of drawing them again.
+// Only the software canvas does this; elsewhere both calls do nothing. (A
+// modal box's dimming needs none: a frame that repeats the last one is not
+// drawn at all, and one whose draws under the dimming move is drawn again
+// only where they do, which costs less than drawing it whole: the build
+// dialog and the results cost 1.6 and 2.9 ms a frame without it, 4.0 and
+// 4.9 with it. Without the stretches below, the villages and levels cost
+// 3-25% more of a core, within the noise of a short measurement: kept.)
 #include <memory>
 
 namespace platform {
@@ -57,9 +63,5 @@ class ReusableDrawing {
  private:
   std::unique_ptr<Memory> memory_;
 };
-
-// The stretch under a modal box's dimming.
-void BeginReusableDrawing();
-void EndReusableDrawing();
 
 }  // namespace platform

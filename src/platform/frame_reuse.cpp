@@ -13,6 +13,11 @@ namespace platform {
 
 namespace held {
 
+// Both halves earn their place (road benchmark, 1280x800): a frame not held
+// costs a still screen five to ten times its CPU (the trophy room 16% of a
+// core instead of 2.6%), and a held frame drawn whole where it changes, not
+// compared, costs the villages about twice theirs (19% instead of 9-13%).
+//
 // A frame from its clear to its flip, held back whole and compared draw by
 // draw with the frame before: what lies in neither the draws that differ
 // (unless an unchanged opaque draw covers them after) nor anything written
@@ -39,8 +44,9 @@ struct WholeFrame {
   bool started = false;   // cleared since the last flip
   bool touched = false;   // read or drawn before its flip, or cleared twice
   bool clean = false;     // the last frame went from one clear to its flip untouched
-  int direct = 0;         // frames still drawn as they come after a busy one
+  int direct = 0;         // frames still drawn whole, uncompared, after a busy one
   int direct_run = 0;     // how many the next busy frame sends that way
+  bool compare = true;    // this frame is compared with the last where it repeats it not
   std::vector<ReusableDrawing::Memory*> stretches;  // those marked in the held log
   std::vector<uint8_t> last_log;
   std::vector<FrameDraw> last;
@@ -60,11 +66,13 @@ WholeFrame& Whole() {
 }
 
 // After a frame whose draws differ on more than this share of the tiles it
-// is drawn whole, and the next frames are drawn as they come, which costs
-// less than comparing them: at first a few, twice as many after each busy
-// frame that ends such a run, up to the most. A screen that is busy now and
-// then (a burst of smoke over a quiet village) is soon compared again, one
-// busy throughout (a level at play) soon compared seldom.
+// is drawn whole, and so are the next frames that do not repeat the last
+// one, which costs less than comparing them (one that does is still not
+// drawn: a comic page's picture grows by a pixel now and then and draws
+// nothing between): at first a few, twice as many after each busy frame
+// that ends such a run, up to the most. A screen that is busy now and then
+// (a burst of smoke over a quiet village) is soon compared again, one busy
+// throughout (a level at play) soon compared seldom.
 constexpr int kBusyPercent = 50;
 constexpr int kDirectFrames = 16, kMostDirectFrames = 256;
 
@@ -135,11 +143,8 @@ void BeginFrame(SDL_Color clear) {
     f.last_valid = false;
   }
   if (!clean || f.touched) return;
-  if (f.direct > 0) {
-    --f.direct;
-    f.last_valid = false;
-    return;
-  }
+  f.compare = f.direct == 0;
+  if (f.direct > 0) --f.direct;
   ReusableDrawing::Memory& m = f.memory;
   m.log.clear();
   m.textures.clear();
@@ -406,15 +411,23 @@ bool BackdropKept(const ReusableDrawing::Memory& m, const SDL_Surface* canvas) {
 }
 
 // Draws a held frame's log as it would have been drawn, its stretches
-// restored or drawn and kept as they decide.
+// restored or drawn and kept as they decide. A backdrop's picture is taken
+// only when `keep_backdrop`: in a busy run it would be a canvas copied every
+// frame for a picture that the next frame's changes make useless.
 void ReplayFrame(const std::vector<uint8_t>& log, const std::vector<FrameDraw>& draws,
-                 const std::vector<ReusableDrawing::Memory*>& stretches) {
+                 const std::vector<ReusableDrawing::Memory*>& stretches, bool keep_backdrop) {
   const auto known = [&](ReusableDrawing::Memory* m) {
     return std::find(stretches.begin(), stretches.end(), m) != stretches.end();
   };
   for (const FrameDraw& d : draws) {
     if (d.mark && known(d.stretch) && d.stretch->backdrop) {
-      if (d.mark == kEndMark) KeepBackdrop(*d.stretch, internal::SoftwareCanvas());
+      if (d.mark == kEndMark && keep_backdrop) {
+        KeepBackdrop(*d.stretch, internal::SoftwareCanvas());
+      } else if (d.mark == kEndMark) {
+        d.stretch->picture_valid = false;
+        d.stretch->log.clear();
+        d.stretch->textures.clear();
+      }
     } else if (d.mark == kBeginMark && known(d.stretch)) {
       Header h;
       std::memcpy(&h, log.data() + d.at, sizeof h);
@@ -516,7 +529,7 @@ void EndFrame() {
   std::vector<FrameDraw> now = FrameDraws(m.log);
   internal::CanvasDamage& damage = m.damage;
   const ReuseState& c = Reuse();
-  bool whole = !f.last_valid || f.last_drawn < c.forgotten ||
+  bool whole = !f.compare || !f.last_valid || f.last_drawn < c.forgotten ||
                std::memcmp(m.log.data(), f.last_log.data(), sizeof(Start)) != 0;
   // Each stretch's span: restored ones are copied, not drawn; one over a
   // rectangle that is drawn is drawn whole, so that its picture can be kept.
@@ -531,9 +544,9 @@ void EndFrame() {
     while (e < now.size() && !(now[e].mark == kEndMark && now[e].stretch == now[i].stretch)) ++e;
     ReusableDrawing::Memory* s = now[i].stretch;
     const bool backdrop_in_pieces = e < now.size() && s->backdrop && !now[e].restored && BackdropKept(*s, canvas);
-    // One after a clear whose draws changed (fireworks under the results'
-    // dimming) is drawn whole with the frame: compared and drawn in pieces
-    // instead, the fireworks cost more.
+    // One after a clear whose draws changed (a level's still picture whose
+    // pictures moved) is drawn whole with the frame, and its picture kept
+    // again once its draws repeat.
     if (e == now.size() || (!s->over && !now[e].restored && !backdrop_in_pieces)) {
       whole = true;
       break;
@@ -598,7 +611,7 @@ void EndFrame() {
   busy();
   if (!whole) f.direct_run = 0;  // compared, and quiet enough
   if (whole) {
-    ReplayFrame(m.log, now, stretches);
+    ReplayFrame(m.log, now, stretches, f.compare);
     ClearNow();
   } else {
     Reuse().clear_pending = false;

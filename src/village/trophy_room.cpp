@@ -40,6 +40,7 @@ Ref<TTrophyRoom> TrophyRoomScreen;
 namespace {
 
 constexpr float kPi = 3.14159265f;
+constexpr float kBackX = 440.0f, kBackY = 189.0f;  // the view behind the room's window
 platform::ImageRef Img(const std::string& id) { return ResManager ? ResManager->GetImage(id) : nullptr; }
 
 Ref<TWidgetUpdater> FrameSlide(const Ref<TWidget>& w, float shown, float hidden, int dir) {
@@ -213,6 +214,28 @@ int TTrophyRoom::Update(float dt) {
   return 0;
 }
 
+// The room's picture hides all of the screen but its window, and the view
+// behind the window, opaque throughout, fills that: the sky and its clouds
+// under them would draw nothing that shows (and, moving, would have the
+// unchanged room drawn again every frame). Drawn when the colours leave
+// either picture see-through.
+bool TTrophyRoom::SkyHidden(const TVillageMode* v) const {
+  if (!Form || !TrophyBack) return false;
+  if (v && ((v->DayColor && v->DayColor->UseAlpha && v->DayColor->a < 1.0f) ||
+            (v->VillageColor && v->VillageColor->UseAlpha && v->VillageColor->a < 1.0f)))
+    return false;
+  int fx = 0, fy = 0, fw = 0, fh = 0, bx = 0, by = 0, bw = 0, bh = 0;
+  if (!platform::SeeThroughBounds(Form, 0, fx, fy, fw, fh) || !platform::SeeThroughBounds(TrophyBack, 0, bx, by, bw, bh) ||
+      bw != 0)
+    return false;
+  if (fw == 0) return true;
+  // Both drawn unscaled and upright, each at its place less its handle.
+  const float left = kBackX - TrophyBack->HandleX(), top = kBackY - TrophyBack->HandleY();
+  const float x0 = float(fx) - Form->HandleX(), y0 = float(fy) - Form->HandleY();
+  return x0 >= left && y0 >= top && x0 + float(fw) <= left + float(TrophyBack->Width()) &&
+         y0 + float(fh) <= top + float(TrophyBack->Height());
+}
+
 int TTrophyRoom::Draw() {
   TVillageMode* v = VillageScreen.get();
   PushGraphicsState();
@@ -221,8 +244,9 @@ int TTrophyRoom::Draw() {
   platform::SetBlend(platform::ALPHABLEND);
   platform::SetScale(1.0f, 1.0f);
   if (v) ApplyColor(v->DayColor);
-  if (Sky) platform::TileImage(Sky, 0.0f, -200.0f);
-  if (v && v->Night_Sky) {
+  const bool sky_shows = !SkyHidden(v);
+  if (Sky && sky_shows) platform::TileImage(Sky, 0.0f, -200.0f);
+  if (v && v->Night_Sky && sky_shows) {
     const float stars = v->StarsAlpha();
     if (stars > 0.0f) {
       platform::SetBlend(platform::LIGHTBLEND);
@@ -235,9 +259,9 @@ int TTrophyRoom::Draw() {
   }
   if (v) v->AdvanceDayColors();
   if (v) TCloud::SetCloudsColor(v->VillageColor);
-  DrawVillageClouds(0);
+  if (sky_shows) DrawVillageClouds(0);
   if (v) ApplyColor(v->VillageColor);
-  if (TrophyBack) platform::DrawImage(TrophyBack, 440.0f, 189.0f);
+  if (TrophyBack) platform::DrawImage(TrophyBack, kBackX, kBackY);
   if (v && v->DayColor) {
     const Ref<TColor>& c = v->DayColor;
     platform::SetColor((c->r + c->g + c->b) / 3, c->g, c->b);

@@ -27,6 +27,7 @@ class TEmitter;
 class THelpText;
 class TImpulse;
 class TTrophy;
+class TVillageMode;
 class TWidgetUpdater;
 
 class TTrophyRoom : public TWidget {
@@ -66,6 +67,7 @@ class TTrophyRoom : public TWidget {
 
  private:
   void MakeParts();
+  bool SkyHidden(const TVillageMode* v) const;
 };
 
 // The award picture: full screen, states 0 waiting for the frame, 1 growing,

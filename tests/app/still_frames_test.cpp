@@ -1,122 +1,140 @@
-// A screen that stands still under a box is neither drawn nor shown again
-// until something changes, and then at once: the player select over the main
-// menu as the whole program runs it, left alone, hovered, and left with
-// Escape.
+// Screens whose picture stands still, as the whole program runs them on the
+// data set the build made, at both layouts: once at rest, a frame writes
+// nothing to the canvas (it repeats the last one, so it is neither drawn nor
+// shown), though what it hides moves (the clouds behind the trophy room's
+// walls) or its draws grow past the screen (the black comic page); a box
+// over a held frame (the pause menu over a level) draws nothing either.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
-#include "frontend/player_select.h"
+#include "platform/canvas_damage.h"
+#include "play/game_menu.h"
 #include "road_support.h"
+#include "village/trophy_room.h"
 
 namespace kelp::road {
 namespace {
 
-// Counts the frames the widgets are drawn in. It stands first in the list,
-// under every box, and draws nothing.
-class DrawCounter : public TWidget {
- public:
-  DrawCounter() {
-    MouseSensetive = 0;
-    Clip = 0;
-  }
-  int Draw() override {
-    ++drawn;
-    return 0;
-  }
-  bool Still() const override { return true; }
-  int drawn = 0;
+struct Desktop {
+  const char* name;
+  int width, height;
 };
 
-bool SamePicture(const platform::PixmapRef& a, const platform::PixmapRef& b) {
-  return a && b && a->Width() == b->Width() && a->Height() == b->Height() &&
-         std::memcmp(a->Pixels(), b->Pixels(), sizeof(uint32_t) * size_t(a->Width()) * size_t(a->Height())) == 0;
-}
+class StillFrames : public RoadOnDesktop<Desktop> {};
 
-class StillFrames : public Road {};
+constexpr int kRest = 300;     // frames for slides, fades and typed text to end
+constexpr int kWatched = 100;  // frames that must write nothing
 
-TEST_F(StillFrames, ThePlayerSelectIsDrawnOnlyWhileSomethingChanges) {
-  enum Step { NAME, MENU, OPEN, REST, HOVER, LEAVE, DONE };
-  RoadSteps<Step> road{NAME};
+Ref<TComics> Comic() { return Find<TComics>(); }
+
+TEST_P(StillFrames, AScreenAtRestWritesNothingToTheCanvas) {
+  struct Still {
+    const char* name;
+    std::function<void()> open;
+    std::function<bool()> shown;  // at rest from the next frame on
+    std::function<void()> close;
+  };
   Hand hand;
-  const auto counter = New<DrawCounter>();
-  Ref<TUserOptions> box;
-  platform::PixmapRef atRest, afterRest, hovered;
-  int base = 0, restDrawn = -1, firstHoverFrame = -1, hoverDrawn = -1, settledDrawn = -1;
-  float glow = -1.0f;
-  DriveRoad(road, hand, [&] {
-    switch (road.at) {
-      case NAME:
-        if (Find<TInputBox2>() && road.since > 120) {
-          TypeName(hand);
-          road.Go(MENU);
-        }
-        break;
-      case MENU:
-        if (!Find<TInputBox2>() && Player->Profile && MainMenuScreen->UserInputEnabled && road.since > 120 &&
-            MainMenuScreen->UserLink) {
-          WidgetManager->AddWidgetBefore(counter, (*WidgetManager->WidgetsList.begin()).get());
-          hand.ClickOn(*MainMenuScreen->UserLink);
-          road.Go(OPEN);
-        }
-        break;
-      case OPEN:
-        // Slid in, bounced and at rest; the pointer lies on no button.
-        if ((box = Find<TUserOptions>()) && road.since > 150) {
-          atRest = platform::GrabCanvas();
-          base = counter->drawn;
-          road.Go(REST);
-        }
-        break;
-      case REST:
-        if (road.since == 60) {
-          restDrawn = counter->drawn - base;
-          afterRest = platform::GrabCanvas();
-          base = counter->drawn;
-          // The pointer comes to rest on OK, as a person's hand moves it there.
-          hand.Hover(box->BUTTON_OK->_x + 10.0f, box->BUTTON_OK->_y + 10.0f, 0);
-          road.Go(HOVER);
-        }
-        break;
-      case HOVER:
-        if (firstHoverFrame < 0 && counter->drawn > base) firstHoverFrame = road.since;
-        if (road.since == 40) {
-          hoverDrawn = counter->drawn - base;
-          glow = box->BUTTON_OK->OverAlpha;
-          base = counter->drawn;
-        }
-        if (road.since == 80) {
-          settledDrawn = counter->drawn - base;
-          hovered = platform::GrabCanvas();
-          hand.Key(platform::VK_ESCAPE);
-          road.Go(LEAVE);
-        }
-        break;
-      case LEAVE:
-        if (!Find<TUserOptions>() && road.since > 60) {
-          road.Go(DONE);
-          AppRunning = 0;
-        }
-        break;
-      case DONE:
-        break;
+  int since = 0;
+  const std::vector<Still> screens = {
+      {"the trophy room", [] { TrophyRoomScreen->SetHided(0); },
+       [] { return TrophyRoomScreen->Visible; },
+       [] { TrophyRoomScreen->StartHiding(); }},
+      // Pages end at once until the black one, whose words then type out.
+      {"the comic's black page",
+       [] {
+         VillageScreen->SetHided(1);  // given back as the comic closes
+         ShowComics(1);
+       },
+       [] {
+         const Ref<TComics> c = Comic();
+         if (!c || !c->CurrentPage || c->CurrentPage->state != 2) return false;
+         c->CurrentPage->life_time = 100'000'000;
+         if (c->CurrentPage->id == 5) return true;
+         c->CurrentPage->state = 3;
+         return false;
+       },
+       [] { Comic()->StartHiding(); }},
+      // A box over a frame held behind it: the level under the pause menu.
+      {"the pause menu over a level",
+       [&hand] { hand.ClickOn(*VillageScreen->Panel->Button_PLAY); },
+       [&hand, &since] {
+         if (!GameScreen || !GameScreen->Visible) return false;
+         if (!Find<TGameMenu>()) {
+           if (since > kRest && !hand.Busy()) {
+             hand.Key(platform::VK_ESCAPE);
+             since = 0;
+           }
+           return false;
+         }
+         return !hand.Busy();
+       },
+       [] {}},
+  };
+
+  Close();
+  Fresh(20000);
+  AppArguments = {"kelp", "debug", "village", "14"};
+  platform::internal::CanvasDamage written;
+  size_t at = 0;
+  int written_frames = 0;
+  bool open = false, shown = false;
+  std::vector<std::string> seen;
+  FrameProbe = [&](int) {
+    ++since;
+    if (hand.Busy()) {
+      hand.Step();
+      return;
     }
-  });
+    if (at >= screens.size()) {
+      AppRunning = 0;
+      return;
+    }
+    const Still& s = screens[at];
+    if (!open) {
+      if (!VillageScreen || !VillageScreen->Visible || since < kRest) return;
+      s.open();
+      open = true;
+      since = 0;
+      return;
+    }
+    if (!shown) {
+      shown = s.shown();
+      if (!shown && since > 4000) {
+        ADD_FAILURE() << s.name << " did not come to rest";
+        at = screens.size();
+      }
+      if (shown) since = 0;
+      return;
+    }
+    if (since == kRest) {
+      written.Reset(platform::GraphicsWidth(), platform::GraphicsHeight());
+      written.Clear();
+      written_frames = 0;
+      return;
+    }
+    if (since <= kRest) return;
+    if (written.Any()) ++written_frames;
+    written.Clear();
+    if (since < kRest + kWatched) return;
+    EXPECT_EQ(written_frames, 0) << s.name << ": frames at rest that wrote to the canvas, of " << kWatched;
+    seen.push_back(s.name);
+    s.close();
+    ++at;
+    open = shown = false;
+    since = 0;
+  };
   GameMain();
-  ASSERT_EQ(road.at, DONE) << "the road stopped at step " << road.at;
-  EXPECT_EQ(restDrawn, 0) << "the box at rest was drawn again";
-  EXPECT_TRUE(SamePicture(atRest, afterRest)) << "the canvas changed while nothing was drawn";
-  // The hand moves the pointer in the first frame of the step; the road
-  // looks again in the second, by when that first frame has drawn.
-  EXPECT_EQ(firstHoverFrame, 2);
-  // The glow rises over some frames, each drawn, then the box stands again.
-  EXPECT_EQ(glow, 1.0f);
-  EXPECT_GE(hoverDrawn, 5);
-  EXPECT_LT(hoverDrawn, 40);
-  EXPECT_EQ(settledDrawn, 0);
-  EXPECT_FALSE(SamePicture(afterRest, hovered)) << "the hover glow never showed";
-  EXPECT_GT(counter->drawn, base + settledDrawn) << "the box's slide-out was not drawn";
+  EXPECT_EQ(platform::GraphicsRendererName(), "software") << "only the software canvas holds frames";
+  EXPECT_EQ(seen.size(), screens.size()) << "the road ended early";
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, StillFrames,
+                         ::testing::Values(Desktop{"wide_16_10", 1280, 800}, Desktop{"narrow_4_3", 800, 600}),
+                         [](const ::testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kelp::road

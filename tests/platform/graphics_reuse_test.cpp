@@ -27,11 +27,11 @@ struct Scene {
 };
 
 // One frame: the clear, a picture, a rectangle and a dimming of the whole
-// screen (held back when `reuse`), then a square drawn after them.
-std::vector<uint32_t> Frame(const Scene& scene, bool reuse) {
+// screen (held back in `stretch` when `reuse`), then a square drawn after them.
+std::vector<uint32_t> Frame(const Scene& scene, bool reuse, ReusableDrawing& stretch) {
   SetClearColor(scene.clear_red, 0, 0);
   Cls();
-  if (reuse) BeginReusableDrawing();
+  if (reuse) stretch.Begin();
   SetColor(255, 255, 255);
   SetAlpha(1.0f);
   DrawImage(scene.picture, 10.0f, 10.0f);
@@ -41,7 +41,7 @@ std::vector<uint32_t> Frame(const Scene& scene, bool reuse) {
   SetAlpha(0.5f);
   DrawRect(0.0f, 0.0f, 800.0f, 600.0f);
   SetAlpha(1.0f);
-  if (reuse) EndReusableDrawing();
+  if (reuse) stretch.End();
   SetColor(255, 255, 255);
   DrawRect(600.0f, 500.0f, 10.0f, 10.0f);
   PixmapRef grab = GrabCanvas();
@@ -55,11 +55,12 @@ TEST(GraphicsReuse, RepeatedDrawingGivesTheSameCanvasAndChangesAreDrawn) {
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 40; ++x) pixels->WritePixel(x, y, 0x80000000u | uint32_t(x * 6) << 16 | uint32_t(y * 8));
   Scene scene{ImageFromPixmap(pixels, 0)};
+  ReusableDrawing stretch;
 
-  const std::vector<uint32_t> drawn = Frame(scene, false);
+  const std::vector<uint32_t> drawn = Frame(scene, false, stretch);
   ASSERT_FALSE(drawn.empty());
   // Drawn, drawn again and kept, then reused.
-  for (const char* time : {"first", "second", "third"}) EXPECT_EQ(Frame(scene, true), drawn) << time;
+  for (const char* time : {"first", "second", "third"}) EXPECT_EQ(Frame(scene, true, stretch), drawn) << time;
 
   struct Change {
     const char* what;
@@ -72,20 +73,20 @@ TEST(GraphicsReuse, RepeatedDrawingGivesTheSameCanvasAndChangesAreDrawn) {
   };
   for (const Change& c : changes) {
     c.apply(scene);
-    const std::vector<uint32_t> again = Frame(scene, true);
+    const std::vector<uint32_t> again = Frame(scene, true, stretch);
     EXPECT_NE(again, drawn) << c.what;
-    EXPECT_EQ(again, Frame(scene, false)) << c.what;
-    for (const char* time : {"second", "third"}) EXPECT_EQ(Frame(scene, true), again) << c.what << ", " << time;
+    EXPECT_EQ(again, Frame(scene, false, stretch)) << c.what;
+    for (const char* time : {"second", "third"}) EXPECT_EQ(Frame(scene, true, stretch), again) << c.what << ", " << time;
   }
 
   // A read inside the stretch sees what it has drawn so far.
   SetClearColor(0, 0, 0);
   Cls();
-  BeginReusableDrawing();
+  stretch.Begin();
   SetColor(255, 255, 255);
   DrawRect(100.0f, 100.0f, 10.0f, 10.0f);
   PixmapRef inside = GrabCanvas();
-  EndReusableDrawing();
+  stretch.End();
   ASSERT_TRUE(inside);
   EXPECT_EQ(inside->ReadPixel(105, 105) & 0xFFFFFFu, 0xFFFFFFu);
   CloseGraphics();

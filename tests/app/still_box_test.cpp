@@ -1,0 +1,122 @@
+// A screen that stands still under a box is neither drawn nor shown again
+// until something changes, and then at once: the player select over the main
+// menu as the whole program runs it, left alone, hovered, and left with
+// Escape.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "frontend/player_select.h"
+#include "road_support.h"
+
+namespace kelp::road {
+namespace {
+
+// Counts the frames the widgets are drawn in. It stands first in the list,
+// under every box, and draws nothing.
+class DrawCounter : public TWidget {
+ public:
+  DrawCounter() {
+    MouseSensetive = 0;
+    Clip = 0;
+  }
+  int Draw() override {
+    ++drawn;
+    return 0;
+  }
+  bool Still() const override { return true; }
+  int drawn = 0;
+};
+
+bool SamePicture(const platform::PixmapRef& a, const platform::PixmapRef& b) {
+  return a && b && a->Width() == b->Width() && a->Height() == b->Height() &&
+         std::memcmp(a->Pixels(), b->Pixels(), sizeof(uint32_t) * size_t(a->Width()) * size_t(a->Height())) == 0;
+}
+
+class StillBox : public Road {};
+
+TEST_F(StillBox, ThePlayerSelectIsDrawnOnlyWhileSomethingChanges) {
+  enum Step { NAME, MENU, OPEN, REST, HOVER, LEAVE, DONE };
+  RoadSteps<Step> road{NAME};
+  Hand hand;
+  const auto counter = New<DrawCounter>();
+  Ref<TUserOptions> box;
+  platform::PixmapRef atRest, afterRest, hovered;
+  int base = 0, restDrawn = -1, firstHoverFrame = -1, hoverDrawn = -1, settledDrawn = -1;
+  float glow = -1.0f;
+  DriveRoad(road, hand, [&] {
+    switch (road.at) {
+      case NAME:
+        if (Find<TInputBox2>() && road.since > 120) {
+          TypeName(hand);
+          road.Go(MENU);
+        }
+        break;
+      case MENU:
+        if (!Find<TInputBox2>() && Player->Profile && MainMenuScreen->UserInputEnabled && road.since > 120 &&
+            MainMenuScreen->UserLink) {
+          WidgetManager->AddWidgetBefore(counter, (*WidgetManager->WidgetsList.begin()).get());
+          hand.ClickOn(*MainMenuScreen->UserLink);
+          road.Go(OPEN);
+        }
+        break;
+      case OPEN:
+        // Slid in, bounced and at rest; the pointer lies on no button.
+        if ((box = Find<TUserOptions>()) && road.since > 150) {
+          atRest = platform::GrabCanvas();
+          base = counter->drawn;
+          road.Go(REST);
+        }
+        break;
+      case REST:
+        if (road.since == 60) {
+          restDrawn = counter->drawn - base;
+          afterRest = platform::GrabCanvas();
+          base = counter->drawn;
+          // The pointer comes to rest on OK, as a person's hand moves it there.
+          hand.Hover(box->BUTTON_OK->_x + 10.0f, box->BUTTON_OK->_y + 10.0f, 0);
+          road.Go(HOVER);
+        }
+        break;
+      case HOVER:
+        if (firstHoverFrame < 0 && counter->drawn > base) firstHoverFrame = road.since;
+        if (road.since == 40) {
+          hoverDrawn = counter->drawn - base;
+          glow = box->BUTTON_OK->OverAlpha;
+          base = counter->drawn;
+        }
+        if (road.since == 80) {
+          settledDrawn = counter->drawn - base;
+          hovered = platform::GrabCanvas();
+          hand.Key(platform::VK_ESCAPE);
+          road.Go(LEAVE);
+        }
+        break;
+      case LEAVE:
+        if (!Find<TUserOptions>() && road.since > 60) {
+          road.Go(DONE);
+          AppRunning = 0;
+        }
+        break;
+      case DONE:
+        break;
+    }
+  });
+  GameMain();
+  ASSERT_EQ(road.at, DONE) << "the road stopped at step " << road.at;
+  EXPECT_EQ(restDrawn, 0) << "the box at rest was drawn again";
+  EXPECT_TRUE(SamePicture(atRest, afterRest)) << "the canvas changed while nothing was drawn";
+  // The hand moves the pointer in the first frame of the step; the road
+  // looks again in the second, by when that first frame has drawn.
+  EXPECT_EQ(firstHoverFrame, 2);
+  // The glow rises over some frames, each drawn, then the box stands again.
+  EXPECT_EQ(glow, 1.0f);
+  EXPECT_GE(hoverDrawn, 5);
+  EXPECT_LT(hoverDrawn, 40);
+  EXPECT_EQ(settledDrawn, 0);
+  EXPECT_FALSE(SamePicture(afterRest, hovered)) << "the hover glow never showed";
+  EXPECT_GT(counter->drawn, base + settledDrawn) << "the box's slide-out was not drawn";
+}
+
+}  // namespace
+}  // namespace kelp::road
