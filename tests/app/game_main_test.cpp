@@ -41,22 +41,14 @@
 namespace kelp {
 namespace {
 
-void WritePng(const std::string& path, int w, int h, uint32_t argb) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  platform::Pixmap p(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) p.WritePixel(x, y, argb);
-  ASSERT_TRUE(platform::SavePixmapPNG(p, path));
-}
-
 // A data set with what start-up reads: the string table, a resource list with
 // the loading bar and a few menu pictures, and a splash of one logo.
 void WriteGameData(const testenv::TempDir& dir) {
   testenv::WriteFile(dir / "data/lang/String.dat", "023 Quit the game?\n044 Paused\n053 Kelp: Test Run\n");
-  WritePng(dir / "data/img/bar.png", 200, 20, 0xFF30C030u);
-  WritePng(dir / "data/img/sky.png", 64, 64, 0xFF2878C8u);
-  WritePng(dir / "data/img/button.png", 300, 40, 0xFFC08020u);
-  WritePng(dir / "screenbranding/logo.png", 100, 50, 0xFFFFFFFFu);
+  testenv::WritePng(dir / "data/img/bar.png", 200, 20, 0xFF30C030u);
+  testenv::WritePng(dir / "data/img/sky.png", 64, 64, 0xFF2878C8u);
+  testenv::WritePng(dir / "data/img/button.png", 300, 40, 0xFFC08020u);
+  testenv::WritePng(dir / "screenbranding/logo.png", 100, 50, 0xFFFFFFFFu);
   testenv::WriteFile(dir / "res.xml", R"(<list>
 <resources id="Init">
   <image id="IMAGE_LOADING_FULL" path="data/img/bar.png"/>

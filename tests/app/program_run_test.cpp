@@ -108,14 +108,6 @@ class Program {
   pid_t pid_ = -1;
 };
 
-void WritePng(const std::string& path, int w, int h, uint32_t argb) {
-  fs::create_directories(fs::path(path).parent_path());
-  platform::Pixmap p(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) p.WritePixel(x, y, argb);
-  ASSERT_TRUE(platform::SavePixmapPNG(p, path));
-}
-
 // An installed game whose data lies in its archive: the program, the resource
 // list and the splash description beside it, everything else in
 // "data/data.pak" (built from a staging folder), but `leftOut`.
@@ -125,10 +117,10 @@ void InstallPacked(const std::string& root, const std::string& leftOut) {
   const std::string stage = root + "/stage";
   testenv::WriteFile(stage + "/data/lang/String.dat",
                      testenv::ReadFile(std::string(KELP_DATA_ROOT) + "/data/lang/String.dat"));
-  WritePng(stage + "/data/img/bar.png", 200, 20, 0xFF30C030u);
-  WritePng(stage + "/data/img/box.png", 300, 200, 0xFFF0E0C0u);
-  WritePng(stage + "/data/img/sky.png", 64, 64, 0xFF2878C8u);
-  WritePng(stage + "/data/img/sea.png", 64, 64, 0xFF2050A0u);
+  testenv::WritePng(stage + "/data/img/bar.png", 200, 20, 0xFF30C030u);
+  testenv::WritePng(stage + "/data/img/box.png", 300, 200, 0xFFF0E0C0u);
+  testenv::WritePng(stage + "/data/img/sky.png", 64, 64, 0xFF2878C8u);
+  testenv::WritePng(stage + "/data/img/sea.png", 64, 64, 0xFF2050A0u);
   testenv::WriteFile(root + "/res.xml", R"(<list>
 <resources id="Init">
   <image id="IMAGE_LOADING_FULL" path="data/img/bar.png"/>

@@ -43,22 +43,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void WritePng(const std::string& path, int w, int h, uint32_t argb) {
-  fs::create_directories(fs::path(path).parent_path());
-  platform::Pixmap p(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) p.WritePixel(x, y, argb);
-  ASSERT_TRUE(platform::SavePixmapPNG(p, path));
-}
-
 // A small data set: the game's own string table (the notices' words), a
 // resource list with the loading bar, the message box and the menu's sky.
 void WriteGameData(const testenv::TempDir& dir) {
   testenv::WriteFile(dir / "data/lang/String.dat",
                      testenv::ReadFile(std::string(KELP_DATA_ROOT) + "/data/lang/String.dat"));
-  WritePng(dir / "data/img/bar.png", 200, 20, 0xFF30C030u);
-  WritePng(dir / "data/img/box.png", 300, 200, 0xFFF0E0C0u);
-  WritePng(dir / "data/img/sky.png", 64, 64, 0xFF2878C8u);
+  testenv::WritePng(dir / "data/img/bar.png", 200, 20, 0xFF30C030u);
+  testenv::WritePng(dir / "data/img/box.png", 300, 200, 0xFFF0E0C0u);
+  testenv::WritePng(dir / "data/img/sky.png", 64, 64, 0xFF2878C8u);
   testenv::WriteFile(dir / "res.xml", R"(<list>
 <resources id="Init">
   <image id="IMAGE_LOADING_FULL" path="data/img/bar.png"/>
@@ -353,9 +345,7 @@ TEST_F(UserFiles, ASaveThatCannotBeWrittenIsToldOnce) {
       _exit(written ? 0 : 98);
     }
     close(pipeFds[1]);
-    std::string boxes;
-    char buf[4096];
-    for (ssize_t got; (got = read(pipeFds[0], buf, sizeof buf)) > 0;) boxes.append(buf, static_cast<size_t>(got));
+    const std::string boxes = testenv::ReadUntilClosed(pipeFds[0]);
     close(pipeFds[0]);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -1,11 +1,15 @@
 #include "test_env.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/clock.h"
+#include "platform/image.h"
 
 namespace testenv {
 
@@ -37,6 +41,21 @@ std::string ReadFile(const std::string& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+void WritePng(const std::string& path, int w, int h, uint32_t argb) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  platform::Pixmap p(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) p.WritePixel(x, y, argb);
+  ASSERT_TRUE(platform::SavePixmapPNG(p, path)) << path;
+}
+
+std::string ReadUntilClosed(int fd) {
+  std::string text;
+  char buf[4096];
+  for (ssize_t got; (got = read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(got));
+  return text;
 }
 
 }  // namespace testenv

@@ -1,6 +1,7 @@
 #pragma once
-// Shared test helpers: a temporary folder that is removed afterwards, and a
-// settable millisecond counter.
+// Shared test helpers: a temporary folder that is removed afterwards, a
+// settable millisecond counter, and files written and read in one call.
+#include <cstdint>
 #include <string>
 
 namespace testenv {
@@ -30,5 +31,9 @@ class FakeClock {
 
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
+// A w x h PNG of one colour (0xAARRGGBB), its folders made; fails the test when it cannot be written.
+void WritePng(const std::string& path, int w, int h, uint32_t argb);
+// Everything read from `fd` until its writer closes it (a child's pipe).
+std::string ReadUntilClosed(int fd);
 
 }  // namespace testenv

@@ -205,9 +205,7 @@ TEST_F(LogTest, AFullDiskSendsTheEntriesThatDoNotFitToStandardError) {
       _exit(0);
     }
     close(pipeFds[1]);
-    std::string text;
-    char buf[4096];
-    for (ssize_t got; (got = read(pipeFds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(got));
+    const std::string text = testenv::ReadUntilClosed(pipeFds[0]);
     close(pipeFds[0]);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
