@@ -204,4 +204,33 @@ TEST(ToolCommandLine, TheToolsPageShowsEachHelpAsPrinted) {
   }
 }
 
+// The soak's own work folder goes when the soak passed and stays for a look
+// when it failed (a short run cannot reach every screen).
+TEST(Soak, AFreshWorkFolderGoesWhenTheSoakPassesAndStaysWhenItFails) {
+  const struct {
+    std::vector<std::string> args;
+    bool passes;
+  } cases[] = {{{"--frames", "40"}, true}, {{"--frames", "40", "--every-screen"}, false}};
+  for (const auto& c : cases) {
+    testenv::TempDir tmp, scratch;
+    SCOPED_TRACE(c.passes ? "passes" : "fails");
+    std::vector<std::string> command = {KELP_TOOL_SOAK};
+    command.insert(command.end(), c.args.begin(), c.args.end());
+    setenv("TMPDIR", tmp.path().c_str(), 1);
+    const Ran ran = RunTool(command, kBuild, scratch.path());
+    unsetenv("TMPDIR");
+    ASSERT_NE(ran.status, -1) << "still running after 20 s\n" << ran.out << ran.err;
+    ASSERT_TRUE(WIFEXITED(ran.status)) << ran.status;
+    EXPECT_EQ(WEXITSTATUS(ran.status), c.passes ? 0 : 1) << ran.out << ran.err;
+    const std::set<std::string> left = Listing(tmp.path());
+    if (c.passes) {
+      EXPECT_TRUE(left.empty()) << "left: " << (left.empty() ? "" : *left.begin());
+      EXPECT_NE(ran.out.find("(removed: the soak passed)"), std::string::npos) << ran.out;
+    } else {
+      EXPECT_NE(ran.out.find("work folder " + tmp.path() + "/kelp-soak-"), std::string::npos) << ran.out;
+      EXPECT_FALSE(left.empty());
+    }
+  }
+}
+
 }  // namespace

@@ -44,11 +44,12 @@ const tool_args::Tool kTool{
     "every run ended well and no particle went bad.\n"
     "  --frames N       frames in all (2000)\n"
     "  --seed S         the random input's seed (1)\n"
-    "  --work DIR       the work folder (a fresh one in /tmp): the player files go\n"
-    "                   to DIR/appdata, so a later run reads what an earlier saved;\n"
-    "                   every 1,000 frames a line (resident set, live heap, the\n"
-    "                   allocator's heap, anonymous and file pages, in KiB) goes\n"
-    "                   to DIR/stats-0.txt.progress\n"
+    "  --work DIR       the work folder (a fresh one in $TMPDIR or /tmp, removed\n"
+    "                   when the soak passes, kept when it fails): the player\n"
+    "                   files go to DIR/appdata, so a later run reads what an\n"
+    "                   earlier saved; every 1,000 frames a line (resident set,\n"
+    "                   live heap, the allocator's heap, anonymous and file\n"
+    "                   pages, in KiB) goes to DIR/stats-0.txt.progress\n"
     "  --segment F      a new game process every F frames\n"
     "  --first F        the first run (from the menu) lasts F frames, the later\n"
     "                   ones --segment frames; the menu's quit does not end it\n"
@@ -275,9 +276,11 @@ int main(int argc, char** argv) {
   const long tour_every = std::max(0L, std::atol(options.Get("tour-every", "0").c_str()));
 
   std::string work = options.Get("work");
-  if (work.empty()) {
-    char tmpl[] = "/tmp/kelp-soak-XXXXXX";
-    if (!mkdtemp(tmpl)) {
+  const bool fresh = work.empty();
+  if (fresh) {
+    std::error_code ec;
+    std::string tmpl = (fs::temp_directory_path(ec) / "kelp-soak-XXXXXX").string();
+    if (ec || !mkdtemp(tmpl.data())) {
       std::perror("soak: mkdtemp");
       return 2;
     }
@@ -288,8 +291,16 @@ int main(int argc, char** argv) {
   fs::create_directories(appdata);
   setenv("APPDATA", appdata.c_str(), 1);
 
+  // A folder of our own making goes once it has nothing left to show.
+  const auto done = [&](int code) {
+    if (fresh && code == 0) {
+      std::error_code ec;
+      fs::remove_all(work, ec);
+    }
+    return code;
+  };
   if (const int kills = std::atoi(options.Get("kill-saves", "0").c_str()); kills > 0)
-    return KillSaves(kills, seed, work, appdata);
+    return done(KillSaves(kills, seed, work, appdata));
 
   std::mt19937 rng(seed);
   soak::Report report;
@@ -337,6 +348,7 @@ int main(int argc, char** argv) {
     if (!result.ok) break;
     left -= std::max(1L, result.frames);
   }
-  report.Print(stdout, work, demands);
-  return report.Passed(demands) ? 0 : 1;
+  const bool passed = report.Passed(demands);
+  report.Print(stdout, fresh && passed ? work + " (removed: the soak passed)" : work, demands);
+  return done(passed ? 0 : 1);
 }
