@@ -112,6 +112,10 @@ std::string Tail() {
 }
 
 void ToStderr(std::string_view where, int kind, std::string_view text) {
+  if (where.empty()) {
+    std::fprintf(stderr, "%s: %.*s\n", KindTag(kind), static_cast<int>(text.size()), text.data());
+    return;
+  }
   std::fprintf(stderr, "[%.*s] %s: %.*s\n", static_cast<int>(where.size()), where.data(), KindTag(kind),
                static_cast<int>(text.size()), text.data());
 }
@@ -128,8 +132,7 @@ bool Emit(const std::string& lines) {
   // Buffered bytes meet the full disk only here.
   const bool flushed = g_log->Flush();
   if (flushed && g_log->Ok()) return true;
-  g_log.reset();
-  g_section.clear();
+  g_log.reset();  // the section stays named: the standard error's lines carry it
   std::fprintf(stderr, "log: writing the log file failed; logging to standard error\n");
   return false;
 }
@@ -181,7 +184,11 @@ void WriteLog(const std::string& text, int kind, const std::string& section) {
 
 void BeginLogSection(const std::string& name) {
   std::lock_guard lock(g_mutex);
-  if (!g_log || g_full) return;
+  if (!g_log) {  // still followed, for the lines that go to the standard error
+    g_section = name;
+    return;
+  }
+  if (g_full) return;
   std::string lines;
   if (!g_section.empty()) lines += "\t</" + ElementName(g_section) + ">\r\n";
   g_section = name;
@@ -191,6 +198,7 @@ void BeginLogSection(const std::string& name) {
 
 void EndLogSection() {
   std::lock_guard lock(g_mutex);
+  if (!g_log) g_section.clear();
   if (!g_log || g_section.empty()) return;
   const std::string lines = "\t</" + ElementName(g_section) + ">\r\n";
   g_section.clear();
@@ -199,7 +207,10 @@ void EndLogSection() {
 
 void CloseLog() {
   std::lock_guard lock(g_mutex);
-  if (!g_log) return;
+  if (!g_log) {
+    g_section.clear();
+    return;
+  }
   EndLogSection();
   if (g_log) {
     // The closing tags are already in place after the body: cut nothing, just close.

@@ -171,11 +171,14 @@ TEST_F(LogTest, AnUnwritableFolderSendsEntriesToStandardError) {
     ::testing::internal::CaptureStderr();
     WriteLog("still heard", 1, "resources");
     BeginLogSection("x");
+    WriteLog("in the section begun");
     EndLogSection();
+    WriteLog("in none");
     CloseLog();
     const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("still heard"), std::string::npos) << folder;
-    EXPECT_NE(err.find("error"), std::string::npos) << folder;
+    EXPECT_NE(err.find("[resources] error: still heard\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("[x] message: in the section begun\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("\nmessage: in none\n"), std::string::npos) << err;
     EXPECT_EQ(CurrentLogSection(), "");
   }
 }
