@@ -34,6 +34,10 @@ void SplitBackdrop::Set(const platform::ImageRef& source) {
   }
 }
 
+bool SplitBackdrop::PrepareStep(int r, int g, int b) {
+  return body_lit_.PrepareStep(body_, r, g, b) || top_lit_.PrepareStep(top_, r, g, b);
+}
+
 void SplitBackdrop::Forget() {
   source_ = top_ = body_ = nullptr;
   body_top_ = 0;

@@ -18,6 +18,9 @@ class SplitBackdrop {
   void Set(const platform::ImageRef& source);
   // The source last taken apart (null when none).
   const platform::ImageRef& Source() const { return source_; }
+  // One step of making both parts' lit copies and their textures ahead of the
+  // first Draw (TintedPicture::PrepareStep); false once nothing is left.
+  bool PrepareStep(int r, int g, int b);
   // Lets both parts and their lit copies go; the next Set takes the source apart again.
   void Forget();
   // The first row from which every row down is opaque: the source's height

@@ -38,6 +38,7 @@ const platform::ImageRef& TintedPicture::Get(const platform::ImageRef& source, i
       tinted_->SetHandle(source->HandleX(), source->HandleY());
     }
     r_ = g_ = b_ = -1;
+    uploaded_ = false;
   }
   if (!tinted_ || (r == r_ && g == g_ && b == b_)) return tinted_;
   r_ = r;
@@ -54,7 +55,24 @@ const platform::ImageRef& TintedPicture::Get(const platform::ImageRef& source, i
   return tinted_;
 }
 
+bool TintedPicture::PrepareStep(const platform::ImageRef& source, int r, int g, int b) {
+  if (!source) return false;
+  if (source != source_) {
+    Get(source, r, g, b);
+    return true;
+  }
+  if (uploaded_ || !tinted_) return false;
+  UploadAhead(tinted_);
+  uploaded_ = true;
+  return true;
+}
+
 void TintedPicture::Forget() { *this = TintedPicture(); }
+
+void UploadAhead(const platform::ImageRef& image) {
+  int x = 0, y = 0, w = 0, h = 0;
+  if (image) platform::SeeThroughBounds(image, 0, x, y, w, h);
+}
 
 void DrawTinted(TintedPicture& lit, const platform::ImageRef& image, float x, float y) {
   if (!image) return;

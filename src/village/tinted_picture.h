@@ -17,6 +17,11 @@ class TintedPicture {
   // The same image while source and colour stay; null for a null source.
   // Draw it with the colour (255, 255, 255).
   const platform::ImageRef& Get(const platform::ImageRef& source, int r, int g, int b);
+  // One step, ahead of the copy's first draw, of making what that draw would
+  // make in fresh memory: the copy (in (r, g, b)), then its texture. A later
+  // Get in another colour only tints it again in place. False once both stand
+  // (or for a null source), having done nothing.
+  bool PrepareStep(const platform::ImageRef& source, int r, int g, int b);
   // Lets the copy and the source's pixels go (the village hidden); the next
   // Get makes them again.
   void Forget();
@@ -27,7 +32,11 @@ class TintedPicture {
   platform::PixmapRef tinted_pixels_;
   platform::ImageRef tinted_;
   int r_ = -1, g_ = -1, b_ = -1;
+  bool uploaded_ = false;  // PrepareStep made the copy's texture
 };
+
+// Makes the texture of an image's first frame now, as its first draw would.
+void UploadAhead(const platform::ImageRef& image);
 
 // Draws the first frame of `image` at (x, y) as the current colour tints it,
 // through `lit`'s copy: the drawing state is as before afterwards.
