@@ -142,19 +142,10 @@ void TVillageMode::DecodeAhead() const {
 
 bool TVillageMode::PrepareAhead() {
   if (ReadWalkabilityMapAhead(Folder(CurrentVillage) + "walkability.jpg")) return true;
-  const std::vector<const char*> ids = BackIds(CurrentVillage);
-  for (size_t i = 0; i < ids.size(); ++i) {
-    const platform::ImageRef back = Image(ids[i]);
-    if (!back || BackLit[i].Source() == back) continue;
-    // Waiting for the decoder would stall the frame: a later one takes it.
-    if (!back->Ready()) return true;
-    BackLit[i].Set(back);
-    return true;
-  }
   // Then what the first frame would make in fresh memory, one picture a step:
-  // the backdrops' and the sky's copies in the light, and their textures. The
-  // light may change as the village is shown: the copies are then only
-  // tinted again in place.
+  // each backdrop taken apart, and the backdrops' and the sky's copies in the
+  // light and their textures. The light may change as the village is shown:
+  // the copies are then only tinted again in place.
   const auto rgb = [](const Ref<TColor>& c, int out[3]) {
     out[0] = c ? c->r : 255;
     out[1] = c ? c->g : 255;
@@ -163,8 +154,15 @@ bool TVillageMode::PrepareAhead() {
   int village[3], day[3];
   rgb(VillageColor, village);
   rgb(DayColor, day);
-  for (size_t i = 0; i < ids.size(); ++i)
-    if (BackLit[i].Source() && BackLit[i].PrepareStep(village[0], village[1], village[2])) return true;
+  const std::vector<const char*> ids = BackIds(CurrentVillage);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    const platform::ImageRef back = Image(ids[i]);
+    if (!back) continue;
+    // Waiting for the decoder would stall the frame: a later one takes it.
+    if (!back->Ready()) return true;
+    BackLit[i].Set(back);
+    if (BackLit[i].PrepareStep(village[0], village[1], village[2])) return true;
+  }
   const platform::ImageRef sky = Image("IMAGE_SKY"), stars = Image("IMAGE_NIGHT_SKY");
   if (!sky) return false;
   if (!sky->Ready() || (stars && !stars->Ready())) return true;
