@@ -360,6 +360,9 @@ int TMapMode::Update(float dt) {
   TPolyAnim::UpdateAnim(dt);
   TVisuals::UpdateVisuals(dt);
   PlaceButtons();
+  // The village comes up as the panel and the fade have gone: its first
+  // frame is made ready meanwhile, as at the comic's end.
+  if (Updater && Updater->IsHiding() && PressedID == Button_CONTINUE_ID && VillageScreen) VillageScreen->PrepareAhead();
   if (Updater && Updater->IsHiding() && Updater->IsDeath()) {
     Updater = nullptr;
     Leave();

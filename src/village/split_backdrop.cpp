@@ -10,41 +10,40 @@ namespace kelp {
 void SplitBackdrop::Set(const platform::ImageRef& source) {
   if (source == source_) return;
   source_ = source;
-  top_ = body_ = nullptr;
-  body_top_ = 0;
+  height_ = body_top_ = 0;
   const platform::PixmapRef pixels = source ? source->Frame(0) : nullptr;
   if (!pixels || pixels->Width() <= 0 || pixels->Height() <= 0) return;
   const int w = pixels->Width(), h = pixels->Height();
   const uint32_t* p = static_cast<const platform::Pixmap&>(*pixels).Pixels();
-  body_top_ = h;
+  height_ = body_top_ = h;
   while (body_top_ > 0) {
     const uint32_t* row = p + static_cast<size_t>(body_top_ - 1) * static_cast<size_t>(w);
     if (!std::all_of(row, row + w, [](uint32_t c) { return (c >> 24) == 0xFFu; })) break;
     --body_top_;
   }
-  const float hx = source->HandleX(), hy = source->HandleY();
-  if (body_top_ < h) {
-    body_ = platform::ImageFromPixmap(pixels->Window(0, body_top_, w, h - body_top_), source->Flags());
-    body_->SetHandle(hx, hy - static_cast<float>(body_top_));
-  }
-  if (body_top_ > 0) {
-    // One opaque row more than the skyline: it hides any seam a zoom's rounding opens.
-    top_ = platform::ImageFromPixmap(pixels->Window(0, 0, w, std::min(h, body_top_ + 1)), source->Flags());
-    top_->SetHandle(hx, hy);
-  }
+}
+
+int SplitBackdrop::TopRows() const { return body_top_ > 0 ? std::min(height_, body_top_ + 1) : 0; }
+
+bool SplitBackdrop::HasBody() const { return body_top_ < height_; }
+
+bool SplitBackdrop::PrepareStep(int r, int g, int b) {
+  if (!source_) return false;
+  return (HasBody() && body_lit_.PrepareStep(source_, r, g, b, body_top_, -1)) ||
+         (TopRows() > 0 && top_lit_.PrepareStep(source_, r, g, b, 0, TopRows()));
 }
 
 void SplitBackdrop::Forget() {
-  source_ = top_ = body_ = nullptr;
-  body_top_ = 0;
+  source_ = nullptr;
+  height_ = body_top_ = 0;
   top_lit_.Forget();
   body_lit_.Forget();
 }
 
 void SplitBackdrop::Draw(int r, int g, int b, float x, float y, const std::vector<std::pair<int, int>>& bodyColumns) {
   platform::SetColor(255, 255, 255);
-  if (body_) {
-    const platform::ImageRef& body = body_lit_.Get(body_, r, g, b);
+  if (!source_) return;
+  if (const platform::ImageRef& body = HasBody() ? body_lit_.Get(source_, r, g, b, body_top_, -1) : nullptr) {
     const float sx = platform::State().ix;
     const float h = static_cast<float>(body->Height());
     for (const auto& [from, to] : bodyColumns) {
@@ -54,7 +53,7 @@ void SplitBackdrop::Draw(int r, int g, int b, float x, float y, const std::vecto
       platform::DrawSubImageRect(body, x + static_cast<float>(a) * sx, y, w, h, static_cast<float>(a), 0.0f, w, h);
     }
   }
-  if (top_) platform::DrawImage(top_lit_.Get(top_, r, g, b), x, y);
+  if (TopRows() > 0) platform::DrawImage(top_lit_.Get(source_, r, g, b, 0, TopRows()), x, y);
 }
 
 std::vector<std::pair<int, int>> ColumnsLeft(int width, const std::vector<std::pair<int, int>>& covers) {

@@ -3,7 +3,8 @@
 // (the rows down to the last one with a see-through pixel), blended, and the
 // opaque rows below it, which the renderer copies instead of blending. The
 // body is most of the screen, and a copy costs a fraction of a blend. Each
-// part is tinted on the CPU once per colour (tinted_picture.h).
+// part is tinted on the CPU once per colour (tinted_picture.h), straight from
+// the source's rows: no untinted copy of either part is kept.
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,9 @@ class SplitBackdrop {
   void Set(const platform::ImageRef& source);
   // The source last taken apart (null when none).
   const platform::ImageRef& Source() const { return source_; }
+  // One step of making both parts' lit copies and their textures ahead of the
+  // first Draw (TintedPicture::PrepareStep); false once nothing is left.
+  bool PrepareStep(int r, int g, int b);
   // Lets both parts and their lit copies go; the next Set takes the source apart again.
   void Forget();
   // The first row from which every row down is opaque: the source's height
@@ -30,7 +34,13 @@ class SplitBackdrop {
   void Draw(int r, int g, int b, float x, float y, const std::vector<std::pair<int, int>>& bodyColumns);
 
  private:
-  platform::ImageRef source_, top_, body_;
+  // The skyline's rows (one opaque row more: it hides any seam a zoom's
+  // rounding opens), 0 for none; the body is the rows from body_top_ down.
+  int TopRows() const;
+  bool HasBody() const;
+
+  platform::ImageRef source_;
+  int height_ = 0;
   int body_top_ = 0;
   TintedPicture top_lit_, body_lit_;
 };

@@ -43,6 +43,7 @@ const platform::ImageRef& StarrySky::Get(const platform::ImageRef& sky, const pl
       image_ = platform::ImageFromPixmap(pixels_, stars->Flags());
     }
     r_ = g_ = b_ = alpha_ = -1;
+    uploaded_ = false;
   }
   if (!image_ || (r == r_ && g == g_ && b == b_ && alpha == alpha_)) return image_;
   r_ = r;
@@ -84,6 +85,19 @@ const platform::ImageRef& StarrySky::Get(const platform::ImageRef& sky, const pl
     }
   }
   return image_;
+}
+
+bool StarrySky::PrepareStep(const platform::ImageRef& sky, const platform::ImageRef& stars, int r, int g, int b,
+                            int alpha) {
+  if (!sky || !stars) return false;
+  if (sky != sky_ || stars != stars_) {
+    Get(sky, stars, r, g, b, alpha);
+    return true;
+  }
+  if (uploaded_ || !image_) return false;
+  UploadAhead(image_);
+  uploaded_ = true;
+  return true;
 }
 
 }  // namespace kelp

@@ -19,6 +19,10 @@ class StarrySky {
   // the stars are taller than the sky.
   const platform::ImageRef& Get(const platform::ImageRef& sky, const platform::ImageRef& stars, int r, int g, int b,
                                 int alpha);
+  // One step, ahead of the first Get, of making what it would make in fresh
+  // memory: the picture (in (r, g, b) and alpha), then its texture; a later Get
+  // in other values fills it again in place. False once both stand.
+  bool PrepareStep(const platform::ImageRef& sky, const platform::ImageRef& stars, int r, int g, int b, int alpha);
   // Lets the picture go; the next Get makes it again.
   void Forget() { *this = StarrySky(); }
 
@@ -27,6 +31,7 @@ class StarrySky {
   platform::PixmapRef pixels_;
   platform::ImageRef image_;
   int r_ = -1, g_ = -1, b_ = -1, alpha_ = -1;
+  bool uploaded_ = false;
 };
 
 }  // namespace kelp

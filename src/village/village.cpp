@@ -131,21 +131,43 @@ void TVillageMode::DecodeAhead() const {
   if (CurrentVillage == SNOW) pictures.push_back(Image("IMAGE_SNOW_BRIDGE"));
   for (const Ref<TUpgrade>& u : Upgrades)
     if (!u->Hide) pictures.insert(pictures.end(), {u->Image, u->Over, u->Shadow});
+  // The wide layout's side bars, drawn over the village's edges.
+  for (bool right : {false, true}) {
+    platform::ImageRef bar;
+    float x = 0, y = 0;
+    if (SideBarPlace(right, bar, x, y)) pictures.push_back(bar);
+  }
   platform::DecodeAhead(pictures);
 }
 
 bool TVillageMode::PrepareAhead() {
   if (ReadWalkabilityMapAhead(Folder(CurrentVillage) + "walkability.jpg")) return true;
+  // Then what the first frame would make in fresh memory, one picture a step:
+  // each backdrop taken apart, and the backdrops' and the sky's copies in the
+  // light and their textures. The light may change as the village is shown:
+  // the copies are then only tinted again in place.
+  const auto rgb = [](const Ref<TColor>& c, int out[3]) {
+    out[0] = c ? c->r : 255;
+    out[1] = c ? c->g : 255;
+    out[2] = c ? c->b : 255;
+  };
+  int village[3], day[3];
+  rgb(VillageColor, village);
+  rgb(DayColor, day);
   const std::vector<const char*> ids = BackIds(CurrentVillage);
   for (size_t i = 0; i < ids.size(); ++i) {
     const platform::ImageRef back = Image(ids[i]);
-    if (!back || BackLit[i].Source() == back) continue;
+    if (!back) continue;
     // Waiting for the decoder would stall the frame: a later one takes it.
     if (!back->Ready()) return true;
     BackLit[i].Set(back);
-    return true;
+    if (BackLit[i].PrepareStep(village[0], village[1], village[2])) return true;
   }
-  return false;
+  const platform::ImageRef sky = Image("IMAGE_SKY"), stars = Image("IMAGE_NIGHT_SKY");
+  if (!sky) return false;
+  if (!sky->Ready() || (stars && !stars->Ready())) return true;
+  if (SkyLit.PrepareStep(sky, day[0], day[1], day[2])) return true;
+  return stars && StarryLit.PrepareStep(sky, stars, day[0], day[1], day[2], 255);
 }
 
 void TVillageMode::LoadDesert() {

@@ -152,13 +152,16 @@ class TVillageMode : public TVillageState {
   void LoadDesert();
   void LoadSnow();
   // Starts decoding, beside the game's own thread, the largest pictures the
-  // loaded village's first frame draws (scenery, sky, standing buildings), so
-  // that a change of screen about to show it does not stall on them.
+  // loaded village's first frame draws (scenery, sky, standing buildings, the
+  // side bars), so that a change of screen about to show it does not stall
+  // on them. Showing the village starts it too, for the changes that give no
+  // warning: the decoding then runs beside the rest of the showing.
   void DecodeAhead() const;
   // One step, each frame of a fade that hides the change, of getting the
   // loaded village's first frame ready: its walkability map read, then each
-  // backdrop, once decoded, taken apart into skyline and body. False once
-  // nothing is left.
+  // backdrop, once decoded, taken apart into skyline and body, then the
+  // copies in the day's light of the backdrops and the sky and their
+  // textures. False once nothing is left.
   bool PrepareAhead();
 
  private:

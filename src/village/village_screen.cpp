@@ -601,6 +601,7 @@ void TVillageMode::Hide() {
 }
 
 void TVillageMode::Show() {
+  DecodeAhead();
   Hidden = 0;
   Pause(0);
   if (Gate) Gate->Open();

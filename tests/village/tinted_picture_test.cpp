@@ -67,5 +67,50 @@ TEST(TintedPicture, RemadeOnlyWhenTheColourOrThePictureChanges) {
   EXPECT_FALSE(lit.Get(nullptr, 255, 255, 255));
 }
 
+TEST(TintedPicture, RowsOfTheSourceTintedStraightFromIt) {
+  // 3 x 4, each row its own grey.
+  auto pixmap = std::make_shared<platform::Pixmap>(3, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 3; ++x) pixmap->WritePixel(x, y, 0xFF000000u | 0x010101u * uint32_t(40 * (y + 1)));
+  const platform::ImageRef source = platform::ImageFromPixmap(pixmap);
+  source->SetHandle(1.0f, 3.0f);
+  struct Case {
+    int top, rows;
+    int height;  // 0: no picture
+  };
+  const Case cases[] = {{0, -1, 4}, {1, -1, 3}, {0, 2, 2}, {2, 5, 2}, {3, 1, 1}, {4, -1, 0}, {1, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.top) + " " + std::to_string(c.rows));
+    TintedPicture lit;
+    const platform::ImageRef image = lit.Get(source, 128, 255, 0, c.top, c.rows);
+    if (c.height == 0) {
+      EXPECT_FALSE(image);
+      continue;
+    }
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->Height(), c.height);
+    EXPECT_EQ(image->HandleY(), 3.0f - static_cast<float>(c.top)) << "placed where the whole picture puts those rows";
+    for (int y = 0; y < c.height; ++y) {
+      const uint32_t grey = 40u * uint32_t(c.top + y + 1);
+      EXPECT_EQ(image->Frame(0)->ReadPixel(2, y), 0xFF000000u | (grey * 128 / 255) << 16 | grey << 8) << y;
+    }
+  }
+}
+
+TEST(TintedPicture, PreparedInOneColourShownInAnotherIsTintedAgainInPlace) {
+  const platform::ImageRef source = Picture(0xFF808080u);
+  TintedPicture prepared;
+  int steps = 0;
+  while (prepared.PrepareStep(source, 255, 0, 0) && steps < 10) ++steps;
+  EXPECT_EQ(steps, 2) << "the copy, then its texture (where graphics are open)";
+  const platform::ImageRef before = prepared.Get(source, 255, 0, 0);
+  const platform::ImageRef& after = prepared.Get(source, 0, 0, 255);
+  EXPECT_EQ(after, before) << "the prepared copy is reused";
+  TintedPicture cold;
+  EXPECT_EQ(after->Frame(0)->ReadPixel(1, 1), cold.Get(source, 0, 0, 255)->Frame(0)->ReadPixel(1, 1));
+  EXPECT_FALSE(prepared.PrepareStep(source, 0, 0, 255)) << "nothing is left to prepare";
+  EXPECT_FALSE(prepared.PrepareStep(nullptr, 0, 0, 255));
+}
+
 }  // namespace
 }  // namespace kelp
