@@ -9,6 +9,7 @@
 
 #include "platform/files.h"
 #include "platform/picture_internal.h"
+#include "platform/picture_worker.h"
 #include "platform/sdl_internal.h"
 
 namespace platform {
@@ -223,7 +224,7 @@ void DecodeAhead(const std::vector<ImageRef>& pictures) {
     image->ahead_->frames = task->get_future();
     image->ahead_->asked = g_picture_clock;
     AheadPictures().insert(image.get());
-    internal::OnPictureWorker([task] { (*task)(); });
+    OnPictureWorker([task] { (*task)(); });
   }
 }
 

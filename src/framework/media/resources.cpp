@@ -1,6 +1,9 @@
 #include "framework/media/resources.h"
 
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <unordered_map>
 
 #include "framework/core/numbers.h"
 #include "framework/core/path.h"
@@ -11,6 +14,7 @@
 #include "framework/media/bmfont.h"
 #include "framework/media/particles.h"
 #include "platform/message_box.h"
+#include "platform/picture_worker.h"
 
 namespace kelp {
 
@@ -71,6 +75,38 @@ void ApplyHandle(const platform::ImageRef& image, const TRes& res) {
     image->SetHandle(static_cast<float>(res.HandleX), static_cast<float>(res.HandleY));
 }
 
+// The last step of loading a picture, whether read now or ahead.
+void TakePicture(TRes& res, platform::ImageRef image) {
+  if (!image) {
+    res.Data = std::monostate{};
+    ReportMissing(res.FileName);
+    return;
+  }
+  ApplyHandle(image, res);
+  res.Data = std::move(image);
+}
+
+// A picture to read ahead: what its Load would read when it has no mask.
+struct PictureAsk {
+  std::string name;
+  std::string file;
+  bool strip = false;
+  int flags = -1;
+  int width = 0, height = 0, frames = 0;
+};
+
+// On the worker. `taken` false: the picture has a mask companion, left to its Load.
+platform::ImageRef ReadPictureAside(const PictureAsk& ask, bool& taken) {
+  taken = false;
+  const std::string companion = CompanionName(ask.file);
+  if (!companion.empty() && OpenPakStreamAside(companion)) return nullptr;
+  taken = true;
+  platform::StreamRef s = OpenPakStreamAside(ask.file);
+  if (!s) return nullptr;
+  return ask.strip ? platform::LoadAnimImage(*s, ask.width, ask.height, 0, ask.frames, ask.flags)
+                   : platform::LoadImage(*s, ask.flags);
+}
+
 }  // namespace
 
 platform::ImageRef LoadMaskedImage(const std::string& colorPath, const std::string& maskPath) {
@@ -111,13 +147,7 @@ void TResImage::Load() {
   } else if (platform::StreamRef s = OpenPakStream(FileName)) {
     image = platform::LoadImage(*s, platform::FILTEREDIMAGE | (Mipmapped ? platform::MIPMAPPEDIMAGE : 0));
   }
-  if (!image) {
-    Data = std::monostate{};
-    ReportMissing(FileName);
-    return;
-  }
-  ApplyHandle(image, *this);
-  Data = image;
+  TakePicture(*this, std::move(image));
 }
 
 void TResAnimImage::Load() {
@@ -135,13 +165,7 @@ void TResAnimImage::Load() {
       image = platform::LoadAnimImage(*s, FrameWidth, FrameHeight, 0, FramesNum, -1);
     }
   }
-  if (!image) {
-    Data = std::monostate{};
-    ReportMissing(FileName);
-    return;
-  }
-  ApplyHandle(image, *this);
-  Data = image;
+  TakePicture(*this, std::move(image));
 }
 
 void TResImageFont::Load() {
@@ -206,15 +230,145 @@ void TResManager::ResAddData(const std::string& file, const std::string& id, con
   byScope_[res->Scope].push_back(res);
 }
 
+// A scope's pictures as the worker reads them, in the scope's order: the
+// game's thread takes each as soon as it is read.
+struct TResManager::Ahead {
+  std::vector<PictureAsk> asks;                    // fixed before the worker starts
+  std::unordered_map<const TRes*, size_t> index;   // the game's thread only
+  std::mutex mutex;
+  std::condition_variable read;
+  std::vector<platform::ImageRef> images;  // each as its Load would have made it
+  std::vector<char> taken;                 // false: left to its Load (a mask)
+  size_t done = 0;
+  bool ended = false;  // every picture read, or the job dropped unrun
+
+  // Waits for picture i; false when it will never be read here.
+  bool Wait(size_t i) {
+    std::unique_lock<std::mutex> lock(mutex);
+    read.wait(lock, [&] { return done > i || ended; });
+    return done > i;
+  }
+  void End() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      ended = true;
+    }
+    read.notify_all();
+  }
+};
+
+void TResManager::ReadAhead(const std::string& scope) {
+  const std::string lower = Lower(scope);
+  auto it = byScope_.find(lower);
+  if (it == byScope_.end() || ahead_.count(lower)) return;
+  auto ahead = std::make_shared<Ahead>();
+  for (const Ref<TRes>& res : it->second) {
+    PictureAsk ask;
+    ask.name = res->Name;
+    ask.file = res->FileName;
+    if (auto* strip = dynamic_cast<const TResAnimImage*>(res.get())) {
+      if (strip->FrameWidth <= 0 || strip->FrameHeight <= 0 || strip->FramesNum <= 0) continue;
+      ask.strip = true;
+      ask.width = strip->FrameWidth;
+      ask.height = strip->FrameHeight;
+      ask.frames = strip->FramesNum;
+    } else if (dynamic_cast<const TResImage*>(res.get())) {
+      if (!Extension(res->Mask).empty()) continue;
+      ask.flags = platform::FILTEREDIMAGE | (res->Mipmapped ? platform::MIPMAPPEDIMAGE : 0);
+    } else {
+      continue;
+    }
+    ahead->index.emplace(res.get(), ahead->asks.size());
+    ahead->asks.push_back(std::move(ask));
+  }
+  if (ahead->asks.empty()) return;
+  ahead->images.resize(ahead->asks.size());
+  ahead->taken.resize(ahead->asks.size());
+  // The directory is read here, so that the worker finds what LoadScope would.
+  if (!PakDirectoryLoaded) ReadPakDirectory();
+  ahead_.emplace(lower, ahead);
+  // Ends the read ahead whether its job ran or was dropped with the worker.
+  struct AheadEnd {
+    std::shared_ptr<Ahead> ahead;
+    ~AheadEnd() { ahead->End(); }
+  };
+  platform::OnPictureWorker([end = std::make_shared<AheadEnd>(AheadEnd{ahead})] {
+    Ahead& a = *end->ahead;
+    for (size_t i = 0; i < a.asks.size(); ++i) {
+      bool taken = false;
+      platform::ImageRef image = ReadPictureAside(a.asks[i], taken);
+      {
+        std::lock_guard<std::mutex> lock(a.mutex);
+        a.images[i] = std::move(image);
+        a.taken[i] = taken;
+        a.done = i + 1;
+      }
+      a.read.notify_all();
+    }
+  });
+}
+
+bool TResManager::DecodeReadAhead(const std::string& scope, std::initializer_list<const char*> ids) {
+  auto it = ahead_.find(Lower(scope));
+  if (it == ahead_.end()) return false;
+  Ahead& a = *it->second;
+  std::vector<platform::ImageRef> pictures;
+  {
+    std::lock_guard<std::mutex> lock(a.mutex);
+    if (!a.ended) return false;
+    for (const char* id : ids) {
+      const std::string lower = Lower(id);
+      for (size_t i = 0; i < a.done; ++i)
+        if (a.asks[i].name == lower && a.images[i]) pictures.push_back(a.images[i]);
+    }
+  }
+  platform::DecodeAhead(pictures);
+  return true;
+}
+
+void TResManager::DecodeAhead(std::initializer_list<const char*> ids) {
+  std::vector<platform::ImageRef> pictures;
+  for (const char* id : ids) {
+    auto it = byName_.find(Lower(id));
+    if (it == byName_.end()) continue;
+    for (const Ref<TRes>& res : it->second) {
+      if (const auto* image = std::get_if<platform::ImageRef>(&res->Data)) pictures.push_back(*image);
+      if (const auto* font = std::get_if<Ref<TBMFont>>(&res->Data))
+        if (*font) pictures.insert(pictures.end(), (*font)->Pages.begin(), (*font)->Pages.end());
+    }
+  }
+  platform::DecodeAhead(pictures);
+}
+
 void TResManager::LoadScope(const std::string& scope) {
   const std::string lower = Lower(scope);
   const float step = LoadingMax > 0 ? 100.0f / static_cast<float>(LoadingMax) : 0.0f;
+  // What was read ahead is taken once; a later load of the scope reads again.
+  std::shared_ptr<Ahead> ahead;
+  if (auto a = ahead_.find(lower); a != ahead_.end()) {
+    ahead = a->second;
+    ahead_.erase(a);
+  }
   auto it = byScope_.find(lower);
   if (it != byScope_.end()) {
     const std::vector<Ref<TRes>> list = it->second;  // a callback may register more
     for (const auto& res : list) {
       LoadingPos += step;
       if (DrawLoading) DrawLoading(LoadingPos);
+      if (ahead)
+        if (auto at = ahead->index.find(res.get()); at != ahead->index.end() && ahead->Wait(at->second)) {
+          platform::ImageRef image;
+          bool taken = false;
+          {
+            std::lock_guard<std::mutex> lock(ahead->mutex);
+            taken = ahead->taken[at->second] != 0;
+            image = ahead->images[at->second];
+          }
+          if (taken) {
+            TakePicture(*res, std::move(image));
+            continue;
+          }
+        }
       res->Load();
     }
   }
