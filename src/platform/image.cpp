@@ -165,13 +165,18 @@ std::unordered_set<const Image*>& AheadPictures() {
 
 void Image::DecodeSource() const {
   DecodedFrames made;
+  bool taken = false;
   if (ahead_) {
-    made = ahead_->frames.get();
+    try {
+      made = ahead_->frames.get();
+      taken = true;
+    } catch (const std::future_error&) {
+      // Dropped with the stopped worker before it began: decoded here instead.
+    }
     ahead_.reset();
     AheadPictures().erase(this);
-  } else {
-    made = DecodeFrames(*source_, Frames());
   }
+  if (!taken) made = DecodeFrames(*source_, Frames());
   std::vector<PixmapRef>& decoded = made.frames;
   // A picture whose checked file still fails to decode shows as transparent;
   // it keeps that rather than be decoded (and reported) again.

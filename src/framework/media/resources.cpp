@@ -290,9 +290,13 @@ void TResManager::ReadAhead(const std::string& scope) {
   // Ends the read ahead whether its job ran or was dropped with the worker.
   struct AheadEnd {
     std::shared_ptr<Ahead> ahead;
-    ~AheadEnd() { ahead->End(); }
+    ~AheadEnd() {
+      if (ahead) ahead->End();
+    }
   };
-  platform::OnPictureWorker([end = std::make_shared<AheadEnd>(AheadEnd{ahead})] {
+  auto end = std::make_shared<AheadEnd>();
+  end->ahead = ahead;
+  platform::OnPictureWorker([end] {
     Ahead& a = *end->ahead;
     for (size_t i = 0; i < a.asks.size(); ++i) {
       bool taken = false;
