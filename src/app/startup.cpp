@@ -389,8 +389,8 @@ bool LoadBaseResources() {
   WriteLogHeader(GameVersion);
   if (!ReadResourceList("res.xml")) ReadResourceList("data/res.xml");
   if (!ResourcesFound()) return false;
-  // Its pictures are read on the worker while this thread loads the sounds,
-  // fonts and effects between them.
+  // Its pictures and sounds are read on the worker while this thread loads
+  // the fonts and effects between them, and any the worker has not begun.
   ResManager->ReadAhead("Init");
   ResManager->LoadScope("Init");
   BindInitResources();

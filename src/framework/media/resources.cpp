@@ -86,25 +86,49 @@ void TakePicture(TRes& res, platform::ImageRef image) {
   res.Data = std::move(image);
 }
 
-// A picture to read ahead: what its Load would read when it has no mask.
+// A picture or sound to read ahead: what its Load would read (a picture
+// without a mask).
 struct PictureAsk {
   std::string name;
   std::string file;
+  bool sound = false;  // a sound (Loop in `flags`), else a picture
   bool strip = false;
   int flags = -1;
   int width = 0, height = 0, frames = 0;
 };
 
 // On the worker. `taken` false: the picture has a mask companion, left to its Load.
-platform::ImageRef ReadPictureAside(const PictureAsk& ask, bool& taken) {
+TResData ReadAside(const PictureAsk& ask, bool& taken) {
+  if (ask.sound) {
+    taken = true;
+    platform::StreamRef s = OpenPakStreamAside(ask.file);
+    platform::SoundRef sound = s ? platform::LoadSound(*s, ask.flags != 0, ask.file) : nullptr;
+    return sound ? TResData(std::move(sound)) : TResData();
+  }
   taken = false;
   const std::string companion = CompanionName(ask.file);
-  if (!companion.empty() && OpenPakStreamAside(companion)) return nullptr;
+  if (!companion.empty() && OpenPakStreamAside(companion)) return {};
   taken = true;
   platform::StreamRef s = OpenPakStreamAside(ask.file);
-  if (!s) return nullptr;
-  return ask.strip ? platform::LoadAnimImage(*s, ask.width, ask.height, 0, ask.frames, ask.flags)
-                   : platform::LoadImage(*s, ask.flags);
+  platform::ImageRef image;
+  if (s)
+    image = ask.strip ? platform::LoadAnimImage(*s, ask.width, ask.height, 0, ask.frames, ask.flags)
+                      : platform::LoadImage(*s, ask.flags);
+  return image ? TResData(std::move(image)) : TResData();
+}
+
+// What was read ahead, taken as its Load would have: a missing or damaged file reported now.
+void TakeRead(TRes& res, TResData data) {
+  if (dynamic_cast<TResSound*>(&res)) {
+    if (data.index() == 0)
+      ReportMissing(res.FileName);
+    else
+      res.Data = std::move(data);
+    return;
+  }
+  platform::ImageRef image;
+  if (auto* p = std::get_if<platform::ImageRef>(&data)) image = std::move(*p);
+  TakePicture(res, std::move(image));
 }
 
 }  // namespace
@@ -230,23 +254,31 @@ void TResManager::ResAddData(const std::string& file, const std::string& id, con
   byScope_[res->Scope].push_back(res);
 }
 
-// A scope's pictures as the worker reads them, in the scope's order: the
-// game's thread takes each as soon as it is read.
+// A scope's pictures and sounds as the worker reads them, in the scope's
+// order. The game's thread takes each one read, and loads itself any one the
+// worker has not begun when it comes to it, so that neither waits on the
+// other for long.
 struct TResManager::Ahead {
-  std::vector<PictureAsk> asks;                    // fixed before the worker starts
-  std::unordered_map<const TRes*, size_t> index;   // the game's thread only
+  enum State : char { kWaiting, kReading, kRead, kLoadedHere };
+  std::vector<PictureAsk> asks;                   // fixed before the worker starts
+  std::unordered_map<const TRes*, size_t> index;  // the game's thread only
   std::mutex mutex;
   std::condition_variable read;
-  std::vector<platform::ImageRef> images;  // each as its Load would have made it
-  std::vector<char> taken;                 // false: left to its Load (a mask)
-  size_t done = 0;
-  bool ended = false;  // every picture read, or the job dropped unrun
+  std::vector<State> state;
+  std::vector<TResData> data;  // each as its Load would have made it
+  std::vector<char> taken;     // false: left to its Load (a mask)
+  bool ended = false;          // the worker's job ran or was dropped
 
-  // Waits for picture i; false when it will never be read here.
-  bool Wait(size_t i) {
+  // The resource read ahead, or false when the game's thread loads it itself.
+  bool Take(size_t i, TResData& out) {
     std::unique_lock<std::mutex> lock(mutex);
-    read.wait(lock, [&] { return done > i || ended; });
-    return done > i;
+    if (state[i] == kWaiting) {
+      state[i] = kLoadedHere;
+      return false;
+    }
+    read.wait(lock, [&] { return state[i] == kRead; });
+    out = std::move(data[i]);
+    return taken[i] != 0;
   }
   void End() {
     {
@@ -275,6 +307,10 @@ void TResManager::ReadAhead(const std::string& scope) {
     } else if (dynamic_cast<const TResImage*>(res.get())) {
       if (!Extension(res->Mask).empty()) continue;
       ask.flags = platform::FILTEREDIMAGE | (res->Mipmapped ? platform::MIPMAPPEDIMAGE : 0);
+    } else if (auto* sound = dynamic_cast<const TResSound*>(res.get())) {
+      if (sound->Loaded()) continue;
+      ask.sound = true;
+      ask.flags = sound->Loop;
     } else {
       continue;
     }
@@ -282,7 +318,8 @@ void TResManager::ReadAhead(const std::string& scope) {
     ahead->asks.push_back(std::move(ask));
   }
   if (ahead->asks.empty()) return;
-  ahead->images.resize(ahead->asks.size());
+  ahead->state.assign(ahead->asks.size(), Ahead::kWaiting);
+  ahead->data.resize(ahead->asks.size());
   ahead->taken.resize(ahead->asks.size());
   // The directory is read here, so that the worker finds what LoadScope would.
   if (!PakDirectoryLoaded) ReadPakDirectory();
@@ -299,13 +336,18 @@ void TResManager::ReadAhead(const std::string& scope) {
   platform::OnPictureWorker([end] {
     Ahead& a = *end->ahead;
     for (size_t i = 0; i < a.asks.size(); ++i) {
-      bool taken = false;
-      platform::ImageRef image = ReadPictureAside(a.asks[i], taken);
       {
         std::lock_guard<std::mutex> lock(a.mutex);
-        a.images[i] = std::move(image);
+        if (a.state[i] != Ahead::kWaiting) continue;
+        a.state[i] = Ahead::kReading;
+      }
+      bool taken = false;
+      TResData data = ReadAside(a.asks[i], taken);
+      {
+        std::lock_guard<std::mutex> lock(a.mutex);
+        a.data[i] = std::move(data);
         a.taken[i] = taken;
-        a.done = i + 1;
+        a.state[i] = Ahead::kRead;
       }
       a.read.notify_all();
     }
@@ -322,8 +364,9 @@ bool TResManager::DecodeReadAhead(const std::string& scope, std::initializer_lis
     if (!a.ended) return false;
     for (const char* id : ids) {
       const std::string lower = Lower(id);
-      for (size_t i = 0; i < a.done; ++i)
-        if (a.asks[i].name == lower && a.images[i]) pictures.push_back(a.images[i]);
+      for (size_t i = 0; i < a.asks.size(); ++i)
+        if (a.asks[i].name == lower && a.state[i] == Ahead::kRead)
+          if (const auto* image = std::get_if<platform::ImageRef>(&a.data[i])) pictures.push_back(*image);
     }
   }
   platform::DecodeAhead(pictures);
@@ -360,16 +403,10 @@ void TResManager::LoadScope(const std::string& scope) {
       LoadingPos += step;
       if (DrawLoading) DrawLoading(LoadingPos);
       if (ahead)
-        if (auto at = ahead->index.find(res.get()); at != ahead->index.end() && ahead->Wait(at->second)) {
-          platform::ImageRef image;
-          bool taken = false;
-          {
-            std::lock_guard<std::mutex> lock(ahead->mutex);
-            taken = ahead->taken[at->second] != 0;
-            image = ahead->images[at->second];
-          }
-          if (taken) {
-            TakePicture(*res, std::move(image));
+        if (auto at = ahead->index.find(res.get()); at != ahead->index.end()) {
+          TResData data;
+          if (ahead->Take(at->second, data)) {
+            TakeRead(*res, std::move(data));
             continue;
           }
         }

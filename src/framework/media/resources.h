@@ -116,10 +116,11 @@ class TResManager : public Object {
   // the main archive (nothing is opened or loaded).
   int CountMissingFiles() const;
 
-  // Reads the scope's pictures on the picture worker (platform/picture_worker.h)
-  // so that its LoadScope takes them ready instead of reading them then.
-  // Nothing is reported on the worker: a file missing or damaged gets its
-  // message box and log entry from LoadScope, in the scope's order, as
+  // Reads the scope's pictures and sounds on the picture worker
+  // (platform/picture_worker.h) so that its LoadScope takes them ready; one
+  // the worker has not begun when LoadScope comes to it is loaded there as
+  // usual. Nothing is reported on the worker: a file missing or damaged gets
+  // its message box and log entry from LoadScope, in the scope's order, as
   // without the read ahead. Masked pictures are left to LoadScope.
   void ReadAhead(const std::string& scope);
   // Once the scope's read ahead has ended, starts decoding ahead

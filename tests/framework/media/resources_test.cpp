@@ -510,13 +510,17 @@ TEST_F(Resources, AScopeReadAheadLoadsAsOneReadInPlace) {
   SavePng("data/pic.png", 2, 2, 0xFF112233u);
   SavePng("data/pic_.png", 2, 2, 0xFF000080u);  // the companion mask
   testenv::WriteFile("data/junk.png", "not a picture");
+  testenv::WriteFile("data/s.wav", Wav(100));
+  testenv::WriteFile("data/junk.wav", "RIFF....WAVEjunk");
   ReadList(R"(<list><resources id="Menu">
     <setdefaults path="data/"/>
     <image id="IMAGE_A" path="a.png" handlex="1" handley="2"/>
     <image id="IMAGE_GONE" path="gone.png"/>
     <animimage id="IMAGE_STRIP" path="strip.png" width="2" height="2" frames="3" midhandle="1"/>
     <sound id="SOUND_GONE" path="gone.wav"/>
+    <sound id="SOUND_LOOP" path="s.wav" loop="1"/>
     <image id="IMAGE_JUNK" path="junk.png"/>
+    <sound id="SOUND_JUNK" path="junk.wav"/>
     <animimage id="IMAGE_NOFRAMES" path="strip.png" width="2" height="2"/>
     <image id="IMAGE_PIC" path="pic.png"/>
     <image id="IMAGE_MASK_GONE" path="a.png" mask="gone_mask.png"/>
@@ -536,6 +540,8 @@ TEST_F(Resources, AScopeReadAheadLoadsAsOneReadInPlace) {
     Loaded out;
     out.boxes = boxes_;
     for (const auto& res : ResManager->Resources) {
+      if (const auto* sound = std::get_if<platform::SoundRef>(&res->Data))
+        out.pixels[res->Name] = {uint32_t((*sound)->Frames()), uint32_t((*sound)->Loop())};
       const auto* image = std::get_if<platform::ImageRef>(&res->Data);
       if (!image || !*image) continue;
       std::vector<uint32_t>& p = out.pixels[res->Name];
@@ -551,9 +557,11 @@ TEST_F(Resources, AScopeReadAheadLoadsAsOneReadInPlace) {
   };
   const Loaded plain = load(false, false);
   EXPECT_EQ(plain.boxes, (std::vector<std::string>{"data/gone.png not found", "data/gone.wav not found",
-                                                   "data/junk.png not found", "data/strip.png not found",
-                                                   "LoadMaskedImage failed: mask not found", "data/a.png not found"}));
-  EXPECT_EQ(plain.pixels.size(), 3u);
+                                                   "data/junk.png not found", "data/junk.wav not found",
+                                                   "data/strip.png not found", "LoadMaskedImage failed: mask not found",
+                                                   "data/a.png not found"}));
+  EXPECT_EQ(plain.pixels.size(), 4u);
+  EXPECT_EQ(plain.pixels.at("sound_loop"), (std::vector<uint32_t>{100u, 1u}));
   for (const bool decode : {false, true}) {
     const Loaded ahead = load(true, decode);
     EXPECT_EQ(ahead.boxes, plain.boxes) << decode;
