@@ -86,13 +86,13 @@ void TakePicture(TRes& res, platform::ImageRef image) {
   res.Data = std::move(image);
 }
 
-// A picture or sound to read ahead: what its Load would read (a picture
-// without a mask).
+// A picture or sound to read ahead: what its Load would read.
 struct PictureAsk {
   std::string name;
   std::string file;
   bool sound = false;  // a sound (Loop in `flags`), else a picture
   bool strip = false;
+  std::string mask;  // an image's explicit mask
   int flags = -1;
   int width = 0, height = 0, frames = 0;
 };
@@ -107,7 +107,22 @@ TResData ReadAside(const PictureAsk& ask, bool& taken) {
   }
   taken = false;
   const std::string companion = CompanionName(ask.file);
-  if (!companion.empty() && OpenPakStreamAside(companion)) return {};
+  std::string maskPath;
+  if (!companion.empty() && OpenPakStreamAside(companion))
+    maskPath = companion;
+  else if (!ask.strip && !Extension(ask.mask).empty())
+    maskPath = ask.mask;
+  if (!maskPath.empty()) {
+    // Taken only when it can be decoded later; else its Load says what is wrong.
+    platform::StreamRef color = OpenPakStreamAside(ask.file);
+    platform::StreamRef mask = color ? OpenPakStreamAside(maskPath) : nullptr;
+    platform::ImageRef image =
+        mask ? platform::LoadAlphaMasked(*color, *mask, ask.strip ? ask.width : 0, ask.strip ? ask.height : 0, 0,
+                                         ask.strip ? ask.frames : 1)
+             : nullptr;
+    taken = image != nullptr;
+    return image ? TResData(std::move(image)) : TResData();
+  }
   taken = true;
   platform::StreamRef s = OpenPakStreamAside(ask.file);
   platform::ImageRef image;
@@ -133,7 +148,21 @@ void TakeRead(TRes& res, TResData data) {
 
 }  // namespace
 
+namespace {
+
+// Both files sound: the picture decoded on its first use, as plain ones are.
+platform::ImageRef LoadMaskedLater(const std::string& colorPath, const std::string& maskPath, int cellWidth,
+                                   int cellHeight, int firstCell, int cellCount) {
+  platform::StreamRef color = OpenPakStream(colorPath);
+  platform::StreamRef mask = color ? OpenPakStream(maskPath) : nullptr;
+  if (!mask) return nullptr;
+  return platform::LoadAlphaMasked(*color, *mask, cellWidth, cellHeight, firstCell, cellCount);
+}
+
+}  // namespace
+
 platform::ImageRef LoadMaskedImage(const std::string& colorPath, const std::string& maskPath) {
+  if (platform::ImageRef later = LoadMaskedLater(colorPath, maskPath, 0, 0, 0, 1)) return later;
   platform::PixmapRef combined = CombineMask(colorPath, maskPath, "LoadMaskedImage");
   if (!combined) return nullptr;
   auto image = platform::CreateImage(combined->Width(), combined->Height(), 1, platform::DEFAULT_IMAGE_FLAGS);
@@ -143,6 +172,9 @@ platform::ImageRef LoadMaskedImage(const std::string& colorPath, const std::stri
 
 platform::ImageRef LoadMaskedImageAnim(const std::string& colorPath, const std::string& maskPath, int cellWidth,
                                        int cellHeight, int firstCell, int cellCount) {
+  if (cellWidth > 0)
+    if (platform::ImageRef later = LoadMaskedLater(colorPath, maskPath, cellWidth, cellHeight, firstCell, cellCount))
+      return later;
   platform::PixmapRef combined = CombineMask(colorPath, maskPath, "LoadMaskedImageAnim");
   if (!combined) return nullptr;
   if (cellWidth <= 0 || cellHeight <= 0 || firstCell < 0 || cellCount <= 0) return nullptr;
@@ -305,7 +337,7 @@ void TResManager::ReadAhead(const std::string& scope) {
       ask.height = strip->FrameHeight;
       ask.frames = strip->FramesNum;
     } else if (dynamic_cast<const TResImage*>(res.get())) {
-      if (!Extension(res->Mask).empty()) continue;
+      ask.mask = res->Mask;
       ask.flags = platform::FILTEREDIMAGE | (res->Mipmapped ? platform::MIPMAPPEDIMAGE : 0);
     } else if (auto* sound = dynamic_cast<const TResSound*>(res.get())) {
       if (sound->Loaded()) continue;

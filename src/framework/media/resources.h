@@ -121,7 +121,7 @@ class TResManager : public Object {
   // the worker has not begun when LoadScope comes to it is loaded there as
   // usual. Nothing is reported on the worker: a file missing or damaged gets
   // its message box and log entry from LoadScope, in the scope's order, as
-  // without the read ahead. Masked pictures are left to LoadScope.
+  // without the read ahead.
   void ReadAhead(const std::string& scope);
   // Once the scope's read ahead has ended, starts decoding ahead
   // (platform::DecodeAhead) those of its pictures whose ids are given, and

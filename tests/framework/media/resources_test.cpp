@@ -390,6 +390,9 @@ TEST_F(Resources, MaskedImagesTakeAlphaFromTheMaskBlue) {
   for (const char* id : {"IMAGE_PIC", "IMAGE_EXPLICIT"}) {
     platform::ImageRef image = ResManager->GetImage(id);
     ASSERT_TRUE(image) << id;
+    // Combined on first use, as plain pictures are decoded; a made picture's handle.
+    EXPECT_FALSE(image->Decoded()) << id;
+    EXPECT_EQ(image->HandleX(), 0.0f) << id;
     const platform::Pixmap& p = *image->Frame(0);
     EXPECT_EQ(p.ReadPixel(0, 0), 0xC0112233u) << id;  // opaque colour: alpha = mask blue
     EXPECT_EQ(p.ReadPixel(0, 1), 0x00112233u) << id;
