@@ -4,6 +4,8 @@
 
 #include <cctype>
 #include <cstdio>
+#include <functional>
+#include <initializer_list>
 
 #include "app/data_check.h"
 #include "app/frame_loop.h"
@@ -90,6 +92,36 @@ constexpr int kMaxStartLevel = 99;  // the stage and island table has 100 rows
 constexpr int kLoadingFrameMs = 18;  // one frame tick
 int g_ran = 0;
 int g_loadingShown = 0;  // counter value of the last loading screen shown
+// Run once a splash frame: the splash leaves the game's thread idle.
+std::function<void()> g_duringSplash;
+
+// The scopes loaded behind the progress bar, in their order.
+constexpr const char* kStartScopes[] = {"Menu", "Map", "Village", "Village2", "Music"};
+
+// The base pictures the loading screen and the menu's first frame show.
+constexpr std::initializer_list<const char*> kShownAfterSplash = {
+    "IMAGE_LOADING_TEXT", "IMAGE_LOADING_EMPTY", "IMAGE_LOADING_FULL", "FONT_COMICS",   "IMAGE_GUI_WSL",
+    "IMAGE_GUI_WSR",      "IMAGE_PIMPO",         "IMAGE_CLOUD_01",     "IMAGE_CLOUD_02", "IMAGE_CLOUD_03",
+    "IMAGE_CLOUD_04",     "IMAGE_CLOUD_05",      "FONT_HELP",          "FONT_HI",        "IMAGE_SKY"};
+// The menu's own pictures in its first frame.
+constexpr std::initializer_list<const char*> kMenuFirstFrame = {
+    "IMAGE_MAINMENU_LAYER",         "IMAGE_MAINMENU_LIGHT",         "IMAGE_MAINMENU_ROPE",
+    "IMAGE_MAINMENU_BON",           "IMAGE_MAINMENU_EYE",           "IMAGE_MAINMENU_LOGO",
+    "IMAGE_MAINMENU_LOGO_ROPE",     "IMAGE_MAINMENU_BUTTON_START",  "IMAGE_MAINMENU_BUTTON_OPTIONS",
+    "IMAGE_MAINMENU_BUTTON_SCORES", "IMAGE_MAINMENU_BUTTON_QUIT"};
+
+// The splash's fades leave the game's thread idle for nearly two seconds:
+// meanwhile the worker decodes what the loading screen and the menu show
+// first and reads the scopes' pictures, so that the progress bar passes
+// quickly. The scopes are still loaded, bound and shown in their order.
+void PrepareBehindSplash() {
+  ResManager->DecodeAhead(kShownAfterSplash);
+  for (const char* scope : kStartScopes) ResManager->ReadAhead(scope);
+  // The menu's own pictures as soon as they are read.
+  g_duringSplash = [] {
+    if (ResManager->DecodeReadAhead("Menu", kMenuFirstFrame)) g_duringSplash = nullptr;
+  };
+}
 
 void SelectGraphicsBackend() {
   GraphicsDriverChoice = UseOpenGL ? 0 : 2;
@@ -128,6 +160,7 @@ void ShowLogo(const platform::ImageRef& image, int time, float scale, int skip) 
     platform::DrawImage(image, static_cast<float>(VirtualCenterX), static_cast<float>(VirtualCenterY));
     platform::Flip(true);
     if (platform::QuitSignal()) return;
+    if (g_duringSplash) g_duringSplash();
     if (skip && (platform::AnyKeyDown() || platform::MouseHit(1) || platform::MouseHit(2))) state = 2;
     if (state == 0) {
       alpha += 0.02f;
@@ -200,6 +233,7 @@ void ReadCommandLine(const std::vector<std::string>& args) {
 void ResetStartup() {
   g_ran = 0;
   g_loadingShown = 0;
+  g_duringSplash = nullptr;
 }
 
 int ModuleEntry(int argc, char** argv) {
@@ -338,7 +372,9 @@ void GameMain() {
   platform::FlushMouse();
   platform::FlushKeys();
   Mouse->Hide();
+  PrepareBehindSplash();
   ShowSplash();
+  g_duringSplash = nullptr;
   platform::FlushMouse();
   platform::FlushKeys();
   LoadResourceGroups();
@@ -353,6 +389,9 @@ bool LoadBaseResources() {
   WriteLogHeader(GameVersion);
   if (!ReadResourceList("res.xml")) ReadResourceList("data/res.xml");
   if (!ResourcesFound()) return false;
+  // Its pictures and sounds are read on the worker while this thread loads
+  // the fonts and effects between them, and any the worker has not begun.
+  ResManager->ReadAhead("Init");
   ResManager->LoadScope("Init");
   BindInitResources();
   for (platform::ImageRef* image : {&ImageLight, &ImageShadow, &ImageHoverup})
@@ -395,7 +434,7 @@ void LoadResourceGroups() {
   g_loadingShown = platform::Millisecs() - kLoadingFrameMs;
   ResManager->DrawLoading = DrawLoadingProgress;
   ResManager->ResetLoadingPanel();
-  for (const char* scope : {"Menu", "Map", "Village", "Village2", "Music"}) ResManager->LoadingPanelAddScope(scope);
+  for (const char* scope : kStartScopes) ResManager->LoadingPanelAddScope(scope);
   ResManager->LoadScope("Menu");
   BindMenuResources();
   // The menu's pictures decode beside the loading of the other scopes.

@@ -9,6 +9,7 @@
 
 #include "platform/files.h"
 #include "platform/picture_internal.h"
+#include "platform/picture_worker.h"
 #include "platform/sdl_internal.h"
 
 namespace platform {
@@ -90,6 +91,7 @@ struct Image::Source {
   int mask_r = 0, mask_g = 0, mask_b = 0;
   bool pow2 = false;  // padded (one frame), else cut into cells
   int cell_w = 0, cell_h = 0, first = 0;
+  Bytes alpha;  // a second picture whose blue gives the alpha (see LoadAlphaMasked), or none
 };
 
 namespace {
@@ -114,8 +116,27 @@ struct DecodedFrames {
   std::vector<PixmapRef> frames;
 };
 
+// The colour's red, green and blue with alpha = (its alpha XOR 255) XOR the
+// mask's blue, 0 where the mask is smaller.
+void TakeAlphaFromMask(Pixmap& color, const Pixmap& mask) {
+  uint32_t* dst = color.Pixels();
+  const int w = color.Width(), h = color.Height();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t& p = dst[size_t(y) * w + x];
+      p = (p ^ 0xFF000000u) ^ (mask.ReadPixel(x, y) << 24);
+    }
+}
+
 DecodedFrames DecodeFrames(const Image::Source& how, int frames) {
   PixmapRef picture = internal::DecodePicture(how.bytes, how.what);
+  if (picture && !how.alpha.empty()) {
+    const PixmapRef mask = internal::DecodePicture(how.alpha, how.what + " (its mask)");
+    if (mask)
+      TakeAlphaFromMask(*picture, *mask);
+    else
+      picture = nullptr;
+  }
   DecodedFrames out;
   out.ok = picture != nullptr;
   out.frames = FramesOf(std::move(picture), how, frames);
@@ -164,13 +185,18 @@ std::unordered_set<const Image*>& AheadPictures() {
 
 void Image::DecodeSource() const {
   DecodedFrames made;
+  bool taken = false;
   if (ahead_) {
-    made = ahead_->frames.get();
+    try {
+      made = ahead_->frames.get();
+      taken = true;
+    } catch (const std::future_error&) {
+      // Dropped with the stopped worker before it began: decoded here instead.
+    }
     ahead_.reset();
     AheadPictures().erase(this);
-  } else {
-    made = DecodeFrames(*source_, Frames());
   }
+  if (!taken) made = DecodeFrames(*source_, Frames());
   std::vector<PixmapRef>& decoded = made.frames;
   // A picture whose checked file still fails to decode shows as transparent;
   // it keeps that rather than be decoded (and reported) again.
@@ -223,7 +249,7 @@ void DecodeAhead(const std::vector<ImageRef>& pictures) {
     image->ahead_->frames = task->get_future();
     image->ahead_->asked = g_picture_clock;
     AheadPictures().insert(image.get());
-    internal::OnPictureWorker([task] { (*task)(); });
+    OnPictureWorker([task] { (*task)(); });
   }
 }
 
@@ -454,6 +480,32 @@ ImageRef ImageFromFrames(int width, int height, std::vector<PixmapRef> frames, i
 ImageRef CreateImage(int width, int height, int frames, int flags) {
   if (width <= 0 || height <= 0 || frames <= 0) return nullptr;
   return std::make_shared<Image>(width, height, frames, flags);
+}
+
+ImageRef LoadAlphaMasked(Stream& color, Stream& mask, int cell_w, int cell_h, int first, int frames) {
+  Bytes color_bytes, mask_bytes;
+  int w = 0, h = 0, mw = 0, mh = 0;
+  if (!ReadPicture(color, color_bytes, "stream") || !ReadPicture(mask, mask_bytes, "stream") ||
+      !internal::PngSoundForLater(color_bytes, w, h) || !internal::PngSoundForLater(mask_bytes, mw, mh))
+    return nullptr;
+  const bool whole = cell_w == 0;
+  if (whole) {
+    cell_w = w;
+    cell_h = h;
+    first = 0;
+    frames = 1;
+  }
+  if (cell_w <= 0 || cell_h <= 0 || first < 0 || frames <= 0 ||
+      int64_t(first) + frames > int64_t(w / cell_w) * (h / cell_h))
+    return nullptr;
+  Image::Source how;  // no mask colour: the alpha is the mask's
+  how.cell_w = cell_w;
+  how.cell_h = cell_h;
+  how.first = first;
+  how.alpha = std::move(mask_bytes);
+  // A made picture's handle: 0, 0.
+  return PendingImage::Make(std::move(color_bytes), "stream", cell_w, cell_h, frames, DEFAULT_IMAGE_FLAGS,
+                            std::move(how));
 }
 
 ImageRef LoadImagePow2(Stream& stream, int flags) {

@@ -199,6 +199,13 @@ ImageRef ImageFromPixmap(PixmapRef pixmap, int flags = 0);
 ImageRef CreateImage(int width, int height, int frames = 1, int flags = DYNAMICIMAGE);
 // An image of these frames, each width x height; the pixmaps are shared, not copied.
 ImageRef ImageFromFrames(int width, int height, std::vector<PixmapRef> frames, int flags = 0);
+// A picture whose alpha comes from a second one: the colour's red, green and
+// blue, alpha = (the colour's alpha XOR 255) XOR the mask's blue, 0 where the
+// mask is smaller; default flags, handle at 0, 0; as a strip of `frames` cells
+// of cell_w x cell_h from `first`, or whole when cell_w is 0. Decoded on first
+// use as LoadImage's pictures are. Null when either file is not a PNG sound
+// enough to promise that (or the cells do not fit): decode them now instead.
+ImageRef LoadAlphaMasked(Stream& color, Stream& mask, int cell_w = 0, int cell_h = 0, int first = 0, int frames = 1);
 // Pads each side up to a power of two (font pages): unchanged when both are
 // powers of two, else each side is 2 doubled until it holds the picture; the
 // picture sits at the top left. The handle stays at 0, 0.

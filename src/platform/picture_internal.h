@@ -21,8 +21,5 @@ PixmapRef DecodePicture(const Bytes& bytes, const std::string& what);
 // every size check and whose chunks are all present with sound checksums:
 // then decoding it later is safe to promise. False means decode it now.
 bool PngSoundForLater(const Bytes& bytes, int& width, int& height);
-// Runs `job` on the one picture worker thread, after the jobs queued before
-// it. The job must touch nothing the main thread uses.
-void OnPictureWorker(std::function<void()> job);
 
 }  // namespace platform::internal

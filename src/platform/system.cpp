@@ -10,6 +10,8 @@
 #include <locale>
 #include <sstream>
 
+#include "platform/picture_worker.h"
+
 namespace platform {
 namespace {
 
@@ -28,6 +30,8 @@ void ExitProcess(int code) {
   // Files are flushed and SDL stops its audio thread and window; static
   // destructors are skipped, since they would free textures SDL_Quit already freed.
   std::fflush(nullptr);
+  // Nothing is left reading or decoding while SDL and the process go.
+  StopPictureWorker();
   SDL_Quit();
   std::_Exit(code);
 }

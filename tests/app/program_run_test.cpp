@@ -147,7 +147,8 @@ void InstallPacked(const std::string& root, const std::string& leftOut) {
 // A data archive the game cannot do without: one message that names it, on
 // the standard error and in the log, and the program ends with code 2, where
 // it once showed a box for each of its files and went on. A single picture
-// missing from a whole archive is still only that picture's box.
+// missing from a whole archive is still only that picture's box (the sky, of
+// a scope read ahead on the picture worker while the splash shows).
 TEST(ProgramRun, DataArchiveMissingOrUnreadableEndsWithOneMessage) {
   struct Case {
     const char* name;

@@ -165,10 +165,11 @@ bool PakHasFile(const std::string& name) {
   return !key.empty() && pakIndex.count(key) != 0;
 }
 
-platform::StreamRef OpenPakStream(const std::string& name) {
-  if (!PakDirectoryLoaded) ReadPakDirectory();
+namespace {
+
+platform::StreamRef OpenPakEntry(const std::string& name, int32_t& base) {
   if (platform::StreamRef s = platform::OpenFileRead(name)) {
-    PakBaseOffset = 0;
+    base = 0;
     return s;
   }
   const std::string key = PakKey(name);
@@ -177,8 +178,24 @@ platform::StreamRef OpenPakStream(const std::string& name) {
   if (it == pakIndex.end()) return nullptr;
   platform::StreamRef archive = platform::OpenFileRead(PakPath);
   if (!archive) return nullptr;
-  PakBaseOffset = it->second->Offset;
+  base = it->second->Offset;
   return std::make_shared<platform::SubStream>(archive, it->second->Offset, it->second->Size);
+}
+
+}  // namespace
+
+platform::StreamRef OpenPakStream(const std::string& name) {
+  if (!PakDirectoryLoaded) ReadPakDirectory();
+  int32_t base = 0;
+  platform::StreamRef s = OpenPakEntry(name, base);
+  if (s) PakBaseOffset = base;
+  return s;
+}
+
+platform::StreamRef OpenPakStreamAside(const std::string& name) {
+  if (!PakDirectoryLoaded) return nullptr;
+  int32_t base = 0;
+  return OpenPakEntry(name, base);
 }
 
 void TPak::Init() {

@@ -71,6 +71,10 @@ extern ObjectList<TFile> PackFiles;         // queued for TFile::Pack
 // neither on disk nor in the main archive. A stream from an archive starts at
 // the entry's first byte and ends at its last.
 platform::StreamRef OpenPakStream(const std::string& name);
+// The same for a reader beside the game's thread (the picture worker): it
+// leaves PakBaseOffset alone and, while the directory is not read yet, finds
+// nothing.
+platform::StreamRef OpenPakStreamAside(const std::string& name);
 void ReadPakDirectory();
 
 // What the main archive was found to be when its directory was read (read now

@@ -1,6 +1,9 @@
 #include "framework/media/resources.h"
 
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <unordered_map>
 
 #include "framework/core/numbers.h"
 #include "framework/core/path.h"
@@ -11,6 +14,7 @@
 #include "framework/media/bmfont.h"
 #include "framework/media/particles.h"
 #include "platform/message_box.h"
+#include "platform/picture_worker.h"
 
 namespace kelp {
 
@@ -71,9 +75,94 @@ void ApplyHandle(const platform::ImageRef& image, const TRes& res) {
     image->SetHandle(static_cast<float>(res.HandleX), static_cast<float>(res.HandleY));
 }
 
+// The last step of loading a picture, whether read now or ahead.
+void TakePicture(TRes& res, platform::ImageRef image) {
+  if (!image) {
+    res.Data = std::monostate{};
+    ReportMissing(res.FileName);
+    return;
+  }
+  ApplyHandle(image, res);
+  res.Data = std::move(image);
+}
+
+// A picture or sound to read ahead: what its Load would read.
+struct PictureAsk {
+  std::string name;
+  std::string file;
+  bool sound = false;  // a sound (Loop in `flags`), else a picture
+  bool strip = false;
+  std::string mask;  // an image's explicit mask
+  int flags = -1;
+  int width = 0, height = 0, frames = 0;
+};
+
+// On the worker. `taken` false: the picture has a mask companion, left to its Load.
+TResData ReadAside(const PictureAsk& ask, bool& taken) {
+  if (ask.sound) {
+    taken = true;
+    platform::StreamRef s = OpenPakStreamAside(ask.file);
+    platform::SoundRef sound = s ? platform::LoadSound(*s, ask.flags != 0, ask.file) : nullptr;
+    return sound ? TResData(std::move(sound)) : TResData();
+  }
+  taken = false;
+  const std::string companion = CompanionName(ask.file);
+  std::string maskPath;
+  if (!companion.empty() && OpenPakStreamAside(companion))
+    maskPath = companion;
+  else if (!ask.strip && !Extension(ask.mask).empty())
+    maskPath = ask.mask;
+  if (!maskPath.empty()) {
+    // Taken only when it can be decoded later; else its Load says what is wrong.
+    platform::StreamRef color = OpenPakStreamAside(ask.file);
+    platform::StreamRef mask = color ? OpenPakStreamAside(maskPath) : nullptr;
+    platform::ImageRef image =
+        mask ? platform::LoadAlphaMasked(*color, *mask, ask.strip ? ask.width : 0, ask.strip ? ask.height : 0, 0,
+                                         ask.strip ? ask.frames : 1)
+             : nullptr;
+    taken = image != nullptr;
+    return image ? TResData(std::move(image)) : TResData();
+  }
+  taken = true;
+  platform::StreamRef s = OpenPakStreamAside(ask.file);
+  platform::ImageRef image;
+  if (s)
+    image = ask.strip ? platform::LoadAnimImage(*s, ask.width, ask.height, 0, ask.frames, ask.flags)
+                      : platform::LoadImage(*s, ask.flags);
+  return image ? TResData(std::move(image)) : TResData();
+}
+
+// What was read ahead, taken as its Load would have: a missing or damaged file reported now.
+void TakeRead(TRes& res, TResData data) {
+  if (dynamic_cast<TResSound*>(&res)) {
+    if (data.index() == 0)
+      ReportMissing(res.FileName);
+    else
+      res.Data = std::move(data);
+    return;
+  }
+  platform::ImageRef image;
+  if (auto* p = std::get_if<platform::ImageRef>(&data)) image = std::move(*p);
+  TakePicture(res, std::move(image));
+}
+
+}  // namespace
+
+namespace {
+
+// Both files sound: the picture decoded on its first use, as plain ones are.
+platform::ImageRef LoadMaskedLater(const std::string& colorPath, const std::string& maskPath, int cellWidth,
+                                   int cellHeight, int firstCell, int cellCount) {
+  platform::StreamRef color = OpenPakStream(colorPath);
+  platform::StreamRef mask = color ? OpenPakStream(maskPath) : nullptr;
+  if (!mask) return nullptr;
+  return platform::LoadAlphaMasked(*color, *mask, cellWidth, cellHeight, firstCell, cellCount);
+}
+
 }  // namespace
 
 platform::ImageRef LoadMaskedImage(const std::string& colorPath, const std::string& maskPath) {
+  if (platform::ImageRef later = LoadMaskedLater(colorPath, maskPath, 0, 0, 0, 1)) return later;
   platform::PixmapRef combined = CombineMask(colorPath, maskPath, "LoadMaskedImage");
   if (!combined) return nullptr;
   auto image = platform::CreateImage(combined->Width(), combined->Height(), 1, platform::DEFAULT_IMAGE_FLAGS);
@@ -83,6 +172,9 @@ platform::ImageRef LoadMaskedImage(const std::string& colorPath, const std::stri
 
 platform::ImageRef LoadMaskedImageAnim(const std::string& colorPath, const std::string& maskPath, int cellWidth,
                                        int cellHeight, int firstCell, int cellCount) {
+  if (cellWidth > 0)
+    if (platform::ImageRef later = LoadMaskedLater(colorPath, maskPath, cellWidth, cellHeight, firstCell, cellCount))
+      return later;
   platform::PixmapRef combined = CombineMask(colorPath, maskPath, "LoadMaskedImageAnim");
   if (!combined) return nullptr;
   if (cellWidth <= 0 || cellHeight <= 0 || firstCell < 0 || cellCount <= 0) return nullptr;
@@ -111,13 +203,7 @@ void TResImage::Load() {
   } else if (platform::StreamRef s = OpenPakStream(FileName)) {
     image = platform::LoadImage(*s, platform::FILTEREDIMAGE | (Mipmapped ? platform::MIPMAPPEDIMAGE : 0));
   }
-  if (!image) {
-    Data = std::monostate{};
-    ReportMissing(FileName);
-    return;
-  }
-  ApplyHandle(image, *this);
-  Data = image;
+  TakePicture(*this, std::move(image));
 }
 
 void TResAnimImage::Load() {
@@ -135,13 +221,7 @@ void TResAnimImage::Load() {
       image = platform::LoadAnimImage(*s, FrameWidth, FrameHeight, 0, FramesNum, -1);
     }
   }
-  if (!image) {
-    Data = std::monostate{};
-    ReportMissing(FileName);
-    return;
-  }
-  ApplyHandle(image, *this);
-  Data = image;
+  TakePicture(*this, std::move(image));
 }
 
 void TResImageFont::Load() {
@@ -206,15 +286,162 @@ void TResManager::ResAddData(const std::string& file, const std::string& id, con
   byScope_[res->Scope].push_back(res);
 }
 
+// A scope's pictures and sounds as the worker reads them, in the scope's
+// order. The game's thread takes each one read, and loads itself any one the
+// worker has not begun when it comes to it, so that neither waits on the
+// other for long.
+struct TResManager::Ahead {
+  enum State : char { kWaiting, kReading, kRead, kLoadedHere };
+  std::vector<PictureAsk> asks;                   // fixed before the worker starts
+  std::unordered_map<const TRes*, size_t> index;  // the game's thread only
+  std::mutex mutex;
+  std::condition_variable read;
+  std::vector<State> state;
+  std::vector<TResData> data;  // each as its Load would have made it
+  std::vector<char> taken;     // false: left to its Load (a mask)
+  bool ended = false;          // the worker's job ran or was dropped
+
+  // The resource read ahead, or false when the game's thread loads it itself.
+  bool Take(size_t i, TResData& out) {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (state[i] == kWaiting) {
+      state[i] = kLoadedHere;
+      return false;
+    }
+    read.wait(lock, [&] { return state[i] == kRead; });
+    out = std::move(data[i]);
+    return taken[i] != 0;
+  }
+  void End() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      ended = true;
+    }
+    read.notify_all();
+  }
+};
+
+void TResManager::ReadAhead(const std::string& scope) {
+  const std::string lower = Lower(scope);
+  auto it = byScope_.find(lower);
+  if (it == byScope_.end() || ahead_.count(lower)) return;
+  auto ahead = std::make_shared<Ahead>();
+  for (const Ref<TRes>& res : it->second) {
+    PictureAsk ask;
+    ask.name = res->Name;
+    ask.file = res->FileName;
+    if (auto* strip = dynamic_cast<const TResAnimImage*>(res.get())) {
+      if (strip->FrameWidth <= 0 || strip->FrameHeight <= 0 || strip->FramesNum <= 0) continue;
+      ask.strip = true;
+      ask.width = strip->FrameWidth;
+      ask.height = strip->FrameHeight;
+      ask.frames = strip->FramesNum;
+    } else if (dynamic_cast<const TResImage*>(res.get())) {
+      ask.mask = res->Mask;
+      ask.flags = platform::FILTEREDIMAGE | (res->Mipmapped ? platform::MIPMAPPEDIMAGE : 0);
+    } else if (auto* sound = dynamic_cast<const TResSound*>(res.get())) {
+      if (sound->Loaded()) continue;
+      ask.sound = true;
+      ask.flags = sound->Loop;
+    } else {
+      continue;
+    }
+    ahead->index.emplace(res.get(), ahead->asks.size());
+    ahead->asks.push_back(std::move(ask));
+  }
+  if (ahead->asks.empty()) return;
+  ahead->state.assign(ahead->asks.size(), Ahead::kWaiting);
+  ahead->data.resize(ahead->asks.size());
+  ahead->taken.resize(ahead->asks.size());
+  // The directory is read here, so that the worker finds what LoadScope would.
+  if (!PakDirectoryLoaded) ReadPakDirectory();
+  ahead_.emplace(lower, ahead);
+  // Ends the read ahead whether its job ran or was dropped with the worker.
+  struct AheadEnd {
+    std::shared_ptr<Ahead> ahead;
+    ~AheadEnd() {
+      if (ahead) ahead->End();
+    }
+  };
+  auto end = std::make_shared<AheadEnd>();
+  end->ahead = ahead;
+  platform::OnPictureWorker([end] {
+    Ahead& a = *end->ahead;
+    for (size_t i = 0; i < a.asks.size(); ++i) {
+      {
+        std::lock_guard<std::mutex> lock(a.mutex);
+        if (a.state[i] != Ahead::kWaiting) continue;
+        a.state[i] = Ahead::kReading;
+      }
+      bool taken = false;
+      TResData data = ReadAside(a.asks[i], taken);
+      {
+        std::lock_guard<std::mutex> lock(a.mutex);
+        a.data[i] = std::move(data);
+        a.taken[i] = taken;
+        a.state[i] = Ahead::kRead;
+      }
+      a.read.notify_all();
+    }
+  });
+}
+
+bool TResManager::DecodeReadAhead(const std::string& scope, std::initializer_list<const char*> ids) {
+  auto it = ahead_.find(Lower(scope));
+  if (it == ahead_.end()) return false;
+  Ahead& a = *it->second;
+  std::vector<platform::ImageRef> pictures;
+  {
+    std::lock_guard<std::mutex> lock(a.mutex);
+    if (!a.ended) return false;
+    for (const char* id : ids) {
+      const std::string lower = Lower(id);
+      for (size_t i = 0; i < a.asks.size(); ++i)
+        if (a.asks[i].name == lower && a.state[i] == Ahead::kRead)
+          if (const auto* image = std::get_if<platform::ImageRef>(&a.data[i])) pictures.push_back(*image);
+    }
+  }
+  platform::DecodeAhead(pictures);
+  return true;
+}
+
+void TResManager::DecodeAhead(std::initializer_list<const char*> ids) {
+  std::vector<platform::ImageRef> pictures;
+  for (const char* id : ids) {
+    auto it = byName_.find(Lower(id));
+    if (it == byName_.end()) continue;
+    for (const Ref<TRes>& res : it->second) {
+      if (const auto* image = std::get_if<platform::ImageRef>(&res->Data)) pictures.push_back(*image);
+      if (const auto* font = std::get_if<Ref<TBMFont>>(&res->Data))
+        if (*font) pictures.insert(pictures.end(), (*font)->Pages.begin(), (*font)->Pages.end());
+    }
+  }
+  platform::DecodeAhead(pictures);
+}
+
 void TResManager::LoadScope(const std::string& scope) {
   const std::string lower = Lower(scope);
   const float step = LoadingMax > 0 ? 100.0f / static_cast<float>(LoadingMax) : 0.0f;
+  // What was read ahead is taken once; a later load of the scope reads again.
+  std::shared_ptr<Ahead> ahead;
+  if (auto a = ahead_.find(lower); a != ahead_.end()) {
+    ahead = a->second;
+    ahead_.erase(a);
+  }
   auto it = byScope_.find(lower);
   if (it != byScope_.end()) {
     const std::vector<Ref<TRes>> list = it->second;  // a callback may register more
     for (const auto& res : list) {
       LoadingPos += step;
       if (DrawLoading) DrawLoading(LoadingPos);
+      if (ahead)
+        if (auto at = ahead->index.find(res.get()); at != ahead->index.end()) {
+          TResData data;
+          if (ahead->Take(at->second, data)) {
+            TakeRead(*res, std::move(data));
+            continue;
+          }
+        }
       res->Load();
     }
   }

@@ -5,6 +5,8 @@
 // load and unload on request; lookups hand out the loaded object for an id,
 // picking at random among loaded entries that share one.
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -114,10 +116,28 @@ class TResManager : public Object {
   // the main archive (nothing is opened or loaded).
   int CountMissingFiles() const;
 
+  // Reads the scope's pictures and sounds on the picture worker
+  // (platform/picture_worker.h) so that its LoadScope takes them ready; one
+  // the worker has not begun when LoadScope comes to it is loaded there as
+  // usual. Nothing is reported on the worker: a file missing or damaged gets
+  // its message box and log entry from LoadScope, in the scope's order, as
+  // without the read ahead.
+  void ReadAhead(const std::string& scope);
+  // Once the scope's read ahead has ended, starts decoding ahead
+  // (platform::DecodeAhead) those of its pictures whose ids are given, and
+  // gives true; false while it still reads, or when nothing was read ahead.
+  bool DecodeReadAhead(const std::string& scope, std::initializer_list<const char*> ids);
+  // Starts decoding ahead the pictures of these loaded ids, font pages
+  // included; ids not loaded are passed over without a word.
+  void DecodeAhead(std::initializer_list<const char*> ids);
+
  private:
+  struct Ahead;
   // Index of Resources by lower-cased id and scope, in registration order.
   std::unordered_map<std::string, std::vector<Ref<TRes>>> byName_;
   std::unordered_map<std::string, std::vector<Ref<TRes>>> byScope_;
+  // Scopes read ahead and not loaded yet, by lower-cased name.
+  std::unordered_map<std::string, std::shared_ptr<Ahead>> ahead_;
 };
 
 // The one resource manager of the game.

@@ -390,6 +390,9 @@ TEST_F(Resources, MaskedImagesTakeAlphaFromTheMaskBlue) {
   for (const char* id : {"IMAGE_PIC", "IMAGE_EXPLICIT"}) {
     platform::ImageRef image = ResManager->GetImage(id);
     ASSERT_TRUE(image) << id;
+    // Combined on first use, as plain pictures are decoded; a made picture's handle.
+    EXPECT_FALSE(image->Decoded()) << id;
+    EXPECT_EQ(image->HandleX(), 0.0f) << id;
     const platform::Pixmap& p = *image->Frame(0);
     EXPECT_EQ(p.ReadPixel(0, 0), 0xC0112233u) << id;  // opaque colour: alpha = mask blue
     EXPECT_EQ(p.ReadPixel(0, 1), 0x00112233u) << id;
@@ -499,4 +502,101 @@ TEST_F(Resources, AnIdRegisteredTwiceBindsEitherEntry) {
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(widths, (std::set<int>{2, 3}));
   gFlash = nullptr;
+}
+
+// A scope read ahead on the picture worker loads as one read where it stands:
+// the same pictures with the same handles, the same messages in the scope's
+// order for a missing, a damaged or a frameless picture, masked ones alike.
+TEST_F(Resources, AScopeReadAheadLoadsAsOneReadInPlace) {
+  SavePng("data/a.png", 4, 2, 0xFF102030u);
+  SavePng("data/strip.png", 6, 2, 0xFF405060u);
+  SavePng("data/pic.png", 2, 2, 0xFF112233u);
+  SavePng("data/pic_.png", 2, 2, 0xFF000080u);  // the companion mask
+  testenv::WriteFile("data/junk.png", "not a picture");
+  testenv::WriteFile("data/s.wav", Wav(100));
+  testenv::WriteFile("data/junk.wav", "RIFF....WAVEjunk");
+  ReadList(R"(<list><resources id="Menu">
+    <setdefaults path="data/"/>
+    <image id="IMAGE_A" path="a.png" handlex="1" handley="2"/>
+    <image id="IMAGE_GONE" path="gone.png"/>
+    <animimage id="IMAGE_STRIP" path="strip.png" width="2" height="2" frames="3" midhandle="1"/>
+    <sound id="SOUND_GONE" path="gone.wav"/>
+    <sound id="SOUND_LOOP" path="s.wav" loop="1"/>
+    <image id="IMAGE_JUNK" path="junk.png"/>
+    <sound id="SOUND_JUNK" path="junk.wav"/>
+    <animimage id="IMAGE_NOFRAMES" path="strip.png" width="2" height="2"/>
+    <image id="IMAGE_PIC" path="pic.png"/>
+    <image id="IMAGE_MASK_GONE" path="a.png" mask="gone_mask.png"/>
+  </resources></list>)");
+  struct Loaded {
+    std::vector<std::string> boxes;
+    std::map<std::string, std::vector<uint32_t>> pixels;  // per id: handle, size and each pixel
+  };
+  const auto load = [&](bool ahead, bool decode) {
+    boxes_.clear();
+    if (ahead) ResManager->ReadAhead("MENU");
+    if (decode) {
+      while (!ResManager->DecodeReadAhead("menu", {"IMAGE_A", "IMAGE_STRIP"})) {
+      }
+    }
+    ResManager->LoadScope("Menu");
+    Loaded out;
+    out.boxes = boxes_;
+    for (const auto& res : ResManager->Resources) {
+      if (const auto* sound = std::get_if<platform::SoundRef>(&res->Data))
+        out.pixels[res->Name] = {uint32_t((*sound)->Frames()), uint32_t((*sound)->Loop())};
+      const auto* image = std::get_if<platform::ImageRef>(&res->Data);
+      if (!image || !*image) continue;
+      std::vector<uint32_t>& p = out.pixels[res->Name];
+      p = {uint32_t((*image)->HandleX()), uint32_t((*image)->HandleY()), uint32_t((*image)->Frames())};
+      for (int f = 0; f < (*image)->Frames(); ++f) {
+        const platform::PixmapRef frame = (*image)->Frame(f);
+        for (int y = 0; y < frame->Height(); ++y)
+          for (int x = 0; x < frame->Width(); ++x) p.push_back(frame->ReadPixel(x, y));
+      }
+    }
+    for (const auto& res : ResManager->Resources) res->UnLoad();
+    return out;
+  };
+  const Loaded plain = load(false, false);
+  EXPECT_EQ(plain.boxes, (std::vector<std::string>{"data/gone.png not found", "data/gone.wav not found",
+                                                   "data/junk.png not found", "data/junk.wav not found",
+                                                   "data/strip.png not found", "LoadMaskedImage failed: mask not found",
+                                                   "data/a.png not found"}));
+  EXPECT_EQ(plain.pixels.size(), 4u);
+  EXPECT_EQ(plain.pixels.at("sound_loop"), (std::vector<uint32_t>{100u, 1u}));
+  for (const bool decode : {false, true}) {
+    const Loaded ahead = load(true, decode);
+    EXPECT_EQ(ahead.boxes, plain.boxes) << decode;
+    EXPECT_EQ(ahead.pixels, plain.pixels) << decode;
+  }
+  // Read ahead once: a second load reads the files again.
+  ResManager->ReadAhead("Menu");
+  ResManager->LoadScope("Menu");
+  SavePng("data/a.png", 4, 2, 0xFF0000FFu);
+  ResManager->LoadScope("Menu");
+  EXPECT_EQ(ResManager->GetImage("IMAGE_A")->Frame(0)->ReadPixel(0, 0), 0xFF0000FFu);
+  const std::string log = LogText();
+  EXPECT_NE(log.find("<error>data/gone.png not found</error>"), std::string::npos) << log;
+}
+
+// The pictures decoded ahead are those asked for, once the read has ended.
+TEST_F(Resources, DecodeReadAheadStartsOnlyTheAskedPictures) {
+  SavePng("data/a.png", 4, 2, 0xFF102030u);
+  SavePng("data/b.png", 4, 2, 0xFF405060u);
+  ReadList(R"(<list><resources id="Map">
+    <image id="IMAGE_A" path="data/a.png"/>
+    <image id="IMAGE_B" path="data/b.png"/>
+  </resources></list>)");
+  EXPECT_FALSE(ResManager->DecodeReadAhead("Map", {"IMAGE_A"}));  // nothing read ahead
+  ResManager->ReadAhead("Map");
+  while (!ResManager->DecodeReadAhead("Map", {"image_a"})) {
+  }
+  // Changed after the read: the load takes what was read ahead.
+  SavePng("data/b.png", 4, 2, 0xFF0000FFu);
+  ResManager->LoadScope("Map");
+  EXPECT_FALSE(ResManager->GetImage("IMAGE_B")->Decoded());
+  EXPECT_EQ(ResManager->GetImage("IMAGE_B")->Frame(0)->ReadPixel(0, 0), 0xFF405060u);
+  EXPECT_TRUE(ResManager->GetImage("IMAGE_A")->DecodingAhead());
+  EXPECT_FALSE(ResManager->GetImage("IMAGE_B")->DecodingAhead());
 }
