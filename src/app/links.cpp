@@ -128,6 +128,13 @@ void LinkSubsystems() {
     if (MainMenuScreen) MainMenuScreen->SetHided(0);
   };
   GameLinks.ShowVillage = ShowVillage;
+  GameLinks.DecodeVillageAhead = [] {
+    if (VillageScreen) VillageScreen->DecodeAhead();
+  };
+  GameLinks.PrepareVillageAhead = [] { return VillageScreen && VillageScreen->PrepareAhead(); };
+  GameLinks.LetGoVillageAhead = [] {
+    if (VillageScreen && VillageScreen->Hidden) VillageScreen->LetGoFirstFrame();
+  };
   GameLinks.ReloadProfile = [] {
     const Ref<TGameData> data = CurrentSave();
     if (data && VillageScreen) VillageScreen->Load(data->Island);

@@ -174,6 +174,7 @@ void TGame::Clear() {
   if (CompleteForm) WidgetManager->RemoveWidget(CompleteForm);
   CompleteForm = nullptr;
   LevelCompleted = 0;
+  PreparingVillage_ = false;
   // A level left while paused (during the red line's sweep, say) must not
   // carry the pause into the next round: its resume would count the whole
   // time between as paused.
@@ -244,6 +245,12 @@ int TGame::Pause(int flag) {
 
 // -------------------------------------------------------------- a frame
 
+void TGame::PrepareVillage() {
+  if (!GameLinks.DecodeVillageAhead) return;
+  GameLinks.DecodeVillageAhead();
+  PreparingVillage_ = true;
+}
+
 int TGame::Update(float dt) {
   UpdateMusic(dt);
   TVisuals::UpdateVisuals(dt);
@@ -256,6 +263,7 @@ int TGame::Update(float dt) {
   FadeCheck();
   CompleteCheck();
   StartMusicWhenDue();
+  if (PreparingVillage_) PreparingVillage_ = GameLinks.PrepareVillageAhead && GameLinks.PrepareVillageAhead();
 
   // While the results screen is up, Escape is its OK, not the pause menu.
   if (!CompleteForm && platform::KeyHit(kEscape)) {
@@ -333,6 +341,7 @@ int TGame::DePress(int id) {
       break;
     case TGameMenu::Button_TOISLAND_ID:
       ShowMessageBox(2, self, GameTexts[55], 2, "IMAGE_GUI_BT_YES", "IMAGE_GUI_BT_NO", 0);
+      PrepareVillage();
       break;
     case TGameMenu::Button_HELP_ID:
       if (GameLinks.ShowHelp) GameLinks.ShowHelp();
@@ -355,14 +364,19 @@ int TGame::DePress(int id) {
       if (Mouse) Mouse->Show();
       break;
     case 30002:  // yes: to the island
+      PreparingVillage_ = false;
       DropLevelGains();
       HideCursorFlushInput();
       SetHided(1);
       Pause(0);
       if (GameLinks.ShowVillage) GameLinks.ShowVillage();
       break;
-    case 15002:
-    case 30004:  // no on either box
+    case 30004:
+      // The village is not shown after all: the level and it are not held together.
+      PreparingVillage_ = false;
+      if (GameLinks.LetGoVillageAhead) GameLinks.LetGoVillageAhead();
+      [[fallthrough]];
+    case 15002:  // no on either box
       ShowGameMenu(self);
       break;
     default:

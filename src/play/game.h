@@ -66,6 +66,11 @@ class TGame : public TGameState {
   // The share of the time limit used when the round was won or skipped.
   float WinShare_ = 0.0f;
   WeakRef<TWidget> GameOverForm_;  // the game-over screen while it is up
+  // The village's first frame got ready, a step each frame, while the player
+  // reads the results before it or the "to the island" box: only when the
+  // village follows.
+  void PrepareVillage();
+  bool PreparingVillage_ = false;
 };
 
 // The one TGame, stored as the level world's GameState.
@@ -103,6 +108,11 @@ struct TGameLinks {
   std::function<void()> ShowMainMenu;
   // The village of the current island shown (the level screen is already hidden).
   std::function<void()> ShowVillage;
+  // Its first frame got ready ahead: decoding started, then one step a frame
+  // (false once done); and let go when the village is not shown after all.
+  std::function<void()> DecodeVillageAhead;
+  std::function<bool()> PrepareVillageAhead;
+  std::function<void()> LetGoVillageAhead;
   // A level-select game left for the menu: the profile's saved state read
   // again and its village loaded.
   std::function<void()> ReloadProfile;

@@ -241,6 +241,8 @@ void TGame::CompleteCheck() {
         if (!CompleteForm) {
           LevelCompleteForm();
           CompleteForm = ShowLevelComplete();
+          // Read for seconds before the village of a stage's end: time to get it ready.
+          if (Level != kLastLevel && TLevel::NextStep() == TLevel::TNextStep::VILLAGE) PrepareVillage();
         }
       } else if (ScreenFade && !ScreenFade->set && GameTime > Timer + 2000) {
         ScreenFade->Init(0.0f, 0.008f, 1.0f);

@@ -163,6 +163,9 @@ class TVillageMode : public TVillageState {
   // copies in the day's light of the backdrops and the sky and their
   // textures. False once nothing is left.
   bool PrepareAhead();
+  // What the first frame made or decoded, ahead or while shown, let go: the
+  // village is not shown after all.
+  void LetGoFirstFrame();
 
  private:
   // The rectangles of the viewport (x, y, w, h) the sky shows in, once the

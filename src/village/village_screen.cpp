@@ -537,6 +537,21 @@ int TVillageMode::SetHided(int flag) {
   return TWidget::SetHided(flag);
 }
 
+void TVillageMode::LetGoFirstFrame() {
+  // The copies in the day's light, and the pictures they were made from.
+  SkyLit.Forget();
+  for (SplitBackdrop& back : BackLit) back.Forget();
+  StarryLit.Forget();
+  for (const Ref<TUpgrade>& u : Upgrades) {
+    u->ImageLit.Forget();
+    u->OverLit.Forget();
+  }
+  // The largest pictures go back to their files now rather than after the
+  // idle time: the next screen needs the room.
+  for (const platform::ImageRef& picture : {Back[0], Back[1], Back[2], Sky, Night_Sky})
+    if (picture) picture->LetGo();
+}
+
 void TVillageMode::Hide() {
   // What was paid for stands (and is saved) before the village goes: the
   // next showing restores the save.
@@ -564,18 +579,7 @@ void TVillageMode::Hide() {
     u->smoke_effect = nullptr;
   }
   TVisuals::ClearVisuals();
-  // The copies in the day's light, and the pictures they were made from.
-  SkyLit.Forget();
-  for (SplitBackdrop& back : BackLit) back.Forget();
-  StarryLit.Forget();
-  for (const Ref<TUpgrade>& u : Upgrades) {
-    u->ImageLit.Forget();
-    u->OverLit.Forget();
-  }
-  // The largest pictures go back to their files now rather than after the
-  // idle time: the next screen needs the room.
-  for (const platform::ImageRef& picture : {Back[0], Back[1], Back[2], Sky, Night_Sky})
-    if (picture) picture->LetGo();
+  LetGoFirstFrame();
   if (TutorialHint) TutorialHint->Hide();
   // Hiding twice must not count the visit twice.
   if (!Hidden && PlayTime != 0) {

@@ -420,30 +420,31 @@ int TLevel::SetLevel(int level) {
   return 0;
 }
 
-int TLevel::NextLevel() {
-  if (!GameState) return 0;
-  SetLevel(GameState->Level + 1);
-  const int level = GameState->Level;
-
+TLevel::TNextStep TLevel::NextStep() {
+  if (!GameState) return TNextStep::LEVEL;
+  const int level = GameState->Level + 1;
   if (GameState->CustomLevel) {
     int completed = 0, saved = 0;
     if (LevelLinks.ProfileProgress) LevelLinks.ProfileProgress(completed, saved);
-    if ((completed && level > LevelCount) || (!completed && level >= saved)) {
-      if (LevelLinks.EndLevelSelect) LevelLinks.EndLevelSelect();
-      return 0;
-    }
+    if ((completed && level > LevelCount) || (!completed && level >= saved)) return TNextStep::LEVEL_SELECT_END;
   }
-  auto toVillage = [] {
+  if (level > LevelCount) return TNextStep::VILLAGE;
+  if (!GameState->CustomLevel && level - 1 >= 1 && GetInfo(level, 0) > GetInfo(level - 1, 0)) return TNextStep::VILLAGE;
+  return TNextStep::LEVEL;
+}
+
+int TLevel::NextLevel() {
+  if (!GameState) return 0;
+  const TNextStep step = NextStep();
+  SetLevel(GameState->Level + 1);
+  if (step == TNextStep::LEVEL_SELECT_END) {
+    if (LevelLinks.EndLevelSelect) LevelLinks.EndLevelSelect();
+    return 0;
+  }
+  if (step == TNextStep::VILLAGE) {
     if (ScreenFade) ScreenFade->pause = 1;
     GameState->SetHided(1);
     if (LevelLinks.ShowVillage) LevelLinks.ShowVillage();
-  };
-  if (level > LevelCount) {
-    toVillage();
-    return 0;
-  }
-  if (!GameState->CustomLevel && level - 1 >= 1 && GetInfo(level, 0) > GetInfo(level - 1, 0)) {
-    toVillage();
     return 0;
   }
   if (GameState->CustomLevel) {

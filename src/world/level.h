@@ -63,6 +63,9 @@ class TLevel : public Object {
   static int SetLevel(int level);
   // Moves on after a won level: the next round, the village or the main menu.
   static int NextLevel();
+  // Where NextLevel leads from the running level.
+  enum class TNextStep { LEVEL, LEVEL_SELECT_END, VILLAGE };
+  static TNextStep NextStep();
   // The level a retry starts from: the first of the stage (the level itself
   // in a level-select game).
   static int PrevLevel();
