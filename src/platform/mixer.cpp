@@ -14,17 +14,27 @@ float Clamp(float v, float lo, float hi, float ifNaN) {
 
 int16_t ReadLE16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
 
-// The sum as a 16-bit sample: clipped, then rounded to the nearest integer,
-// ties to even, as lrint rounds in the default mode (NaN gives -32768, as
-// lrint's invalid result clipped did). No library call, so the loop over a
-// chunk vectorises: within +-2^22, adding 1.5 x 2^23 leaves no fraction
-// bits and subtracting it again gives the rounded value exactly.
+// The sum as a 16-bit sample: rounded to the nearest integer, ties to even,
+// as lrint rounds in the default mode, then clipped. No library call and no
+// branch, so the loop over a chunk vectorises. Adding 1.5 x 2^23 leaves no
+// fraction bits within +-2^22, and subtracting it again gives the rounded
+// value exactly; a sum never comes near that (16 voices and the music
+// streams at gains of 1 or less reach about 2^20).
 int16_t ToSample(float v) {
   constexpr float kRound = 12582912.0f;
-  v = v > -32768.0f ? v : -32768.0f;
-  v = v < 32767.0f ? v : 32767.0f;
-  const float rounded = (v + kRound) - kRound;
-  return static_cast<int16_t>(static_cast<int>(rounded));
+  int r = static_cast<int>((v + kRound) - kRound);
+  r = r < -32768 ? -32768 : r;
+  r = r > 32767 ? 32767 : r;
+  return static_cast<int16_t>(r);
+}
+
+// The chunk's sums as samples; in blocks of 8, which the compiler turns into
+// vector instructions, then the rest one by one.
+void ToSamples(const float* __restrict acc, int16_t* __restrict out, int count) {
+  int i = 0;
+  for (; i + 8 <= count; i += 8)
+    for (int k = 0; k < 8; ++k) out[i + k] = ToSample(acc[i + k]);
+  for (; i < count; ++i) out[i] = ToSample(acc[i]);
 }
 
 }  // namespace
@@ -259,7 +269,7 @@ void Mixer::Mix(int16_t* out, int frames) {
       if (v.held && v.sound && v.sound->Frames() > 0 && !v.paused) MixVoice(v, acc, n);
     for (StreamChannel* s : streams_)
       if (s->playing_) MixStream(*s, acc, n);
-    for (int i = 0; i < 2 * n; ++i) out[i] = ToSample(acc[i]);
+    ToSamples(acc, out, 2 * n);
     out += 2 * n;
     frames -= n;
   }
