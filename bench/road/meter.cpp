@@ -23,6 +23,12 @@ double ProcessCpuSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 double SinceProcessStart() {
   std::ifstream in("/proc/self/stat");
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -42,6 +48,7 @@ double SinceProcessStart() {
 void Meter::Begin() {
   running_ = true;
   work_.clear();
+  excluded_ = 0;
   t0_ = Now();
   cpu0_ = ProcessCpuSeconds();
 }
@@ -53,7 +60,7 @@ void Meter::Frame(double work_ms) {
 void Meter::End() {
   running_ = false;
   wall_s = Now() - t0_;
-  cpu_percent = wall_s > 0 ? 100.0 * (ProcessCpuSeconds() - cpu0_) / wall_s : 0;
+  cpu_percent = wall_s > 0 ? 100.0 * (ProcessCpuSeconds() - cpu0_ - excluded_) / wall_s : 0;
   frames = static_cast<long>(work_.size());
   median_ms = p99_ms = 0;
   if (work_.empty()) return;

@@ -19,6 +19,9 @@ class Meter {
   void Begin();
   // One frame's work, milliseconds.
   void Frame(double work_ms);
+  // CPU time the benchmark itself spent inside the stretch (reading the
+  // picture), left out of cpu_percent.
+  void Exclude(double cpu_seconds) { excluded_ += cpu_seconds; }
   // Ends the stretch; the figures below are then set.
   void End();
   bool running() const { return running_; }
@@ -30,12 +33,14 @@ class Meter {
 
  private:
   bool running_ = false;
-  double t0_ = 0, cpu0_ = 0;
+  double t0_ = 0, cpu0_ = 0, excluded_ = 0;
   std::vector<double> work_;
 };
 
 // CPU seconds of the whole process so far (user and system).
 double ProcessCpuSeconds();
+// CPU seconds of the calling thread so far.
+double ThreadCpuSeconds();
 // Wall seconds since the process started (the kernel's start time, to its
 // clock tick of 10 ms).
 double SinceProcessStart();

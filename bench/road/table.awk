@@ -48,6 +48,8 @@ END {
     printf "Start to the first menu frame: %s ms (%s ms CPU); a bare window to its first frame: %s ms (%s ms CPU), median of %d: %s times the wall, %s the CPU.\n", \
       sw, sc, startw, startc, nf, ratio(sw, startw), ratio(sc, startc)
   print ""
+  print "A screen is still (set against the pump floor) when its picture once a second through its measurement and at its end is the one at its start, to the pixel; the CPU time of those looks is left out of its figure. Any other is set against the present floor."
+  print ""
   print "| screen | CPU % | floor | × floor | CPU ms a frame | frame median / p99 ms | RSS / live heap MiB on leaving |"
   print "|---|---:|---|---:|---:|---:|---:|"
   rows("screen", "| | | | | |")

@@ -150,12 +150,24 @@ Step Walk::Sit(const std::string& name) {
   const Row row{Row::kScreen, name};
   auto meter = std::make_shared<Meter>();
   auto paused = std::make_shared<bool>(false);
-  auto first = std::make_shared<platform::PixmapRef>();
-  return Step{[this, row, meter, paused, first](const StepTime& t, std::string&) {
+  struct Pictures {
+    platform::PixmapRef first;  // the picture the last frame before the measurement showed
+    int looks = 0;              // pictures compared with it so far
+    bool same = true;           // every one was the first
+  };
+  auto pictures = std::make_shared<Pictures>();
+  // Compares the canvas with the first picture; the CPU time it takes is
+  // the benchmark's, not the screen's.
+  auto look = [meter, pictures] {
+    const double cpu0 = ThreadCpuSeconds();
+    if (pictures->same) pictures->same = SamePicture(pictures->first, platform::GrabCanvas());
+    ++pictures->looks;
+    meter->Exclude(ThreadCpuSeconds() - cpu0);
+  };
+  return Step{[this, row, meter, paused, pictures, look](const StepTime& t, std::string&) {
                 if (t.frames == 0) *paused = false;
                 if (!meter->running() && t.seconds >= options_.settle_s) {
-                  // The picture the last frame showed, read before the measurement.
-                  *first = platform::GrabCanvas();
+                  *pictures = Pictures{platform::GrabCanvas()};
                   if (!options_.shots.empty()) {
                     char number[8];
                     std::snprintf(number, sizeof number, "%02d ", ++shots_);
@@ -165,11 +177,19 @@ Step Walk::Sit(const std::string& name) {
                   meter_ = meter.get();
                 }
                 if (meter->running() && kelp::AppPaused) *paused = true;
-                if (!meter->running() || t.seconds < options_.settle_s + options_.measure_s) return Status::Running;
+                if (!meter->running()) return Status::Running;
+                const double measured = t.seconds - options_.settle_s;
+                if (measured < options_.measure_s) {
+                  // Once a second through the measurement: a caret or a slow
+                  // blink lit at both ends still shows.
+                  if (measured >= pictures->looks + 1.0) look();
+                  return Status::Running;
+                }
+                look();
                 meter->End();
                 meter_ = nullptr;
-                const bool still = SamePicture(*first, platform::GrabCanvas());
-                first->reset();
+                const bool still = pictures->same;
+                pictures->first.reset();
                 // A window without the focus shows the game's pause, not the screen.
                 Measured(row, *meter, still, *paused ? "paused (no focus)" : "ok");
                 return Status::Done;

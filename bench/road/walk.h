@@ -80,8 +80,9 @@ class Walk {
 
   // Steps.
   // Sits at the screen: settles, measures, then reads the memory. The screen
-  // counts as still when its picture at the end of the measurement is the
-  // one at its start, to the pixel.
+  // counts as still when its picture once a second through the measurement
+  // and at its end is the one at its start, to the pixel (the CPU time of
+  // those looks is left out of its figure).
   Step Sit(const std::string& name);
   // Runs `start` (false: the transition did not begin) and counts frames
   // until `done` holds.

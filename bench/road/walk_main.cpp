@@ -7,8 +7,9 @@
 //   screen <name> still|animated <status> <CPU %> <frame median ms> <p99 ms> <frames> <VmRSS KiB> <live heap KiB>
 //   transition <name> - <status> <fps> <frame median ms> <p99 ms> <frames> <ms>
 //   peak <VmHWM KiB>
-// A screen is "still" when its picture at the end of its measurement is the
-// one at its start, to the pixel; the table sets it against the pump floor.
+// A screen is "still" when its picture once a second through its measurement
+// and at its end is the one at its start, to the pixel; the table sets it
+// against the pump floor.
 // --list prints the rows the walk makes ("expect screen|transition <name>")
 // and ends, so that the driver can name those a crash
 // left out.
@@ -16,19 +17,23 @@
 // Flags: --settle S (10), --measure S (20), --bound S (20: the longest wait
 // for a screen to open or a transition to end), --out FILE, --shots DIR (a
 // screenshot of each screen as its measurement begins), --only WORD (only
-// the stops whose name holds the word).
+// the stops whose name holds one of the words, separated by commas),
+// --no-music (the music stopped for the whole walk, to tell its share).
 // Run by bench/road/road.sh, which starts the X server and the floors.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/frame_loop.h"
 #include "app/startup.h"
+#include "framework/media/sound.h"
 #include "frontend/profile.h"
 #include "frontend/profile_file.h"
 #include "platform/files.h"
@@ -80,11 +85,29 @@ int main(int argc, char** argv) {
 
   static road::Walk walk(options);
   std::vector<road::Stop> stops = road::PlayerRoad(walk);
-  // --only WORD: the stops whose name holds it (a quick look at a few).
-  const std::string only = road::Flag(argc, argv, "only", "");
-  std::erase_if(stops, [&](const road::Stop& stop) { return stop.name.find(only) == std::string::npos; });
+  // --only WORD[,WORD...]: the stops whose name holds one of them (a quick look at a few).
+  std::vector<std::string> words;
+  {
+    std::istringstream only(road::Flag(argc, argv, "only", ""));
+    for (std::string word; std::getline(only, word, ',');) words.push_back(word);
+  }
+  if (!words.empty())
+    std::erase_if(stops, [&](const road::Stop& stop) {
+      return std::none_of(words.begin(), words.end(),
+                          [&](const std::string& w) { return stop.name.find(w) != std::string::npos; });
+    });
   walk.SetRoad(std::move(stops));
-  kelp::FrameProbe = [](int pass) { walk.Frame(pass); };
+  static bool no_music = false;
+  for (int i = 1; i < argc; ++i) no_music = no_music || std::string(argv[i]) == "--no-music";
+  kelp::FrameProbe = [](int pass) {
+    if (no_music) {
+      // No stream is made from here on, and the one playing stops.
+      kelp::AudioStreamFactory = nullptr;
+      if (kelp::MusicChannel) kelp::MusicChannel->Stop();
+      kelp::MusicChannel = nullptr;
+    }
+    walk.Frame(pass);
+  };
   platform::SetFrameWaitObserver([] { walk.WaitEnded(); });
   platform::SetExitFunction([](int code) {
     // The game ending by itself half way (a fatal message, its quit box).

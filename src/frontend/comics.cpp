@@ -222,7 +222,17 @@ int TComicsDialog::Update(float dt) {
   return 0;
 }
 
+TComicsDialog::Drawn TComicsDialog::Now() const {
+  if (GameTime < birthtime || !Phrase || !PhrasePrinter) return Drawn{};
+  size_t shown = 0;
+  for (const TDialogChar& c : PhrasePrinter->chars) shown += c.visible ? 1 : 0;
+  return Drawn{Phrase.get(), alpha, shown};
+}
+
+bool TComicsDialog::Still() const { return drawn_ == Now(); }
+
 int TComicsDialog::Draw() {
+  drawn_ = Now();
   if (GameTime < birthtime || !Phrase || !PhrasePrinter) return 0;
   PushGraphicsState();
   if (Font) SetBMFont(Font);
@@ -452,7 +462,40 @@ int TComics::Update(float dt) {
   return 0;
 }
 
+template <class Fn>
+void TComics::EachLayer(Fn fn) const {
+  for (const TComicsPage* page : {PrevPage.get(), CurrentPage.get()}) {
+    if (!page) continue;
+    bool black = false;
+    page->Data.ForEach([&](const Ref<TPageData>& d) {
+      if (black) return;  // a black layer ends its page's drawing
+      black = !d->Image;
+      if (black) {
+        fn(DrawnLayer{nullptr, 0.0f, 0.0f, std::min(d->scale, 1.0f), d->alpha, 0.0f});
+      } else {
+        fn(DrawnLayer{d->Image.get(), d->x, d->y, d->scale, d->alpha, d->angle});
+      }
+    });
+    fn(DrawnLayer{page, 0, 0, 0, 0, 0});  // where one page's layers end
+  }
+}
+
+bool TComics::Still() const {
+  if (Level || !CurrentPage || drawnPage_ != CurrentPage.get() || drawnWidth_ != CurrentPage->width) return false;
+  size_t i = 0;
+  bool same = true;
+  EachLayer([&](const DrawnLayer& layer) {
+    same = same && i < drawn_.size() && drawn_[i] == layer;
+    ++i;
+  });
+  return same && i == drawn_.size();
+}
+
 int TComics::Draw() {
+  drawn_.clear();
+  drawnPage_ = Level ? nullptr : CurrentPage.get();
+  drawnWidth_ = CurrentPage ? CurrentPage->width : 0.0f;
+  EachLayer([&](const DrawnLayer& layer) { drawn_.push_back(layer); });
   if (Level) {
     Level->Draw();
     return 0;

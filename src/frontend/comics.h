@@ -10,6 +10,7 @@
 // Clock: pages, dialogs and the scene all run on GameTime (paused time does
 // not count), so a focus loss neither skips nor freezes a page.
 #include <string>
+#include <vector>
 
 #include "framework/core/object_list.h"
 #include "framework/ui/widget.h"
@@ -83,7 +84,19 @@ class TComicsDialog : public TWidget {
 
   int Update(float dt) override;
   int Draw() override;
+  // Its text is the one drawn last: same phrase, alpha and characters shown.
+  bool Still() const override;
   int RemovedFromManager() override;
+
+ private:
+  struct Drawn {
+    const void* phrase = nullptr;
+    float alpha = -1.0f;
+    size_t shown = 0;  // characters revealed
+    bool operator==(const Drawn&) const = default;
+  };
+  Drawn Now() const;
+  Drawn drawn_;
 };
 
 class TComics : public TWidget {
@@ -113,12 +126,27 @@ class TComics : public TWidget {
 
   int Update(float dt) override;
   int Draw() override;
+  // Its pages are drawn as last time: the same layers where, as large and as
+  // clear as they were (a black page grown past the screen draws the same).
+  bool Still() const override;
   int SetPosition(int px, int py) override;
   int DePress(int id) override;
   int AddedToManager() override;
   int RemovedFromManager() override;
 
  private:
+  // One layer as drawn: what Still compares.
+  struct DrawnLayer {
+    const void* image;
+    float x, y, scale, alpha, angle;
+    bool operator==(const DrawnLayer&) const = default;
+  };
+  // Each layer the pages draw, in order, as it would be drawn now.
+  template <class Fn>
+  void EachLayer(Fn fn) const;
+  std::vector<DrawnLayer> drawn_;
+  const void* drawnPage_ = nullptr;  // null: nothing recorded
+  float drawnWidth_ = 0.0f;
   void TurnPage();
   void ApplyPageSettings(TComicsPage& page);
 };

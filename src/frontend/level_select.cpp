@@ -221,7 +221,14 @@ int TLevelIcon::DePress(int) {
   return 0;
 }
 
+TLevelIcon::Drawn TLevelIcon::Now() const {
+  return Drawn{id, Image.get(), Locked, IsDown, IsOver, Listener && Listener->Selected == this, OverAlpha};
+}
+
+bool TLevelIcon::Still() const { return Listener && drawn_ == Now(); }
+
 int TLevelIcon::Draw() {
+  drawn_ = Now();
   if (!Listener) return 0;
   const TLevelSelect& L = *Listener;
   const bool selected = L.Selected == this;
@@ -511,7 +518,19 @@ bool TLevelSelect::Start() {
   return false;
 }
 
+bool TLevelSelect::Still() const {
+  return drawnFade_ == (ScreenFade ? ScreenFade->alpha : 0.0f) && drawnSelected_ == Selected &&
+         drawnLocked_ == (Selected ? Selected->Locked : -1) && drawnLevel_ == LevelText && drawnNames_ == NamesText &&
+         drawnScores_ == ScoresText;
+}
+
 int TLevelSelect::Draw() {
+  drawnFade_ = ScreenFade ? ScreenFade->alpha : 0.0f;
+  drawnSelected_ = Selected;
+  drawnLocked_ = Selected ? Selected->Locked : -1;
+  drawnLevel_ = LevelText;
+  drawnNames_ = NamesText;
+  drawnScores_ = ScoresText;
   PushGraphicsState();
   SetGameViewport();
   platform::SetBlend(platform::ALPHABLEND);

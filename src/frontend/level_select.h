@@ -62,6 +62,8 @@ class TLevelIcon : public TWidget {
 
   int Update(float dt) override;
   int Draw() override;
+  // Its picture is the one drawn last: same level, lock, glow and press.
+  bool Still() const override;
   int MouseDown(int button) override;
   int MouseUp(int button) override;
   int DePress(int id) override;
@@ -75,6 +77,17 @@ class TLevelIcon : public TWidget {
 
  private:
   int landed_ = 0;  // game clock of the touchdown or the end of the slide-out; 0 while moving
+  // What the last Draw drew from.
+  struct Drawn {
+    int id = -1;
+    const void* image = nullptr;
+    int locked = 0, down = 0, over = 0;
+    bool selected = false;
+    float overAlpha = 0.0f;
+    bool operator==(const Drawn&) const = default;
+  };
+  Drawn Now() const;
+  Drawn drawn_;
 };
 
 class TLevelSelect : public TWidget {
@@ -106,6 +119,8 @@ class TLevelSelect : public TWidget {
 
   int Update(float dt) override;
   int Draw() override;
+  // Its picture is the one drawn last: the fade, the selection and its texts stand.
+  bool Still() const override;
   int SetPosition(int px, int py) override;
   int Resize(int px, int py, int width, int height) override;
   int DePress(int id) override;
@@ -122,6 +137,13 @@ class TLevelSelect : public TWidget {
   void Select(TLevelIcon* icon);
 
   TLevelIcon* Selected = nullptr;  // one of Icon, or null
+
+ private:
+  // What the last Draw drew from.
+  float drawnFade_ = -1.0f;
+  const TLevelIcon* drawnSelected_ = nullptr;
+  int drawnLocked_ = -1;
+  std::string drawnLevel_, drawnNames_, drawnScores_;
 };
 
 Ref<TLevelSelect> ShowLevelSelect(int mainMenu);

@@ -16,6 +16,12 @@ namespace kelp {
 namespace {
 
 platform::Mixer* g_mixer = nullptr;
+
+// A refill waits until an eighth of the buffer (94 ms) has been played: the
+// decoder then runs a few times a second on a long stretch instead of on
+// every tick's 8 ms, which costs a screen standing still more than the
+// decoding itself. The buffer still holds 0.66 s or more ahead of the cursor.
+int RefillStep(int size) { return size / 8 / 4 * 4; }
 std::string g_driver = "DirectSound";
 
 std::unique_ptr<platform::StreamChannel> NewBuffer() {
@@ -148,6 +154,7 @@ void TDirectSoundAudioStream::Update() {
   lastcursor = cursor;
 
   const int bytes = (cursor - writepos + size) % size;
+  if (finpos < 0 && bytes < RefillStep(size)) return;
   platform::StreamRegions r;
   if (!pDSB->Lock(writepos, bytes, r)) return;  // the next tick retries
   const bool data = finpos < 0 && Music && Music->Geti(PROP_PLAY_STATUS) != 0;

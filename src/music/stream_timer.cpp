@@ -47,9 +47,18 @@ int StreamHookCount() { return static_cast<int>(g_hooks.size()); }
 
 void TickStreams() {
   // Over a copy: a refill may stop (unhook) its own stream or another one.
-  const std::vector<Hook> hooks = g_hooks;
+  // The copy keeps its room from tick to tick, so a tick allocates nothing;
+  // a tick inside a refill (never the timer's) gets a copy of its own.
+  static std::vector<Hook> copy;
+  static bool ticking = false;
+  std::vector<Hook> nested;
+  std::vector<Hook>& hooks = ticking ? nested : copy;
+  hooks.assign(g_hooks.begin(), g_hooks.end());
+  const bool outer = !ticking;
+  ticking = true;
   for (const Hook& h : hooks)
     if (StillHooked(h)) h.stream->Update();
+  if (outer) ticking = false;
 }
 
 }  // namespace kelp

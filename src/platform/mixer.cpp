@@ -14,6 +14,29 @@ float Clamp(float v, float lo, float hi, float ifNaN) {
 
 int16_t ReadLE16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
 
+// The sum as a 16-bit sample: rounded to the nearest integer, ties to even,
+// as lrint rounds in the default mode, then clipped. No library call and no
+// branch, so the loop over a chunk vectorises. Adding 1.5 x 2^23 leaves no
+// fraction bits within +-2^22, and subtracting it again gives the rounded
+// value exactly; a sum never comes near that (16 voices and the music
+// streams at gains of 1 or less reach about 2^20).
+int16_t ToSample(float v) {
+  constexpr float kRound = 12582912.0f;
+  int r = static_cast<int>((v + kRound) - kRound);
+  r = r < -32768 ? -32768 : r;
+  r = r > 32767 ? 32767 : r;
+  return static_cast<int16_t>(r);
+}
+
+// The chunk's sums as samples; in blocks of 8, which the compiler turns into
+// vector instructions, then the rest one by one.
+void ToSamples(const float* __restrict acc, int16_t* __restrict out, int count) {
+  int i = 0;
+  for (; i + 8 <= count; i += 8)
+    for (int k = 0; k < 8; ++k) out[i + k] = ToSample(acc[i + k]);
+  for (; i < count; ++i) out[i] = ToSample(acc[i]);
+}
+
 }  // namespace
 
 float MilliBelGain(int mB) {
@@ -246,10 +269,7 @@ void Mixer::Mix(int16_t* out, int frames) {
       if (v.held && v.sound && v.sound->Frames() > 0 && !v.paused) MixVoice(v, acc, n);
     for (StreamChannel* s : streams_)
       if (s->playing_) MixStream(*s, acc, n);
-    for (int i = 0; i < 2 * n; ++i) {
-      long s = std::lrint(acc[i]);
-      out[i] = static_cast<int16_t>(std::clamp(s, -32768L, 32767L));
-    }
+    ToSamples(acc, out, 2 * n);
     out += 2 * n;
     frames -= n;
   }
@@ -293,6 +313,27 @@ void Mixer::MixStream(StreamChannel& s, float* acc, int frames) {
   int64_t played = s.played_.load(std::memory_order_relaxed);
   const double step = static_cast<double>(s.frequency_) / kMixRate;
   double frac = s.frac_;
+  const float gl = s.gainL_, gr = s.gainR_;
+  if (step == 1.0 && frac == 0.0) {
+    // At the device's own rate every frame is heard as it is (interpolating
+    // by 0 gives the frame itself): whole runs up to the buffer's end, the
+    // same frames and the same cursor as the general loop below.
+    int i = 0;
+    while (i < frames && played + 1 < written) {
+      const int64_t at = played % n;
+      const int run = static_cast<int>(std::min({int64_t(frames - i), written - 1 - played, n - at}));
+      const uint8_t* f = b + 4 * at;
+      float* a = acc + 2 * i;
+      for (int k = 0; k < run; ++k) {
+        a[2 * k] += static_cast<float>(ReadLE16(f + 4 * k)) * gl;
+        a[2 * k + 1] += static_cast<float>(ReadLE16(f + 4 * k + 2)) * gr;
+      }
+      i += run;
+      played += run;
+    }
+    s.played_.store(played, std::memory_order_release);
+    return;
+  }
   // A frame plays only once the one after it is written too: interpolation
   // reads both, and the cursor stays short of the write position.
   for (int i = 0; i < frames && played + 1 < written; ++i) {
@@ -301,8 +342,8 @@ void Mixer::MixStream(StreamChannel& s, float* acc, int frames) {
     const float l0 = ReadLE16(f0), r0 = ReadLE16(f0 + 2);
     const float l = l0 + (ReadLE16(f1) - l0) * static_cast<float>(frac);
     const float r = r0 + (ReadLE16(f1 + 2) - r0) * static_cast<float>(frac);
-    acc[2 * i] += l * s.gainL_;
-    acc[2 * i + 1] += r * s.gainR_;
+    acc[2 * i] += l * gl;
+    acc[2 * i + 1] += r * gr;
     frac += step;
     const int64_t whole = static_cast<int64_t>(frac);
     frac -= static_cast<double>(whole);

@@ -211,7 +211,34 @@ int TTrophyRoom::Update(float dt) {
     Emitter->Update(dt);
   }
   TVisuals::UpdateVisuals(dt);
+  // The day's light as this frame's Draw will hold it (it holds it again, at
+  // the same time, to the same colour): Still compares it before the draw.
+  if (TVillageMode* v = VillageScreen.get(); v && v->DayColor && v->VillageColor) v->AdvanceDayColors();
   return 0;
+}
+
+TTrophyRoom::Drawn TTrophyRoom::Now() const {
+  Drawn d{};
+  const TVillageMode* v = VillageScreen.get();
+  auto colour = [](const TColor* c, int* into) {
+    if (!c) return;
+    into[0] = c->r, into[1] = c->g, into[2] = c->b, into[3] = static_cast<int>(c->a * 1000.0f), into[4] = c->UseAlpha;
+  };
+  colour(v ? v->DayColor.get() : nullptr, d.day);
+  colour(v ? v->VillageColor.get() : nullptr, d.village);
+  d.hover = hover_alpha;
+  d.hovered = HoverTrophy.get();
+  // A shine at alpha 0 adds nothing to the picture, however it turns.
+  if (Effect && (Effect->alpha != 0.0f || Effect->alpha_light != 0.0f))
+    d.shine = Effect->alpha, d.shineAngle = Effect->angle, d.shineScale = Effect->Scale, d.shineLight = Effect->alpha_light;
+  d.fade = ScreenFade ? ScreenFade->alpha : 0.0f;
+  return d;
+}
+
+bool TTrophyRoom::Still() const {
+  // An enlarged trophy circles, sparks fly, the sky and its clouds drift.
+  return hasDrawn_ && hover_alpha == 0.0f && (!Emitter || (Emitter->Pause && Emitter->Particles.IsEmpty())) &&
+         SkyHidden(VillageScreen.get()) && drawn_ == Now();
 }
 
 // The room's picture hides all of the screen but its window, and the view
@@ -258,6 +285,8 @@ int TTrophyRoom::Draw() {
     }
   }
   if (v) v->AdvanceDayColors();
+  drawn_ = Now();
+  hasDrawn_ = true;
   if (v) TCloud::SetCloudsColor(v->VillageColor);
   if (sky_shows) DrawVillageClouds(0);
   if (v) ApplyColor(v->VillageColor);

@@ -54,6 +54,10 @@ class TTrophyRoom : public TWidget {
 
   int Update(float dt) override;
   int Draw() override;
+  // Its picture is the one drawn last: the sky hidden behind the room, the
+  // day's light held where it was, no trophy enlarged, no sparks, the shine
+  // and the fade where they were.
+  bool Still() const override;
   int Resize(int px, int py, int width, int height) override;
   int DePress(int id) override;
   int AddedToManager() override;
@@ -68,6 +72,16 @@ class TTrophyRoom : public TWidget {
  private:
   void MakeParts();
   bool SkyHidden(const TVillageMode* v) const;
+  // What Draw drew from, for Still.
+  struct Drawn {
+    int day[5], village[5];  // r, g, b, alpha x 1000, UseAlpha of the day's two colours
+    float hover, shine, shineAngle, shineScale, shineLight, fade;
+    const void* hovered;
+    bool operator==(const Drawn&) const = default;
+  };
+  Drawn Now() const;
+  Drawn drawn_{};
+  bool hasDrawn_ = false;
 };
 
 // The award picture: full screen, states 0 waiting for the frame, 1 growing,

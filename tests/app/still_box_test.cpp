@@ -1,11 +1,12 @@
-// A screen that stands still under a box is neither drawn nor shown again
-// until something changes, and then at once: the player select over the main
-// menu as the whole program runs it, left alone, hovered, and left with
-// Escape.
+// A screen that stands still, under a box or with none, is neither drawn nor
+// shown again until something changes, and then at once: the player select
+// over the main menu and the level select in its place, as the whole program
+// runs them, left alone, hovered, and left with Escape.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "frontend/level_select.h"
 #include "frontend/player_select.h"
 #include "road_support.h"
 
@@ -116,6 +117,83 @@ TEST_F(StillBox, ThePlayerSelectIsDrawnOnlyWhileSomethingChanges) {
   EXPECT_EQ(settledDrawn, 0);
   EXPECT_FALSE(SamePicture(afterRest, hovered)) << "the hover glow never showed";
   EXPECT_GT(counter->drawn, base + settledDrawn) << "the box's slide-out was not drawn";
+}
+
+// No box is open over the level select: its widgets say themselves whether
+// they would draw what they drew last.
+TEST_F(StillBox, TheLevelSelectWithNoBoxOverItIsDrawnOnlyWhileSomethingChanges) {
+  enum Step { NAME, MENU, OPEN, REST, HOVER, LEAVE, DONE };
+  RoadSteps<Step> road{NAME};
+  Hand hand;
+  const auto counter = New<DrawCounter>();
+  Ref<TLevelSelect> screen;
+  platform::PixmapRef atRest, afterRest, hovered;
+  int base = 0, restDrawn = -1, hoverDrawn = -1, settledDrawn = -1;
+  DriveRoad(road, hand, [&] {
+    switch (road.at) {
+      case NAME:
+        if (Find<TInputBox2>() && road.since > 120) {
+          TypeName(hand);
+          road.Go(MENU);
+        }
+        break;
+      case MENU:
+        if (!Find<TInputBox2>() && Player->Profile && MainMenuScreen->UserInputEnabled && road.since > 120) {
+          WidgetManager->AddWidgetBefore(counter, (*WidgetManager->WidgetsList.begin()).get());
+          MainMenuScreen->SetHided(1);
+          screen = ShowLevelSelect(1);
+          road.Go(OPEN);
+        }
+        break;
+      case OPEN:
+        // Slid in, every icon landed; the pointer lies on no button.
+        if (road.since > 240) {
+          ASSERT_FALSE(WidgetManager->TopModalWidget.lock()) << "a box is open over the level select";
+          atRest = platform::GrabCanvas();
+          base = counter->drawn;
+          road.Go(REST);
+        }
+        break;
+      case REST:
+        if (road.since == 60) {
+          restDrawn = counter->drawn - base;
+          afterRest = platform::GrabCanvas();
+          base = counter->drawn;
+          hand.Hover(screen->BUTTON_BACK->_x + 10.0f, screen->BUTTON_BACK->_y + 10.0f, 0);
+          road.Go(HOVER);
+        }
+        break;
+      case HOVER:
+        if (road.since == 40) {
+          hoverDrawn = counter->drawn - base;
+          base = counter->drawn;
+        }
+        if (road.since == 80) {
+          settledDrawn = counter->drawn - base;
+          hovered = platform::GrabCanvas();
+          hand.Key(platform::VK_ESCAPE);
+          road.Go(LEAVE);
+        }
+        break;
+      case LEAVE:
+        if (!Find<TLevelSelect>() && road.since > 60) {
+          road.Go(DONE);
+          AppRunning = 0;
+        }
+        break;
+      case DONE:
+        break;
+    }
+  });
+  GameMain();
+  ASSERT_EQ(road.at, DONE) << "the road stopped at step " << road.at;
+  EXPECT_EQ(restDrawn, 0) << "the level select at rest was drawn again";
+  EXPECT_TRUE(SamePicture(atRest, afterRest)) << "the canvas changed while nothing was drawn";
+  EXPECT_GE(hoverDrawn, 5);
+  EXPECT_LT(hoverDrawn, 40);
+  EXPECT_EQ(settledDrawn, 0);
+  EXPECT_FALSE(SamePicture(afterRest, hovered)) << "the hover glow never showed";
+  EXPECT_GT(counter->drawn, base + settledDrawn) << "the level select's slide-out was not drawn";
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // nothing to the canvas (it repeats the last one, so it is neither drawn nor
 // shown), though what it hides moves (the clouds behind the trophy room's
 // walls) or its draws grow past the screen (the black comic page); a box
-// over a held frame (the pause menu over a level) draws nothing either.
+// over a held frame (the pause menu over a level) draws nothing either. With
+// no box over them, the trophy room and the comic's page are not even drawn:
+// their widgets say they would draw what they drew last.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -29,6 +31,22 @@ constexpr int kRest = 300;     // frames for slides, fades and typed text to end
 constexpr int kWatched = 100;  // frames that must write nothing
 
 Ref<TComics> Comic() { return Find<TComics>(); }
+
+// Counts the frames the widgets are drawn in: first in the list, it draws
+// nothing and stands still itself.
+class DrawCounter : public TWidget {
+ public:
+  DrawCounter() {
+    MouseSensetive = 0;
+    Clip = 0;
+  }
+  int Draw() override {
+    ++drawn;
+    return 0;
+  }
+  bool Still() const override { return true; }
+  int drawn = 0;
+};
 
 TEST_P(StillFrames, AScreenAtRestWritesNothingToTheCanvas) {
   struct Still {
@@ -79,8 +97,9 @@ TEST_P(StillFrames, AScreenAtRestWritesNothingToTheCanvas) {
   Fresh(20000);
   AppArguments = {"kelp", "debug", "village", "14"};
   platform::internal::CanvasDamage written;
+  const auto counter = New<DrawCounter>();
   size_t at = 0;
-  int written_frames = 0;
+  int written_frames = 0, drawn_base = 0;
   bool open = false, shown = false;
   std::vector<std::string> seen;
   FrameProbe = [&](int) {
@@ -96,6 +115,8 @@ TEST_P(StillFrames, AScreenAtRestWritesNothingToTheCanvas) {
     const Still& s = screens[at];
     if (!open) {
       if (!VillageScreen || !VillageScreen->Visible || since < kRest) return;
+      if (!WidgetManager->Contains(counter.get()))
+        WidgetManager->AddWidgetBefore(counter, (*WidgetManager->WidgetsList.begin()).get());
       s.open();
       open = true;
       since = 0;
@@ -114,6 +135,7 @@ TEST_P(StillFrames, AScreenAtRestWritesNothingToTheCanvas) {
       written.Reset(platform::GraphicsWidth(), platform::GraphicsHeight());
       written.Clear();
       written_frames = 0;
+      drawn_base = counter->drawn;
       return;
     }
     if (since <= kRest) return;
@@ -121,6 +143,7 @@ TEST_P(StillFrames, AScreenAtRestWritesNothingToTheCanvas) {
     written.Clear();
     if (since < kRest + kWatched) return;
     EXPECT_EQ(written_frames, 0) << s.name << ": frames at rest that wrote to the canvas, of " << kWatched;
+    EXPECT_EQ(counter->drawn - drawn_base, 0) << s.name << ": frames at rest whose widgets were drawn, of " << kWatched;
     seen.push_back(s.name);
     s.close();
     ++at;

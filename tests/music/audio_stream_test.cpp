@@ -17,6 +17,7 @@ using namespace musictest;
 namespace {
 
 constexpr int kRing = platform::kStreamBufferBytes / 4;  // frames
+constexpr int kRefill = kRing / 8;                        // frames a refill waits for
 
 Ref<TDirectSoundAudioStream> Play(const Ref<TMusic>& music, int loop) {
   return As<TDirectSoundAudioStream>(TAudioStream::Create(music, loop, 0));
@@ -69,7 +70,9 @@ TEST_F(AudioStream, APieceThatEndsIsHeardWholeThenStops) {
     for (size_t k = c.frames; k < out.size() / 2; ++k) ASSERT_EQ(Left(out, k), 0) << c.what << " frame " << k;
     const int due = std::max(c.frames, kRing);
     EXPECT_GE(stoppedAt, due) << c.what;
-    EXPECT_LE(stoppedAt, due + 2 * Rig::kTick) << c.what;
+    // The end is seen by the refill that reads it, at most an eighth of the
+    // buffer after it was due.
+    EXPECT_LE(stoppedAt, due + kRefill + 2 * Rig::kTick) << c.what;
     EXPECT_FALSE(stream->Playing()) << c.what;
     EXPECT_EQ(stream->pDSB, nullptr) << c.what;
     EXPECT_EQ(music->delivered, c.frames) << c.what << ": nothing decoded after the end";
@@ -88,6 +91,28 @@ TEST_F(AudioStream, ResumingEveryFrameDoesNotRestartAnEndedPiece) {
     EXPECT_FALSE(stream->Playing()) << frames;
     EXPECT_EQ(music->delivered, frames) << frames;
   }
+}
+
+// A refill waits until an eighth of the buffer has been played, then fills
+// all of it: the decoder runs a few times a second, and what is written stays
+// at least seven eighths of the buffer ahead of what is heard.
+TEST_F(AudioStream, ARefillWaitsForAnEighthOfTheBufferAndKeepsTheRestAhead) {
+  Rig rig;
+  auto music = New<CountingMusic>(10 * kRing);
+  auto stream = Play(music, 0);
+  ASSERT_EQ(music->delivered, kRing);  // the first fill
+  int refills = 0, heard = 0, last = music->delivered;
+  rig.Run(3 * kRing, [&] {
+    heard += Rig::kTick;
+    if (music->delivered != last) {
+      ++refills;
+      EXPECT_GE(music->delivered - last, kRefill) << "a refill of less than an eighth, after " << heard;
+      last = music->delivered;
+    }
+    EXPECT_GE(music->delivered - heard, kRing - kRefill - Rig::kTick) << "the data ran short, after " << heard;
+  });
+  EXPECT_GE(refills, 3 * 8 - 2);
+  EXPECT_LE(refills, 3 * 8);
 }
 
 TEST_F(AudioStream, ALoopedPieceJoinsItsEndToItsStart) {

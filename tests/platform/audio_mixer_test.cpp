@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "platform/mixer.h"
 
@@ -432,4 +436,119 @@ TEST(StreamChannel, MixesWithEffectsAndLeavesTheMixerWhenDestroyed) {
   delete gone;
   orphan.Play();
   EXPECT_TRUE(orphan.Playing());
+}
+
+namespace {
+
+// The stream mix as a frame-by-frame loop with the library's rounding: what
+// the mixer's output must equal to the sample, however it gets there.
+struct ReferenceStream {
+  std::vector<int16_t> frames;  // interleaved, as written round the buffer
+  int64_t played = 0, written = 0;
+  double frac = 0;
+  double step = 1;
+  float gl = 1, gr = 1;
+
+  void Mix(float* acc, int count) {
+    const int64_t n = static_cast<int64_t>(frames.size() / 2);
+    for (int i = 0; i < count && played + 1 < written; ++i) {
+      const int64_t a = played % n, b = (played + 1) % n;
+      const float l0 = frames[2 * a], r0 = frames[2 * a + 1];
+      acc[2 * i] += (l0 + (frames[2 * b] - l0) * static_cast<float>(frac)) * gl;
+      acc[2 * i + 1] += (r0 + (frames[2 * b + 1] - r0) * static_cast<float>(frac)) * gr;
+      frac += step;
+      const int64_t whole = static_cast<int64_t>(frac);
+      frac -= static_cast<double>(whole);
+      played = std::min(played + whole, written - 1);
+    }
+  }
+};
+
+int16_t ReferenceSample(float v) { return static_cast<int16_t>(std::clamp(std::lrint(v), -32768L, 32767L)); }
+
+}  // namespace
+
+// The mix in runs and without a rounding call per sample: every sample as the
+// per-frame loop with lrint gives it, at the device's rate and others, across
+// the buffer's wrap, short of the written data, with ties and clipping.
+TEST(StreamChannel, MixMatchesTheFrameByFrameLoopToTheSample) {
+  struct Case {
+    const char* what;
+    int hz, volume, pan;
+    int bytesWritten;   // of the 400-frame buffer, in the first write
+    int secondWrite;    // frames written after the first mix
+    int amplitude;      // the ramp's scale
+    int mixFrames;
+  };
+  const Case cases[] = {
+      {"device rate, full gain", 44100, 0, 0, 1600, 0, 97, 300},
+      {"device rate, across the wrap", 44100, 0, 0, 1600, 250, 131, 350},
+      {"device rate, short of the written data", 44100, -600, 2500, 400, 0, 55, 300},
+      {"half rate: midpoints round half to even", 22050, 0, 0, 1600, 0, 1, 500},
+      {"half rate, negative ties", 22050, 0, 0, 1600, 0, -1, 500},
+      {"faster than the device", 48000, -1200, -4000, 1600, 300, 77, 600},
+      {"an odd rate", 31234, -300, 700, 1600, 300, 203, 600},
+      {"clipped at both ends", 44100, 0, 0, 1600, 0, 32767, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Mixer m;
+    // Two streams of the same ramp: their sum goes past 16 bits when loud.
+    std::vector<std::unique_ptr<StreamChannel>> streams;
+    std::vector<ReferenceStream> refs(2);
+    for (int k = 0; k < 2; ++k) {
+      streams.push_back(std::make_unique<StreamChannel>(m, 1600));
+      StreamChannel& s = *streams.back();
+      s.SetFrequency(c.hz);
+      s.SetVolume(c.volume);
+      s.SetPan(c.pan);
+      refs[k].frames.assign(800, 0);
+      refs[k].step = static_cast<double>(s.Frequency()) / kMixRate;
+      refs[k].gl = MilliBelGain(c.volume) * (c.pan > 0 ? MilliBelGain(-c.pan) : 1.0f);
+      refs[k].gr = MilliBelGain(c.volume) * (c.pan < 0 ? MilliBelGain(c.pan) : 1.0f);
+    }
+    int next = 0;  // the ramp's next frame
+    auto write = [&](int bytes) {
+      for (int k = 0; k < 2; ++k) {
+        StreamChannel& s = *streams[static_cast<size_t>(k)];
+        StreamRegions r;
+        ASSERT_TRUE(s.Lock(s.GetWritePosition(), bytes, r));
+        int frame = next;
+        for (auto [ptr, len] : {std::pair{r.ptr1, r.len1}, std::pair{r.ptr2, r.len2}}) {
+          for (int at = 0; at < len; at += 4, ++frame) {
+            const int16_t l = static_cast<int16_t>(std::clamp(c.amplitude * (frame % 37 - 18), -32768, 32767));
+            const int16_t rr = static_cast<int16_t>(std::clamp(-c.amplitude * (frame % 23 - 11), -32768, 32767));
+            std::memcpy(ptr + at, &l, 2);
+            std::memcpy(ptr + at + 2, &rr, 2);
+            const int64_t slot = refs[k].written % 400;
+            refs[k].frames[2 * slot] = l;
+            refs[k].frames[2 * slot + 1] = rr;
+            ++refs[k].written;
+          }
+        }
+        s.Unlock();
+      }
+      next += bytes / 4;
+    };
+    write(c.bytesWritten);
+    for (auto& s : streams) s->Play();
+    auto reference = [&](int frames) {
+      std::vector<int16_t> out;
+      for (int done = 0; done < frames;) {
+        const int n = std::min(frames - done, 512);
+        std::vector<float> acc(2 * static_cast<size_t>(n), 0.0f);
+        for (ReferenceStream& r : refs) r.Mix(acc.data(), n);
+        for (float v : acc) out.push_back(ReferenceSample(v));
+        done += n;
+      }
+      return out;
+    };
+    for (int round = 0; round < 2; ++round) {
+      const std::vector<int16_t> want = reference(c.mixFrames);
+      const std::vector<int16_t> got = MixFrames(m, c.mixFrames);
+      for (size_t i = 0; i < want.size(); ++i) ASSERT_EQ(got[i], want[i]) << "round " << round << " sample " << i;
+      if (round == 0 && c.secondWrite > 0) write(std::min(c.secondWrite * 4, streams[0]->FreeBytes()));
+    }
+    EXPECT_EQ(streams[0]->GetCurrentPosition(), static_cast<int>(refs[0].played % 400) * 4);
+  }
 }

@@ -112,6 +112,13 @@ class ObjectList {
     return Link();
   }
 
+  // Calls fn(element) for each element in order. A plain walk for hot paths,
+  // with no reference counting; `fn` must not change the list.
+  template <class Fn>
+  void ForEach(Fn fn) const {
+    for (Node* n = head_.get(); n; n = n->next.get()) fn(n->value);
+  }
+
   std::shared_ptr<T> First() const { return head_ ? head_->value : nullptr; }
   std::shared_ptr<T> Last() const { return tail_ ? tail_->value : nullptr; }
   std::shared_ptr<T> RemoveFirst() { auto v = First(); if (head_) Unlink(head_.get()); return v; }

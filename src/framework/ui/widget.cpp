@@ -99,23 +99,23 @@ int TWidget::SetHided(int flag) {
 Ref<TWidget> TWidgetManager::WidgetAt(int px, int py) {
   const TWidget* top = TopModalWidget.lock().get();
   bool started = top == nullptr;
-  Ref<TWidget> best;
+  const Ref<TWidget>* best = nullptr;
   int64_t bestArea = 4000000;
   const float fx = static_cast<float>(px), fy = static_cast<float>(py);
-  for (const Ref<TWidget>& w : WidgetsList) {
+  WidgetsList.ForEach([&](const Ref<TWidget>& w) {
     if (w.get() == top) started = true;
-    if (!started) continue;
+    if (!started) return;
     if (!(fx > w->_x && fx < w->_x + static_cast<float>(w->_width) && fy > w->_y &&
           fy < w->_y + static_cast<float>(w->_height)))
-      continue;
-    if (!w->MouseSensetive || !w->Enable) continue;
+      return;
+    if (!w->MouseSensetive || !w->Enable) return;
     const int64_t area = int64_t(w->_width) * w->_height;
     if (area < bestArea) {
-      best = w;
+      best = &w;
       bestArea = area;
     }
-  }
-  return best;
+  });
+  return best ? *best : nullptr;
 }
 
 void TWidgetManager::MouseMove() {
@@ -155,7 +155,7 @@ void TWidgetManager::MouseUp(int button) {
 }
 
 void TWidgetManager::UpdateListener() {
-  for (const Ref<TWidget>& w : WidgetsList) w->IsOver = 0;
+  WidgetsList.ForEach([](const Ref<TWidget>& w) { w->IsOver = 0; });
 
   if (Ref<TWidget> w = WidgetAt(MousePointX(), MousePointY()); w && !w->IsOver) {
     w->IsOver = 1;
@@ -166,10 +166,10 @@ void TWidgetManager::UpdateListener() {
   const int dx = Int(mx - OldMouseX), dy = Int(my - OldMouseY);
   if (dx != 0 || dy != 0) MouseMove();
 
-  for (auto it = WidgetsList.begin(); it != WidgetsList.end(); ++it) {
-    Ref<TWidget> w = *it;
-    if (w->Enable) w->MouseMove(dx, dy);
-  }
+  // The walk stands on each widget's place in the list, which keeps the
+  // widget alive should it leave the list meanwhile.
+  for (auto it = WidgetsList.begin(); it != WidgetsList.end(); ++it)
+    if (it->Enable) it->MouseMove(dx, dy);
 
   platform::ButtonChange change[4];
   for (int b = 1; b <= 3; ++b) change[b] = buttons_[b - 1].Poll();
@@ -217,8 +217,10 @@ void TWidgetManager::Update(float dt) {
   bool started = top == nullptr;
   bool any = false;
   for (auto it = WidgetsList.begin(); it != WidgetsList.end(); ++it) {
-    Ref<TWidget> w = *it;  // held: it may leave the list inside its own Update
-    if (w.get() == top) started = true;
+    // The walk holds the widget's place, and the place the widget: it may
+    // leave the list inside its own Update.
+    TWidget* w = it.operator->();
+    if (w == top) started = true;
     if (!started || !w->Enable) continue;
     w->Update(dt);
     if (!w->Fadeable) continue;
@@ -257,7 +259,7 @@ void TWidgetManager::Draw() {
   // loading bar leaves the canvas's offset) must not move them.
   platform::SetOrigin(0.0f, 0.0f);
   platform::SetViewport(0, 0, VirtualWidth, VirtualHeight);
-  for (const Ref<TWidget>& w : WidgetsList) w->drawed = 0;
+  WidgetsList.ForEach([](const Ref<TWidget>& w) { w->drawed = 0; });
   for (auto it = WidgetsList.begin(); it != WidgetsList.end(); ++it) {
     Ref<TWidget> w = *it;
     if (w->drawed || !w->Visible) continue;
@@ -278,45 +280,49 @@ void TWidgetManager::Draw() {
   }
 }
 
-bool TWidgetManager::SnapshotMatches(std::vector<DrawnWidget>* into) const {
-  size_t i = 0;
-  for (const Ref<TWidget>& w : WidgetsList) {
-    const DrawnWidget d{w.get(),      w->_x,     w->_y,       w->_originx, w->_originy, w->_width,
-                        w->_height,   w->IsOver, w->Visible,  w->Enable,   w->Clip};
-    if (into) {
-      into->push_back(d);
-    } else if (i >= drawn_.size() || !(drawn_[i] == d)) {
-      return false;
-    }
-    ++i;
-  }
-  return into || i == drawn_.size();
+namespace {
+
+bool AnimatedCursor() {
+  return Mouse && Mouse->custom && !Mouse->hided && !std::holds_alternative<platform::ImageRef>(Mouse->image) &&
+         !std::holds_alternative<std::monostate>(Mouse->image);
 }
 
-std::vector<float> TWidgetManager::FrameState() const {
+}  // namespace
+
+TWidgetManager::DrawnWidget TWidgetManager::Drawn(const TWidget& w) {
+  return DrawnWidget{&w,        w._x,      w._y,      w._originx, w._originy, w._width,
+                     w._height, w.IsOver,  w.Visible, w.Enable,   w.Clip};
+}
+
+TWidgetManager::FrameStateValues TWidgetManager::FrameState() const {
   return {fade_alpha, ShakeOffsetX, ShakeOffsetY, static_cast<float>(CanvasOffsetX), Mouse ? Mouse->x : 0.0f,
           Mouse ? Mouse->y : 0.0f, Mouse ? static_cast<float>(Mouse->hided) : 0.0f};
 }
 
 bool TWidgetManager::SameAsDrawn() const {
-  const Ref<TWidget> top = TopModalWidget.lock();
-  if (!top || FrameState() != drawnFrame_ || TopModalSliding() || !SnapshotMatches(nullptr)) return false;
-  // An animated cursor steps as it is drawn.
-  if (Mouse && Mouse->custom && !Mouse->hided && !std::holds_alternative<platform::ImageRef>(Mouse->image) &&
-      !std::holds_alternative<std::monostate>(Mouse->image))
+  if (!hasDrawn_ || drawnChanges_ != WidgetsList.Changes() || WidgetsList.Count() != drawn_.size() ||
+      FrameState() != drawnFrame_ || TopModalSliding() || AnimatedCursor())
     return false;
-  bool started = false;
-  for (const Ref<TWidget>& w : WidgetsList) {
-    if (w == top) started = true;
-    if (started && w->Visible && !w->Still()) return false;
-  }
-  return true;
+  // One walk: each widget where and as it was drawn, and from the top modal
+  // one on (every one without a box) each visible one Still().
+  const TWidget* top = TopModalWidget.lock().get();
+  bool started = top == nullptr;
+  bool same = true;
+  size_t i = 0;
+  WidgetsList.ForEach([&](const Ref<TWidget>& w) {
+    if (!same) return;
+    if (w.get() == top) started = true;
+    same = drawn_[i++] == Drawn(*w) && (!started || !w->Visible || w->Still());
+  });
+  return same;
 }
 
 void TWidgetManager::NoteDrawn() {
-  drawn_.clear();
-  SnapshotMatches(&drawn_);
+  drawn_.clear();  // keeps its room: no allocation from frame to frame
+  WidgetsList.ForEach([&](const Ref<TWidget>& w) { drawn_.push_back(Drawn(*w)); });
   drawnFrame_ = FrameState();
+  drawnChanges_ = WidgetsList.Changes();
+  hasDrawn_ = true;
 }
 
 void TWidgetManager::DrawWidget(const Ref<TWidget>& w) {

@@ -11,6 +11,8 @@
 // the button that opened a box never lands on the control sliding under the
 // pointer. Keys hit while modal widgets are open are dropped when the last of
 // them has left.
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -102,11 +104,12 @@ class TWidgetManager : public Object {
   void UpdateListener();
   void Update(float dt);
   void Draw();
-  // The widgets would draw the picture they drew last: a modal widget is on
-  // top, no widget came, went or moved, the dimming stands, and every
-  // visible widget from the top modal one on is Still(); those under it are
-  // not updated, so they stand still too. Widgets changed by input show it
-  // only after the event, which the frame loop watches on its own.
+  // The widgets would draw the picture they drew last: no widget came, went
+  // or moved, the dimming stands, and every visible widget from the top
+  // modal one on (every visible widget when no box is open) is Still();
+  // those under a box are not updated, so they stand still too. Widgets
+  // changed by input show it only after the event, which the frame loop
+  // watches on its own.
   bool SameAsDrawn() const;
   // Remembers the widgets as this frame drew them, for SameAsDrawn.
   void NoteDrawn();
@@ -141,11 +144,14 @@ class TWidgetManager : public Object {
     int width, height, over, visible, enable, clip;
     bool operator==(const DrawnWidget&) const = default;
   };
+  static DrawnWidget Drawn(const TWidget& w);
   std::vector<DrawnWidget> drawn_;
-  // The dimming's alpha and the offsets every widget is drawn at.
-  std::vector<float> drawnFrame_;
-  std::vector<float> FrameState() const;
-  bool SnapshotMatches(std::vector<DrawnWidget>* into) const;
+  uint64_t drawnChanges_ = 0;  // the list's change count when drawn
+  bool hasDrawn_ = false;
+  // The dimming's alpha, the offsets every widget is drawn at and the cursor.
+  using FrameStateValues = std::array<float, 7>;
+  FrameStateValues drawnFrame_{};
+  FrameStateValues FrameState() const;
   bool pressHadTop_ = false;
   bool pressRefused_ = false;
   WeakRef<TWidget> pressTop_;

@@ -49,7 +49,13 @@ int THelpText::Update(float dt) {
   return 0;
 }
 
+bool THelpText::Still() const {
+  return (state == 0 || state == 2) && alpha == drawnAlpha_ && text == drawnText_;
+}
+
 int THelpText::Draw() {
+  drawnAlpha_ = alpha;
+  if (drawnText_ != text) drawnText_ = text;
   // A faded-out text is kept until the next one; its shadow must not linger.
   if (alpha <= 0.0f) return 0;
   SetBMFont(font);

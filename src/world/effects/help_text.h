@@ -31,6 +31,12 @@ class THelpText : public TWidget {
   void Flush();
   int Update(float dt) override;
   int Draw() override;
+  // Not fading, and the text and alpha are those drawn last.
+  bool Still() const override;
+
+ private:
+  float drawnAlpha_ = -1.0f;
+  std::string drawnText_;
 };
 
 }  // namespace kelp
