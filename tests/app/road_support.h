@@ -78,6 +78,22 @@ Ref<T> Find() {
 // The canvas point of a point of the 800-wide game area.
 inline float X(float x) { return x + static_cast<float>(CanvasOffsetX); }
 
+// Counts the frames the widgets are drawn in. Put first in the list, under
+// every box, it draws nothing and stands still itself.
+class DrawCounter : public TWidget {
+ public:
+  DrawCounter() {
+    MouseSensetive = 0;
+    Clip = 0;
+  }
+  int Draw() override {
+    ++drawn;
+    return 0;
+  }
+  bool Still() const override { return true; }
+  int drawn = 0;
+};
+
 // Input queued one step a frame, as a player's hand gives it.
 class Hand {
  public:

@@ -13,22 +13,6 @@
 namespace kelp::road {
 namespace {
 
-// Counts the frames the widgets are drawn in. It stands first in the list,
-// under every box, and draws nothing.
-class DrawCounter : public TWidget {
- public:
-  DrawCounter() {
-    MouseSensetive = 0;
-    Clip = 0;
-  }
-  int Draw() override {
-    ++drawn;
-    return 0;
-  }
-  bool Still() const override { return true; }
-  int drawn = 0;
-};
-
 bool SamePicture(const platform::PixmapRef& a, const platform::PixmapRef& b) {
   return a && b && a->Width() == b->Width() && a->Height() == b->Height() &&
          std::memcmp(a->Pixels(), b->Pixels(), sizeof(uint32_t) * size_t(a->Width()) * size_t(a->Height())) == 0;

@@ -32,22 +32,6 @@ constexpr int kWatched = 100;  // frames that must write nothing
 
 Ref<TComics> Comic() { return Find<TComics>(); }
 
-// Counts the frames the widgets are drawn in: first in the list, it draws
-// nothing and stands still itself.
-class DrawCounter : public TWidget {
- public:
-  DrawCounter() {
-    MouseSensetive = 0;
-    Clip = 0;
-  }
-  int Draw() override {
-    ++drawn;
-    return 0;
-  }
-  bool Still() const override { return true; }
-  int drawn = 0;
-};
-
 TEST_P(StillFrames, AScreenAtRestWritesNothingToTheCanvas) {
   struct Still {
     const char* name;

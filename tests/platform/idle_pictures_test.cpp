@@ -11,23 +11,12 @@
 #include "platform/graphics_state.h"
 #include "platform/image.h"
 #include "platform/window.h"
+#include "picture_files.h"
 #include "test_env.h"
 
 using namespace platform;
 
 namespace {
-
-// A picture file of w x h whose every pixel differs from its neighbours.
-Bytes PictureFile(const testenv::TempDir& dir, int w, int h, uint32_t seed) {
-  Pixmap p(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) p.WritePixel(x, y, 0xFF000000u | ((seed * 2654435761u + uint32_t(x * 131 + y * 7)) & 0xFFFFFFu));
-  const std::string path = dir / ("p" + std::to_string(seed) + ".png");
-  EXPECT_TRUE(SavePixmapPNG(p, path));
-  return OpenFileRead(path)->ReadAll();
-}
-
-ImageRef Loaded(const Bytes& file) { return LoadImage(*OpenMemory(std::vector<uint8_t>(file.begin(), file.end())), 0); }
 
 class IdlePictures : public ::testing::Test {
  protected:

@@ -12,22 +12,12 @@
 #include <vector>
 
 #include "platform/image.h"
+#include "picture_files.h"
 #include "test_env.h"
 
 using namespace platform;
 
 namespace {
-
-Bytes PictureFile(const testenv::TempDir& dir, int w, int h, uint32_t seed) {
-  Pixmap p(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) p.WritePixel(x, y, 0xFF000000u | ((seed * 2654435761u + uint32_t(x * 131 + y * 7)) & 0xFFFFFFu));
-  const std::string path = dir / ("p" + std::to_string(seed) + ".png");
-  EXPECT_TRUE(SavePixmapPNG(p, path));
-  return OpenFileRead(path)->ReadAll();
-}
-
-ImageRef Loaded(const Bytes& file) { return LoadImage(*OpenMemory(std::vector<uint8_t>(file.begin(), file.end())), 0); }
 
 // True when the picture decoded ahead gives the pixels a plain decode gives.
 bool DecodesAlike(const Bytes& file) {
