@@ -62,8 +62,9 @@ struct FloorMusic::State {
     written.store(at0 + frames, std::memory_order_release);
   }
 
-  // The device's callback: the ring's frames summed into floats, then clipped
-  // to samples, a chunk at a time.
+  // The device's callback: the ring's frames summed into floats in whole
+  // runs up to its end, then clipped to samples in blocks of 8 (which the
+  // compiler turns into vector instructions), a chunk at a time.
   void Mix(int16_t* out, int frames) {
     float acc[2 * kChunk];
     while (frames > 0) {
@@ -71,13 +72,20 @@ struct FloorMusic::State {
       std::fill(acc, acc + 2 * n, 0.0f);
       const int64_t have = written.load(std::memory_order_acquire);
       int64_t at = played.load(std::memory_order_relaxed);
-      for (int i = 0; i < n && at < have; ++i, ++at) {
-        const int16_t* f = &ring[2 * (at % kBufferFrames)];
-        acc[2 * i] += static_cast<float>(f[0]) * kGain;
-        acc[2 * i + 1] += static_cast<float>(f[1]) * kGain;
+      for (int i = 0; i < n && at < have;) {
+        const int64_t pos = at % kBufferFrames;
+        const int run = static_cast<int>(std::min({int64_t(n - i), have - at, kBufferFrames - pos}));
+        const int16_t* f = &ring[2 * pos];
+        float* a = acc + 2 * i;
+        for (int k = 0; k < 2 * run; ++k) a[k] += static_cast<float>(f[k]) * kGain;
+        i += run;
+        at += run;
       }
       played.store(at, std::memory_order_release);
-      for (int i = 0; i < 2 * n; ++i) out[i] = ToSample(acc[i]);
+      int i = 0;
+      for (; i + 8 <= 2 * n; i += 8)
+        for (int k = 0; k < 8; ++k) out[i + k] = ToSample(acc[i + k]);
+      for (; i < 2 * n; ++i) out[i] = ToSample(acc[i]);
       out += 2 * n;
       frames -= n;
     }
