@@ -7,17 +7,25 @@
 //     moves.
 //   bench_floor pump: the same window drawn once, then only pumping events
 //     and sleeping at 55 Hz: the floor of a screen that stands still.
+//   bench_floor music --music FILE: the pump floor playing the Ogg Vorbis
+//     file as the game plays its music (floor_music.h): the floor of a
+//     screen that stands still with its music playing.
 //   bench_floor first: opens the window, shows one frame and ends: the
 //     floor of the game's start to its first menu frame.
-// --settle S, --measure S: seconds before and of the measurement (present
-// and pump). --out FILE: where the result lines go (else standard output).
+// --settle S, --measure S: seconds before and of the measurement (present,
+// pump and music). --out FILE: where the result lines go (else standard
+// output): "floor <mode> <CPU %> <frame median ms> <p99 ms> <frames>", the
+// music floor's with the seconds of music the device played in the
+// measurement after them; "start_floor <ms> <CPU ms>".
 #include <SDL.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "floor_music.h"
 #include "meter.h"
 
 namespace {
@@ -53,8 +61,12 @@ void Pump() {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode != "present" && mode != "pump" && mode != "first") {
-    std::fprintf(stderr, "usage: bench_floor present|pump|first [--settle S] [--measure S] [--out FILE]\n");
+  const std::string music_file = road::Flag(argc, argv, "music", "");
+  if ((mode != "present" && mode != "pump" && mode != "music" && mode != "first") ||
+      (mode == "music") != !music_file.empty()) {
+    std::fprintf(stderr,
+                 "usage: bench_floor present|pump|first|music [--music FILE (music only)] [--settle S] [--measure S] "
+                 "[--out FILE]\n");
     return 2;
   }
   const std::string out = road::Flag(argc, argv, "out", "");
@@ -75,6 +87,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   Pump();
+  // The music starts once the window shows, as the game's starts with its menu.
+  road::FloorMusic music;
+  std::string why;
+  if (mode == "music" && !music.Start(music_file, why)) {
+    std::fprintf(stderr, "bench_floor: %s\n", why.c_str());
+    return 1;
+  }
   if (mode == "first") {
     road::Emit(out, {"start_floor", road::Fixed(road::SinceProcessStart() * 1e3, 0),
                      road::Fixed(road::ProcessCpuSeconds() * 1e3, 0)});
@@ -86,22 +105,29 @@ int main(int argc, char** argv) {
   constexpr auto kPeriod = std::chrono::milliseconds(1000 / 55);
   const Clock::time_point start = Clock::now();
   road::Meter meter;
+  long long played0 = 0;
   for (long tick = 1;; ++tick) {
     std::this_thread::sleep_until(start + tick * kPeriod);
     const double woke = road::Now();
     Pump();
+    if (mode == "music") music.Refill();
     if (mode == "present" && !Present(window, picture)) {
       std::fprintf(stderr, "bench_floor: %s\n", SDL_GetError());
       return 1;
     }
     meter.Frame((road::Now() - woke) * 1e3);
     const double since = std::chrono::duration<double>(Clock::now() - start).count();
-    if (!meter.running() && since >= settle) meter.Begin();
+    if (!meter.running() && since >= settle) {
+      meter.Begin();
+      played0 = music.Played();
+    }
     if (meter.running() && since >= settle + measure) break;
   }
   meter.End();
-  road::Emit(out, {"floor", mode, road::Fixed(meter.cpu_percent, 2), road::Fixed(meter.median_ms, 2),
-                   road::Fixed(meter.p99_ms, 2), std::to_string(meter.frames)});
+  std::vector<std::string> fields{"floor", mode, road::Fixed(meter.cpu_percent, 2), road::Fixed(meter.median_ms, 2),
+                                  road::Fixed(meter.p99_ms, 2), std::to_string(meter.frames)};
+  if (mode == "music") fields.push_back(road::Fixed(double(music.Played() - played0) / 44100.0, 1));
+  road::Emit(out, fields);
   SDL_FreeSurface(picture);
   SDL_DestroyWindow(window);
   SDL_Quit();

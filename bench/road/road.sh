@@ -3,15 +3,17 @@
 # between them, in the real game under an X server at 1280x800 (the wide
 # layout) and at 800x600, each figure set against bare SDL programs run on
 # the same server (bench_floor): a screen that stands still against the one
-# that only pumps events, a screen that moves against the one that presents
-# an unchanged picture at 55 Hz, the start-up against a program that opens
-# its window and shows one frame.
+# that only pumps events (with the menu's music playing when the screen's
+# played), a screen that moves against the one that presents an unchanged
+# picture at 55 Hz, the start-up outside the splash against a program that
+# opens its window and shows one frame.
 #   bench/road/road.sh [--build DIR] [--settle S] [--measure S] [--sizes "1280x800 800x600"]
-#                      [--displays "63 73"] [--keep DIR] [--shots DIR]
+#                      [--displays "63 73"] [--keep DIR] [--shots DIR] [--only "WORD,WORD"]
 # DIR defaults to build/release; S to 10 and 20 seconds (a quick look:
 # --settle 3 --measure 5). --displays names the X displays to use, one a
 # size (else Xvfb takes a free one). --keep keeps the raw result lines there,
-# --shots a screenshot of each screen (DIR/<size>/).
+# --shots a screenshot of each screen (DIR/<size>/). --only walks only the
+# stops whose name holds one of the words (bench_road --only).
 # Needs Xvfb (apt-get install xvfb); installs nothing.
 set -u
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -22,6 +24,7 @@ sizes="1280x800 800x600"
 keep=""
 displays=""
 shots=""
+only=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build="$(cd "$2" && pwd)"; shift 2 ;;
@@ -31,6 +34,7 @@ while [ $# -gt 0 ]; do
     --keep) keep="$2"; shift 2 ;;
     --displays) displays="$2"; shift 2 ;;
     --shots) shots="$2"; shift 2 ;;
+    --only) only=(--only "$2"); shift 2 ;;
     *) echo "road.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -44,6 +48,13 @@ for program in bench_road bench_floor; do
     exit 1
   fi
 done
+# The music floor plays the file the main menu's music comes from.
+music="$(sed -n 's/.*<music id="MUSIC_MENU" path="\([^"]*\)".*/\1/p' "$build/res.xml" 2>/dev/null | head -1 | tr '\\' /)"
+if [ -z "$music" ] || [ ! -f "$build/$music" ]; then
+  echo "road.sh: the menu's music (MUSIC_MENU in $build/res.xml) is missing: build the game's data first" >&2
+  exit 1
+fi
+music="$build/$music"
 work="$(mktemp -d /tmp/kelp-road.XXXXXX)"
 xvfb_pid=""
 cleanup() {
@@ -102,20 +113,22 @@ for size in $sizes; do
   number="${display_list[$index]:-}"
   index=$((index + 1))
   out="$work/$size.tsv"
-  "$build/bench/bench_road" --list --out "$out"
+  "$build/bench/bench_road" --list "${only[@]}" --out "$out"
   start_x "$size" "$number" || { echo "xserver	failed" >>"$out"; continue; }
   for run in 1 2 3; do
     timeout 60 "$build/bench/bench_floor" first --out "$out" 2>>"$work/floor.log"
   done
   timeout "$floor_limit" "$build/bench/bench_floor" present --settle "$settle" --measure "$measure" --out "$out" 2>>"$work/floor.log"
   timeout "$floor_limit" "$build/bench/bench_floor" pump --settle "$settle" --measure "$measure" --out "$out" 2>>"$work/floor.log"
+  timeout "$floor_limit" "$build/bench/bench_floor" music --music "$music" --settle "$settle" --measure "$measure" \
+    --out "$out" 2>>"$work/floor.log"
   shot_flags=()
   if [ -n "$shots" ]; then
     mkdir -p "$shots/$size"
     shot_flags=(--shots "$(cd "$shots/$size" && pwd)")
   fi
   timeout -k 10 "$walk_limit" "$build/bench/bench_road" --settle "$settle" --measure "$measure" --out "$out" \
-    "${shot_flags[@]}" 2>"$work/walk-$size.log"
+    "${shot_flags[@]}" "${only[@]}" 2>"$work/walk-$size.log"
   status=$?
   [ "$status" -ne 0 ] && echo "walk	ended	$status" >>"$out"
   stop_x

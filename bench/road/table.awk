@@ -10,9 +10,10 @@ function ratio(v, floor) { return floor > 0 ? sprintf("%.1f", v / floor) : "-" }
 # stretches less than the frame's wall time.
 function per_frame(cpu, frames) { return frames > 0 ? sprintf("%.1f", cpu / 100 * measure * 1000 / frames) : "-" }
 function mib(kib) { return kib == "" ? "-" : sprintf("%.0f", kib / 1024) }
+function or_dash(v) { return v == "" ? "-" : v }
 # The table's rows of one kind in the walk's order; a row the walk did not
 # make, or made with a failure, shows why in its second column.
-function rows(kind, blank,   i, k, f, fl) {
+function rows(kind, blank,   i, k, f, fl, label) {
   for (i = 1; i <= ne; i++) {
     split(order[i], k, SUBSEP)
     if (k[1] != kind) continue
@@ -20,15 +21,19 @@ function rows(kind, blank,   i, k, f, fl) {
     split(row[kind SUBSEP k[2]], f, "\t")
     if (f[4] !~ /^ok|^paused/) { printf "| %s | %s %s\n", k[2], f[4], blank; continue }
     if (kind == "transition") { printf "| %s | %s | %s in %s | %s / %s |\n", k[2], f[5], f[8], f[9], f[6], f[7]; continue }
-    fl = f[3] == "still" ? "pump" : "present"
-    printf "| %s%s | %s | %s | %s | %s | %s / %s | %s / %s |\n", k[2], f[4] == "ok" ? "" : " (" f[4] ")", f[5], \
-      f[3] == "still" ? "pump (still)" : "present (moves)", ratio(f[5], fcpu[fl]), per_frame(f[5], f[8]), f[6], f[7], \
+    # A still screen with its music playing throughout is set against the
+    # music floor, any other still one against the pump floor.
+    if (f[3] != "still") { fl = "present"; label = "present (moves)" }
+    else if (f[11] == "music") { fl = "music"; label = "music (still, music)" }
+    else { fl = "pump"; label = "pump (still, " (f[11] == "" ? "music not read" : f[11]) ")" }
+    printf "| %s%s | %s | %s | %s | %s | %s | %s / %s | %s / %s |\n", k[2], f[4] == "ok" ? "" : " (" f[4] ")", f[5], \
+      label, ratio(f[5], fcpu[fl]), f[3] == "still" ? ratio(f[5], fcpu["pump"]) : "", per_frame(f[5], f[8]), f[6], f[7], \
       mib(f[9]), mib(f[10])
   }
 }
 $1 == "start_floor" { fw[++nf] = $2; fc[nf] = $3 }
-$1 == "floor" { fcpu[$2] = $3; fmed[$2] = $4; fp99[$2] = $5; fn[$2] = $6 }
-$1 == "start" { sw = $2; sc = $3 }
+$1 == "floor" { fcpu[$2] = $3; fmed[$2] = $4; fp99[$2] = $5; fn[$2] = $6; fplayed[$2] = $7 }
+$1 == "start" { sw = $2; sc = $3; splw = $4; splc = $5 }
 $1 == "peak" { peak = $2 }
 $1 == "xserver" { failed = "the X server did not start" }
 $1 == "walk" && ended == "" {
@@ -41,18 +46,26 @@ END {
   print "### " size
   if (failed != "") { print failed; exit }
   startw = median(fw, nf); startc = median(fc, nf)
-  printf "Floors: present %s%% of a core (%s ms CPU a frame; frame %s ms median, %s p99), pump %s%% (%s; %s, %s).\n", \
+  printf "Floors: present %s%% of a core (%s ms CPU a frame; frame %s ms median, %s p99), pump %s%% (%s; %s, %s), music %s%% (%s; %s, %s; %s s of music played in the %s s).\n", \
     fcpu["present"], per_frame(fcpu["present"], fn["present"]), fmed["present"], fp99["present"], fcpu["pump"], \
-    per_frame(fcpu["pump"], fn["pump"]), fmed["pump"], fp99["pump"]
-  if (sw != "")
+    per_frame(fcpu["pump"], fn["pump"]), fmed["pump"], fp99["pump"], or_dash(fcpu["music"]), \
+    per_frame(fcpu["music"], fn["music"]), or_dash(fmed["music"]), or_dash(fp99["music"]), or_dash(fplayed["music"]), measure
+  if (sw != "") {
     printf "Start to the first menu frame: %s ms (%s ms CPU); a bare window to its first frame: %s ms (%s ms CPU), median of %d: %s times the wall, %s the CPU.\n", \
       sw, sc, startw, startc, nf, ratio(sw, startw), ratio(sc, startc)
+    # The splash's fades are the game's own timing: the rest of the start is
+    # what a bare window's start compares with. The CPU is not split: the
+    # worker reads and decodes ahead behind the splash.
+    if (splw != "")
+      printf "Of that the splash, its first frame to its last: %s ms (%s ms CPU, the worker's reading ahead behind it included); the start outside it: %d ms, %s times the bare window's wall.\n", \
+        splw, splc, sw - splw, ratio(sw - splw, startw)
+  }
   print ""
-  print "A screen is still (set against the pump floor) when its picture once a second through its measurement and at its end is the one at its start, to the pixel; the CPU time of those looks is left out of its figure. Any other is set against the present floor."
+  print "A screen is still when its picture once a second through its measurement and at its end is the one at its start, to the pixel; the CPU time of those looks is left out of its figure. A still screen whose music played at each of those looks is set against the music floor, any other still one against the pump floor (× pump: every still screen against it); a screen that moves against the present floor."
   print ""
-  print "| screen | CPU % | floor | × floor | CPU ms a frame | frame median / p99 ms | RSS / live heap MiB on leaving |"
-  print "|---|---:|---|---:|---:|---:|---:|"
-  rows("screen", "| | | | | |")
+  print "| screen | CPU % | floor | × floor | × pump | CPU ms a frame | frame median / p99 ms | RSS / live heap MiB on leaving |"
+  print "|---|---:|---|---:|---:|---:|---:|---:|"
+  rows("screen", "| | | | | | |")
   print ""
   print "| transition | fps | frames in ms | frame median / p99 ms |"
   print "|---|---:|---:|---:|"

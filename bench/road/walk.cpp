@@ -9,6 +9,7 @@
 #include "app/screenshot.h"
 #include "framework/core/frame_clock.h"
 #include "framework/media/fade.h"
+#include "framework/media/sound.h"
 #include "frontend/main_menu.h"
 #include "platform/input.h"
 #include "platform/window.h"
@@ -59,14 +60,29 @@ void Walk::Start() {
   step_t0_ = Now();
 }
 
+void Walk::WaitEnded() {
+  wait_end_ = Now();
+  if (looped_) return;
+  // The first wait returns at once (the frame timer's ticks passed while the
+  // game loaded), as its first frame ends; the last as its last frame begins.
+  splash_t1_ = wait_end_;
+  splash_cpu1_ = ProcessCpuSeconds();
+  if (splash_t0_ == 0) {
+    splash_t0_ = splash_t1_;
+    splash_cpu0_ = splash_cpu1_;
+  }
+}
+
 void Walk::Frame(int pass) {
   const double now = Now();
+  looped_ = true;
   if (meter_ && wait_end_ > 0) meter_->Frame((now - wait_end_) * 1e3);
   if (!started_) {
     // The end of the first frame of the loop: the menu has been shown once.
     if (pass < 1) return;
     started_ = true;
-    Emit(options_.out, {"start", Fixed(SinceProcessStart() * 1e3, 0), Fixed(ProcessCpuSeconds() * 1e3, 0)});
+    Emit(options_.out, {"start", Fixed(SinceProcessStart() * 1e3, 0), Fixed(ProcessCpuSeconds() * 1e3, 0),
+                        Fixed((splash_t1_ - splash_t0_) * 1e3, 0), Fixed((splash_cpu1_ - splash_cpu0_) * 1e3, 0)});
     home_ = true;
     Start();
   }
@@ -127,12 +143,13 @@ void Walk::Finish() {
   kelp::EndProgram(0);
 }
 
-void Walk::Measured(const Row& row, const Meter& meter, bool still, const std::string& status) {
+void Walk::Measured(const Row& row, const Meter& meter, bool still, const std::string& status,
+                    const std::string& music) {
   soak::HandBackFreed();
   const soak::HeapStats heap = soak::ReadHeap();
   Emit(options_.out, {"screen", row.name, still ? "still" : "animated", status, Fixed(meter.cpu_percent, 2),
                       Fixed(meter.median_ms, 2), Fixed(meter.p99_ms, 2), std::to_string(meter.frames),
-                      std::to_string(soak::ResidentKiB()), std::to_string(heap.live_kib)});
+                      std::to_string(soak::ResidentKiB()), std::to_string(heap.live_kib), music});
 }
 
 namespace {
@@ -154,6 +171,7 @@ Step Walk::Sit(const std::string& name) {
     platform::PixmapRef first;  // the picture the last frame before the measurement showed
     int looks = 0;              // pictures compared with it so far
     bool same = true;           // every one was the first
+    int music = 0;              // looks that found the music playing
   };
   auto pictures = std::make_shared<Pictures>();
   // Compares the canvas with the first picture; the CPU time it takes is
@@ -162,6 +180,7 @@ Step Walk::Sit(const std::string& name) {
     const double cpu0 = ThreadCpuSeconds();
     if (pictures->same) pictures->same = SamePicture(pictures->first, platform::GrabCanvas());
     ++pictures->looks;
+    if (kelp::MusicChannel && kelp::MusicChannel->Playing()) ++pictures->music;
     meter->Exclude(ThreadCpuSeconds() - cpu0);
   };
   return Step{[this, row, meter, paused, pictures, look](const StepTime& t, std::string&) {
@@ -169,7 +188,7 @@ Step Walk::Sit(const std::string& name) {
                 if (!meter->running() && t.seconds >= options_.settle_s) {
                   *pictures = Pictures{platform::GrabCanvas()};
                   if (!options_.shots.empty()) {
-                    char number[8];
+                    char number[16];
                     std::snprintf(number, sizeof number, "%02d ", ++shots_);
                     kelp::SaveScreenshot(options_.shots + "/" + number + row.name + ".bmp");
                   }
@@ -189,9 +208,12 @@ Step Walk::Sit(const std::string& name) {
                 meter->End();
                 meter_ = nullptr;
                 const bool still = pictures->same;
+                const std::string music = pictures->music == pictures->looks ? "music"
+                                          : pictures->music == 0             ? "silent"
+                                                                             : "music part of the time";
                 pictures->first.reset();
                 // A window without the focus shows the game's pause, not the screen.
-                Measured(row, *meter, still, *paused ? "paused (no focus)" : "ok");
+                Measured(row, *meter, still, *paused ? "paused (no focus)" : "ok", music);
                 return Status::Done;
               },
               {row}};

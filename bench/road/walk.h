@@ -70,8 +70,9 @@ class Walk {
   // Called by the game once per pass of its frame loop; ends the process
   // when the road is walked.
   void Frame(int pass);
-  // Called as each frame's wait for its tick returns.
-  void WaitEnded() { wait_end_ = Now(); }
+  // Called as each frame's wait for its tick returns; those before the
+  // frame loop's first pass are the splash's.
+  void WaitEnded();
 
   Hand hand;
   const WalkOptions& options() const { return options_; }
@@ -82,7 +83,8 @@ class Walk {
   // Sits at the screen: settles, measures, then reads the memory. The screen
   // counts as still when its picture once a second through the measurement
   // and at its end is the one at its start, to the pixel (the CPU time of
-  // those looks is left out of its figure).
+  // those looks is left out of its figure). The same looks see whether the
+  // music plays: at all of them, at none, or at some.
   Step Sit(const std::string& name);
   // Runs `start` (false: the transition did not begin) and counts frames
   // until `done` holds.
@@ -97,7 +99,7 @@ class Walk {
   void Fail(const std::string& why);
   void Start();
   void Finish();
-  void Measured(const Row& row, const Meter& meter, bool still, const std::string& status);
+  void Measured(const Row& row, const Meter& meter, bool still, const std::string& status, const std::string& music);
 
   WalkOptions options_;
   std::vector<Stop> road_;
@@ -106,6 +108,10 @@ class Walk {
   StepTime time_;
   double step_t0_ = 0;
   double wait_end_ = 0;
+  // The splash's frames: the first and the last wait's end before the loop,
+  // and the process's CPU seconds at each.
+  bool looped_ = false;
+  double splash_t0_ = 0, splash_t1_ = 0, splash_cpu0_ = 0, splash_cpu1_ = 0;
   Meter* meter_ = nullptr;  // the measurement that takes this frame's work
   bool started_ = false;
   bool done_ = false;

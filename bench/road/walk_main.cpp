@@ -3,16 +3,21 @@
 // transition between them in real time (the game's clock and its 55 Hz
 // frame timer), with one player already made, as after a first start.
 // Result lines (tab-separated) go to --out or the standard output:
-//   start <ms to the end of the first menu frame> <CPU ms by then>
+//   start <ms to the end of the first menu frame> <CPU ms by then> <splash ms> <splash CPU ms>
 //   screen <name> still|animated <status> <CPU %> <frame median ms> <p99 ms> <frames> <VmRSS KiB> <live heap KiB>
+//     music|silent|music part of the time
+// The splash's time runs from the end of its first frame to the start of
+// its last (the frame timer's waits before the frame loop); its fades are
+// the game's own timing, which the bare window does not have.
 //   transition <name> - <status> <fps> <frame median ms> <p99 ms> <frames> <ms>
 //   peak <VmHWM KiB>
 // A screen is "still" when its picture once a second through its measurement
 // and at its end is the one at its start, to the pixel; the table sets it
+// against the music floor when the music played at each of those looks, else
 // against the pump floor.
-// --list prints the rows the walk makes ("expect screen|transition <name>")
-// and ends, so that the driver can name those a crash
-// left out.
+// --list prints the rows the walk makes ("expect screen|transition <name>",
+// those of --only's stops when given) and ends, so that the driver can name
+// those a crash left out.
 // A screen that did not open gives its row with the reason as its status.
 // Flags: --settle S (10), --measure S (20), --bound S (20: the longest wait
 // for a screen to open or a transition to end), --out FILE, --shots DIR (a
@@ -53,6 +58,19 @@ void RemoveAppData() {
   if (!g_appdata.empty()) fs::remove_all(g_appdata, ec);
 }
 
+// --only WORD[,WORD...]: the stops whose name holds one of them (a quick look at a few).
+std::vector<road::Stop> Only(std::vector<road::Stop> stops, int argc, char** argv) {
+  std::vector<std::string> words;
+  std::istringstream only(road::Flag(argc, argv, "only", ""));
+  for (std::string word; std::getline(only, word, ',');) words.push_back(word);
+  if (!words.empty())
+    std::erase_if(stops, [&](const road::Stop& stop) {
+      return std::none_of(words.begin(), words.end(),
+                          [&](const std::string& w) { return stop.name.find(w) != std::string::npos; });
+    });
+  return stops;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,7 +83,7 @@ int main(int argc, char** argv) {
 
   if (argc > 1 && std::string(argv[1]) == "--list") {
     road::Walk walk(options);
-    for (const road::Stop& stop : road::PlayerRoad(walk))
+    for (const road::Stop& stop : Only(road::PlayerRoad(walk), argc, argv))
       for (const road::Step& step : stop.steps)
         for (const road::Row& row : step.rows)
           road::Emit(options.out, {"expect", row.kind == road::Row::kScreen ? "screen" : "transition", row.name});
@@ -84,19 +102,7 @@ int main(int argc, char** argv) {
   }
 
   static road::Walk walk(options);
-  std::vector<road::Stop> stops = road::PlayerRoad(walk);
-  // --only WORD[,WORD...]: the stops whose name holds one of them (a quick look at a few).
-  std::vector<std::string> words;
-  {
-    std::istringstream only(road::Flag(argc, argv, "only", ""));
-    for (std::string word; std::getline(only, word, ',');) words.push_back(word);
-  }
-  if (!words.empty())
-    std::erase_if(stops, [&](const road::Stop& stop) {
-      return std::none_of(words.begin(), words.end(),
-                          [&](const std::string& w) { return stop.name.find(w) != std::string::npos; });
-    });
-  walk.SetRoad(std::move(stops));
+  walk.SetRoad(Only(road::PlayerRoad(walk), argc, argv));
   static bool no_music = false;
   for (int i = 1; i < argc; ++i) no_music = no_music || std::string(argv[i]) == "--no-music";
   kelp::FrameProbe = [](int pass) {
