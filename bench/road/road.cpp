@@ -25,6 +25,7 @@
 #include "frontend/player_select.h"
 #include "frontend/profile.h"
 #include "platform/input.h"
+#include "play/dialog_game.h"
 #include "play/game.h"
 #include "play/game_complete.h"
 #include "play/game_menu.h"
@@ -177,6 +178,48 @@ Step WinToResults(Walk& walk) {
               {}};
 }
 
+// A key pressed now, as Press does.
+bool PressNow(Walk& walk, int vk) {
+  walk.hand.Key(vk);
+  return true;
+}
+
+bool Moving(const Ref<TWidgetUpdater>& updater) { return updater && updater->Moving(); }
+
+// A round that is not the stage's last won with the debug key: its text
+// flies, the screen fades out, the next level loads and fades in.
+Step NextRound(Walk& walk, const std::string& level) {
+  auto round = std::make_shared<int>(0);
+  return walk.Transit(
+      level + ": a round won to the next round (fade-out, next level, fade-in)",
+      [&walk, round] {
+        if (!GameScreen || !GameScreen->Visible || GameScreen->PauseState != 0 || GameScreen->LastRoundOfStage())
+          return false;
+        *round = GameScreen->Round;
+        DebugMode = 1;
+        walk.hand.Key('W');
+        return true;
+      },
+      [round] {
+        if (!GameScreen) return false;
+        if (GameScreen->Complete) DebugMode = 0;
+        return GameScreen->Round != *round && GameScreen->Visible && !GameScreen->Complete && FadeClear();
+      });
+}
+
+// The story before a round closed with its close button, as a player who
+// has read it does, and the round under way.
+void CloseRoundDialog(Walk& walk, std::vector<Step>& steps) {
+  steps.push_back(walk.Act("", [&walk] {
+    const Ref<TDialogGame> dialog = GameScreen ? GameScreen->Dialog : nullptr;
+    if (dialog && dialog->ButtonClose) ClickOn(walk, dialog->ButtonClose.get());
+    return true;
+  }));
+  steps.push_back(walk.Until("the round did not get under way", [] {
+    return GameScreen && GameScreen->Visible && GameScreen->PauseState == 0;
+  }));
+}
+
 Step NoDebug(Walk& walk) {
   return walk.Act("", [] {
     DebugMode = 0;
@@ -305,6 +348,33 @@ std::vector<Stop> PlayerRoad(Walk& walk) {
            "map MAIN MENU: panel slide-out, fade-out, menu fade-in",
            [&walk] { return MapScreen && ClickOn(walk, MapScreen->Button_MAINMENU.get()); }, MenuAtRest)}});
 
+  // The player's game at the desert's stage: the map's CONTINUE leads to its village.
+  road.push_back(Stop{
+      "island map CONTINUE",
+      {walk.Act("no START",
+                [] {
+                  const Ref<TGameData> data =
+                      PlayerState && PlayerState->Profile ? PlayerState->Profile->data : nullptr;
+                  if (!data || !MainMenuScreen) return false;
+                  data->Level = 26;
+                  data->Stage = kDesertStage;
+                  data->Island = 1;
+                  for (const Ref<TPhysButton>& b : MainMenuScreen->Buttons)
+                    if (b->ID == MainMenuScreen->Button_START_ID) {
+                      MainMenuScreen->PressButton(*b);
+                      return true;
+                    }
+                  return false;
+                }),
+       walk.Until("the map did not come to rest",
+                  [] {
+                    return MapScreen && MapScreen->Visible && !(MainMenuScreen && MainMenuScreen->Visible) &&
+                           (!MapScreen->Updater || !MapScreen->Updater->Moving()) && FadeClear();
+                  }),
+       walk.Transit(
+           "map CONTINUE: panel slide-out, fade-out, village arrival",
+           [&walk] { return MapScreen && ClickOn(walk, MapScreen->Button_CONTINUE.get()); }, VillageAtRest)}});
+
   {
     Stop comic{"comic", {}};
     AddComic(walk, comic.steps);
@@ -348,23 +418,33 @@ std::vector<Stop> PlayerRoad(Walk& walk) {
   {
     Stop stop{"trophy room", {}};
     ArriveInVillage(walk, stop.steps, kDesertStage, "desert village", false);
-    stop.steps.push_back(walk.Act("no trophy room", [] {
-      if (!TrophyRoomScreen) return false;
-      TrophyRoomScreen->SetHided(0);
-      return true;
-    }));
+    stop.steps.push_back(walk.Transit(
+        "trophy room: opening (fade, shelf slide-in)",
+        [&walk] {
+          const Ref<TPanel> panel = VillageScreen ? VillageScreen->Panel : nullptr;
+          return panel && panel->Button_TROPHY && !panel->Button_TROPHY->locked &&
+                 ClickOn(walk, panel->Button_TROPHY.get());
+        },
+        [] { return TrophyRoomScreen && TrophyRoomScreen->Visible && !Moving(TrophyRoomScreen->Updater) && FadeClear(); }));
     stop.steps.push_back(walk.Sit("trophy room"));
+    stop.steps.push_back(walk.Transit(
+        "trophy room: closing (shelf slide-out, fade, the village back)",
+        [&walk] { return TrophyRoomScreen && ClickOn(walk, TrophyRoomScreen->Back.get()); },
+        [] { return TrophyRoomScreen && !TrophyRoomScreen->Visible && VillageAtRest(); }));
     road.push_back(std::move(stop));
   }
 
   {
     Stop stop = IntoLevel(walk, kDesertStage, "desert");
-    stop.steps.push_back(Press(walk, platform::VK_ESCAPE));
-    stop.steps.push_back(walk.Until("the pause menu did not open", [] { return Find<TGameMenu>() != nullptr; }));
+    stop.steps.push_back(walk.Transit(
+        "pause: the menu opening", [&walk] { return PressNow(walk, platform::VK_ESCAPE); },
+        [] {
+          const Ref<TGameMenu> menu = Find<TGameMenu>();
+          return menu && !Moving(menu->Updater);
+        }));
     stop.steps.push_back(walk.Sit("pause"));
-    stop.steps.push_back(Press(walk, platform::VK_ESCAPE));
-    stop.steps.push_back(walk.Until("the pause menu did not close",
-                                    [] { return !Find<TGameMenu>() && GameScreen && GameScreen->PauseState == 0; }));
+    stop.steps.push_back(walk.Transit("pause: the menu closing", [&walk] { return PressNow(walk, platform::VK_ESCAPE); },
+                                      [] { return !Find<TGameMenu>() && GameScreen && GameScreen->PauseState == 0; }));
     stop.steps.push_back(WinToResults(walk));
     stop.steps.push_back(walk.Sit("results (level complete)"));
     road.push_back(std::move(stop));
@@ -372,11 +452,22 @@ std::vector<Stop> PlayerRoad(Walk& walk) {
 
   {
     Stop stop = IntoLevel(walk, kSnowStage, "snow");
+    stop.steps.push_back(NextRound(walk, "snow level"));
+    CloseRoundDialog(walk, stop.steps);
     stop.steps.push_back(DebugKeysOn(walk));
     stop.steps.push_back(Press(walk, 'L'));
     stop.steps.push_back(walk.Until("no game over", [] { return Find<TGameOver>() != nullptr; }));
     stop.steps.push_back(NoDebug(walk));
     stop.steps.push_back(walk.Sit("game over"));
+    stop.steps.push_back(walk.Transit(
+        "game over: RETRY, the stage's first round again",
+        [&walk] {
+          const Ref<TGameOver> over = Find<TGameOver>();
+          return over && ClickOn(walk, over->BUTTON_RETRY.get());
+        },
+        [] {
+          return !Find<TGameOver>() && GameScreen && GameScreen->Visible && !GameScreen->Over && FadeClear();
+        }));
     road.push_back(std::move(stop));
   }
 

@@ -103,12 +103,6 @@ constexpr std::initializer_list<const char*> kShownAfterSplash = {
     "IMAGE_LOADING_TEXT", "IMAGE_LOADING_EMPTY", "IMAGE_LOADING_FULL", "FONT_COMICS",   "IMAGE_GUI_WSL",
     "IMAGE_GUI_WSR",      "IMAGE_PIMPO",         "IMAGE_CLOUD_01",     "IMAGE_CLOUD_02", "IMAGE_CLOUD_03",
     "IMAGE_CLOUD_04",     "IMAGE_CLOUD_05",      "FONT_HELP",          "FONT_HI",        "IMAGE_SKY"};
-// The menu's own pictures in its first frame.
-constexpr std::initializer_list<const char*> kMenuFirstFrame = {
-    "IMAGE_MAINMENU_LAYER",         "IMAGE_MAINMENU_LIGHT",         "IMAGE_MAINMENU_ROPE",
-    "IMAGE_MAINMENU_BON",           "IMAGE_MAINMENU_EYE",           "IMAGE_MAINMENU_LOGO",
-    "IMAGE_MAINMENU_LOGO_ROPE",     "IMAGE_MAINMENU_BUTTON_START",  "IMAGE_MAINMENU_BUTTON_OPTIONS",
-    "IMAGE_MAINMENU_BUTTON_SCORES", "IMAGE_MAINMENU_BUTTON_QUIT"};
 
 // The splash's fades leave the game's thread idle for nearly two seconds:
 // meanwhile the worker decodes what the loading screen and the menu show
@@ -119,7 +113,7 @@ void PrepareBehindSplash() {
   for (const char* scope : kStartScopes) ResManager->ReadAhead(scope);
   // The menu's own pictures as soon as they are read.
   g_duringSplash = [] {
-    if (ResManager->DecodeReadAhead("Menu", kMenuFirstFrame)) g_duringSplash = nullptr;
+    if (ResManager->DecodeReadAhead("Menu", TMainMenu::FirstFramePictures())) g_duringSplash = nullptr;
   };
 }
 

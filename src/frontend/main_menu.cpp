@@ -62,6 +62,10 @@ constexpr const char* kPictures[] = {"IMAGE_MAINMENU_LAYER", "IMAGE_MAINMENU_LIG
 constexpr const char* kButtonAnims[] = {"", "IMAGE_MAINMENU_BUTTON_START", "IMAGE_MAINMENU_BUTTON_OPTIONS",
                                         "IMAGE_MAINMENU_BUTTON_SCORES", "IMAGE_MAINMENU_BUTTON_QUIT"};
 constexpr const char* kEyeAnim = "IMAGE_MAINMENU_EYE";
+constexpr const char* kFirstFrame[] = {kPictures[0],          kPictures[1],    kPictures[2],    kPictures[3],
+                                       kPictures[4],          kEyeAnim,        kButtonAnims[1], kButtonAnims[2],
+                                       kButtonAnims[3],       kButtonAnims[4], "IMAGE_MAINMENU_LOGO",
+                                       "IMAGE_MAINMENU_LOGO_ROPE"};
 
 void FadeInit(float alpha, float speed, float max) {
   if (ScreenFade) ScreenFade->Init(alpha, speed, max);
@@ -139,6 +143,8 @@ int TMainMenu::AddedToManager() {
   SetPosition(0, 0);
   return 0;
 }
+
+std::span<const char* const> TMainMenu::FirstFramePictures() { return kFirstFrame; }
 
 void TMainMenu::DecodeAhead() const {
   // By name, so that it works before the menu's first showing has bound them.

@@ -13,6 +13,7 @@
 // name box opens as soon as the menu has faded in. A scene missing a rope,
 // a button or the logo is logged and shown without that piece.
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,9 @@ class TMainMenu : public TWidget {
   // Starts decoding the menu's own pictures beside the game's thread, for a
   // change of screen that is about to show the menu after a long time away.
   void DecodeAhead() const;
+  // The ids of the pictures the menu's first frame shows, of its own scope
+  // and the base scope: to decode them ahead by name before it has bound them.
+  static std::span<const char* const> FirstFramePictures();
   // Shows the greeting for the player of that name (none for "").
   void SetGreeting(const std::string& name);
 };

@@ -386,7 +386,7 @@ void TResManager::ReadAhead(const std::string& scope) {
   });
 }
 
-bool TResManager::DecodeReadAhead(const std::string& scope, std::initializer_list<const char*> ids) {
+bool TResManager::DecodeReadAhead(const std::string& scope, std::span<const char* const> ids) {
   auto it = ahead_.find(Lower(scope));
   if (it == ahead_.end()) return false;
   Ahead& a = *it->second;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -126,7 +127,7 @@ class TResManager : public Object {
   // Once the scope's read ahead has ended, starts decoding ahead
   // (platform::DecodeAhead) those of its pictures whose ids are given, and
   // gives true; false while it still reads, or when nothing was read ahead.
-  bool DecodeReadAhead(const std::string& scope, std::initializer_list<const char*> ids);
+  bool DecodeReadAhead(const std::string& scope, std::span<const char* const> ids);
   // Starts decoding ahead the pictures of these loaded ids, font pages
   // included; ids not loaded are passed over without a word.
   void DecodeAhead(std::initializer_list<const char*> ids);

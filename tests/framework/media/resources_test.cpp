@@ -536,7 +536,8 @@ TEST_F(Resources, AScopeReadAheadLoadsAsOneReadInPlace) {
     boxes_.clear();
     if (ahead) ResManager->ReadAhead("MENU");
     if (decode) {
-      while (!ResManager->DecodeReadAhead("menu", {"IMAGE_A", "IMAGE_STRIP"})) {
+      constexpr const char* kIds[] = {"IMAGE_A", "IMAGE_STRIP"};
+      while (!ResManager->DecodeReadAhead("menu", kIds)) {
       }
     }
     ResManager->LoadScope("Menu");
@@ -588,9 +589,10 @@ TEST_F(Resources, DecodeReadAheadStartsOnlyTheAskedPictures) {
     <image id="IMAGE_A" path="data/a.png"/>
     <image id="IMAGE_B" path="data/b.png"/>
   </resources></list>)");
-  EXPECT_FALSE(ResManager->DecodeReadAhead("Map", {"IMAGE_A"}));  // nothing read ahead
+  constexpr const char* kUpper[] = {"IMAGE_A"}, *kLower[] = {"image_a"};
+  EXPECT_FALSE(ResManager->DecodeReadAhead("Map", kUpper));  // nothing read ahead
   ResManager->ReadAhead("Map");
-  while (!ResManager->DecodeReadAhead("Map", {"image_a"})) {
+  while (!ResManager->DecodeReadAhead("Map", kLower)) {
   }
   // Changed after the read: the load takes what was read ahead.
   SavePng("data/b.png", 4, 2, 0xFF0000FFu);
