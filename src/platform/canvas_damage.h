@@ -2,8 +2,9 @@
 // Shared between the platform's own files only: where the software canvas
 // has been written. Every write to it marks its rectangle in each watcher,
 // so that the present compares, and a kept picture restores, only the
-// tiles written since it last did instead of the whole canvas (compared
-// whole, the main menu and the credits cost 30-50% more of a core).
+// tiles written since it last did instead of the whole canvas (the present
+// comparing it whole costs the villages and levels up to 1.4 times their CPU,
+// the comic's stone scene 2-2.4 times: road benchmark, medians of three runs).
 #include <SDL.h>
 
 #include <algorithm>

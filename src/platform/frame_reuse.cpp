@@ -13,10 +13,13 @@ namespace platform {
 
 namespace held {
 
-// Both halves earn their place (road benchmark, 1280x800): a frame not held
-// costs a still screen five to ten times its CPU (the trophy room 16% of a
-// core instead of 2.6%), and a held frame drawn whole where it changes, not
-// compared, costs the villages about twice theirs (19% instead of 9-13%).
+// Both halves earn their place, with the still screens left undrawn by the
+// widget manager (road benchmark, medians of three runs side by side, both
+// layouts): without the skip of a frame that repeats the last, the comic's
+// pages that grow slowly cost 1.4-2.4 times their CPU (page 2 at 1280x800:
+// 14.6% of a core instead of 6.5%); drawn whole where it changes instead of
+// compared, a frame costs the villages 1.4-2.6 times theirs (20.6% instead
+// of 8.1%), the levels 1.4-1.9, the build dialog 3.1-3.6.
 //
 // A frame from its clear to its flip, held back whole and compared draw by
 // draw with the frame before: what lies in neither the draws that differ
