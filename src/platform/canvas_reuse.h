@@ -36,13 +36,6 @@ class ReusableDrawing {
   // units as it lay: the caller covers all of it straight after (the sky
   // under a level's backdrop), so it is not copied twice a frame.
   bool End(int x, int y, int w, int h);
-  // A stretch over the rectangle (x, y, w, h) in virtual units, drawing
-  // nothing outside it, that it begins by covering with copies (a tiled
-  // opaque picture): what it makes there does not depend on what lay under
-  // it, so it needs no clear before it and its picture is the rectangle's.
-  // Both are checked (a stretch that fails them is drawn every time). Ended
-  // by End; its picture is taken whenever it is drawn.
-  void BeginOver(int x, int y, int w, int h);
   // A stretch right after a clear that changes in places every frame (a
   // village whose clouds and people move under its falling snow), in a
   // frame held whole: where only the draws after it change, the canvas is
@@ -57,7 +50,7 @@ class ReusableDrawing {
   bool Keeps() const;
   // The bounds, in virtual units, of where the kept picture shows what lay
   // under it when it was drawn (w and h 0 where it hides it all); false when
-  // no picture is kept or the stretch is over a rectangle.
+  // no picture is kept.
   bool SeeThrough(int& x, int& y, int& w, int& h) const;
 
   struct Memory;
