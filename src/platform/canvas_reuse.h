@@ -10,10 +10,10 @@
 // drawn at all, and one whose draws under the dimming move is drawn again
 // only where they do, which costs less than drawing it whole: the build
 // dialog and the results cost 1.6 and 2.9 ms a frame without it, 4.0 and
-// 4.9 with it. Without the stretches below, the villages cost up to 1.4
-// times their CPU (the snow village at 800x600: 10.5% of a core instead of
-// 7.3%), the levels and the results 1.05-1.19 times: road benchmark, medians
-// of three runs side by side at both layouts. Kept.)
+// 4.9 with it. Drawn every frame instead, the village's scene costs the
+// villages and the build dialog 1.05-1.31 times their CPU, a level's still
+// picture the levels and the results 1.07-1.21 times: road benchmark,
+// medians of three runs side by side at both layouts. Kept.)
 #include <memory>
 
 namespace platform {
