@@ -38,15 +38,13 @@ CanvasDamage& CanvasDamage::operator=(const CanvasDamage& other) {
   return *this;
 }
 
-void CanvasDamage::Reset(int w, int h, const SDL_Rect* within) {
+void CanvasDamage::Reset(int w, int h) {
   w_ = std::max(0, w);
   h_ = std::max(0, h);
   tw_ = (w_ + kTileW - 1) / kTileW;
   th_ = (h_ + kTileH - 1) / kTileH;
   words_ = (tw_ + 63) / 64;
-  const SDL_Rect canvas{0, 0, w_, h_};
-  within_ = canvas;
-  if (within && !SDL_IntersectRect(within, &canvas, &within_)) within_ = SDL_Rect{0, 0, 0, 0};
+  within_ = SDL_Rect{0, 0, w_, h_};
   bits_.assign(size_t(words_) * th_, 0);
   All();
 }

@@ -2,8 +2,9 @@
 // Shared between the platform's own files only: where the software canvas
 // has been written. Every write to it marks its rectangle in each watcher,
 // so that the present compares, and a kept picture restores, only the
-// tiles written since it last did instead of the whole canvas (compared
-// whole, the main menu and the credits cost 30-50% more of a core).
+// tiles written since it last did instead of the whole canvas (the present
+// comparing it whole costs the villages and levels up to 1.4 times their CPU,
+// the comic's stone scene 2-2.4 times: road benchmark, medians of three runs).
 #include <SDL.h>
 
 #include <algorithm>
@@ -25,8 +26,8 @@ class CanvasDamage {
   CanvasDamage& operator=(const CanvasDamage& other);
 
   // Sized to a canvas of w x h pixels, with every tile written (nothing is
-  // known of it yet). Writes count only inside `within`, when given.
-  void Reset(int w, int h, const SDL_Rect* within = nullptr);
+  // known of it yet).
+  void Reset(int w, int h);
   bool SizedFor(int w, int h) const { return w == w_ && h == h_ && w_ > 0; }
   void Clear();
   void All();
@@ -46,7 +47,7 @@ class CanvasDamage {
   void Count(int& written, int& tiles) const;
 
   // Each run of written tiles along a row of tiles, as a rectangle of canvas
-  // pixels within the canvas (and within `within`).
+  // pixels within the canvas.
   template <typename F>
   void EachRun(F f) const {
     for (int ty = 0; ty < th_; ++ty) {
@@ -69,7 +70,7 @@ class CanvasDamage {
  private:
   bool watching_ = true;
   int w_ = 0, h_ = 0, tw_ = 0, th_ = 0, words_ = 0;  // words_ per row of tiles
-  SDL_Rect within_{0, 0, 0, 0};
+  SDL_Rect within_{0, 0, 0, 0};  // the canvas
   std::vector<uint64_t> bits_;
 };
 

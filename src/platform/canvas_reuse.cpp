@@ -52,47 +52,6 @@ void Replay(const std::vector<uint8_t>& log) {
   });
 }
 
-// The log's first draws replace what lay under them with upright quads on
-// whole pixels that together cover `rect`.
-bool CopiesCover(const std::vector<uint8_t>& log, const SDL_Rect& rect) {
-  std::vector<SDL_Rect> pieces;
-  EachDraw(log, [&](const Header& h, const SDL_Vertex* v, const int* idx) {
-    if (!internal::Replaces(h.texture, h.mode, h.color) || h.as_triangles || h.count % 4 != 0 ||
-        h.index_count != h.count / 4 * 6)
-      return false;
-    for (int q = 0; q < h.count / 4; ++q) {
-      const SDL_Vertex* p = v + 4 * q;
-      const int* i = idx + 6 * q;
-      const int b = 4 * q;
-      const float x0 = p[0].position.x, y0 = p[0].position.y, x1 = p[2].position.x, y1 = p[2].position.y;
-      if (i[0] != b || i[1] != b + 1 || i[2] != b + 2 || i[3] != b || i[4] != b + 2 || i[5] != b + 3 ||
-          p[1].position.y != y0 || p[1].position.x != x1 || p[3].position.y != y1 || p[3].position.x != x0 ||
-          x0 != std::floor(x0) || y0 != std::floor(y0) || x1 != std::floor(x1) || y1 != std::floor(y1) ||
-          std::fabs(x0) > 1e6f || std::fabs(y0) > 1e6f || std::fabs(x1) > 1e6f || std::fabs(y1) > 1e6f)
-        return false;
-      const SDL_Rect quad{int(std::min(x0, x1)), int(std::min(y0, y1)), int(std::fabs(x1 - x0)),
-                          int(std::fabs(y1 - y0))};
-      SDL_Rect clipped, piece;
-      if (SDL_IntersectRect(&quad, &h.clip, &clipped) && SDL_IntersectRect(&clipped, &rect, &piece))
-        pieces.push_back(piece);
-    }
-    return true;
-  });
-  std::vector<std::pair<int, int>> spans;
-  for (int y = rect.y; y < rect.y + rect.h; ++y) {
-    spans.clear();
-    for (const SDL_Rect& p : pieces)
-      if (p.y <= y && y < p.y + p.h) spans.emplace_back(p.x, p.x + p.w);
-    std::sort(spans.begin(), spans.end());
-    int covered = rect.x;
-    for (const auto& [from, to] : spans)
-      if (from <= covered) covered = std::max(covered, to);
-    if (covered < rect.x + rect.w) return false;
-  }
-  return true;
-}
-
-
 // Draws what was held back and holds back nothing more this stretch.
 void Release() {
   ReusableDrawing::Memory* m = Reuse().holder;
@@ -207,28 +166,25 @@ SDL_Rect SeeThrough(const ReusableDrawing::Memory& m, SDL_Surface* canvas) {
   return x0 < x1 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
 }
 
-// `over`: the rectangle, in canvas pixels, of a stretch over one; null for
-// a stretch right after a clear.
-
-void Begin(ReusableDrawing::Memory& m, const SDL_Rect* over, bool backdrop) {
+void Begin(ReusableDrawing::Memory& m, bool backdrop) {
   if (m.backdrop != backdrop) {
     m.backdrop = backdrop;
     m.picture_valid = false;
   }
   // A backdrop only ever lies in a held frame; drawn as it comes, its
   // picture no longer follows its draws.
-  if (backdrop && !(Reuse().holder && NestInFrame(m, over))) {
+  if (backdrop && !(Reuse().holder && NestInFrame())) {
     m.picture_valid = false;
     return;
   }
   // A stretch inside another is part of it, unless that is a held frame.
-  if (Reuse().holder && !NestInFrame(m, over)) return;
+  if (Reuse().holder && !NestInFrame()) return;
   SDL_Surface* canvas = internal::SoftwareCanvas();
-  if (!canvas || !internal::RasterReady() || (!over && !Reuse().cleared) || (over && (over->w <= 0 || over->h <= 0))) {
+  if (!canvas || !internal::RasterReady() || !Reuse().cleared) {
     m.picture_valid = false;
     return;
   }
-  if (canvas != m.canvas || internal::RendererGeneration() != m.renderer || m.over != (over != nullptr)) {
+  if (canvas != m.canvas || internal::RendererGeneration() != m.renderer) {
     m.canvas = canvas;
     m.renderer = internal::RendererGeneration();
     m.picture_valid = false;
@@ -237,58 +193,18 @@ void Begin(ReusableDrawing::Memory& m, const SDL_Rect* over, bool backdrop) {
     m.stale.Reset(canvas->w, canvas->h);
     m.picture_valid = false;
   }
-  if (!m.damage.SizedFor(canvas->w, canvas->h) || !m.picture_valid || (over && !SDL_RectEquals(over, &m.rect)))
-    m.damage.Reset(canvas->w, canvas->h, over);
-  m.over = over != nullptr;
-  m.spilled = false;
-  m.rect = over ? *over : SDL_Rect{0, 0, 0, 0};
+  if (!m.damage.SizedFor(canvas->w, canvas->h) || !m.picture_valid) m.damage.Reset(canvas->w, canvas->h);
   m.log.clear();
   m.textures.clear();
   // What the stretch starts from is part of what it makes.
   Start start;
   std::memset(&start, 0, sizeof start);
-  if (over)
-    start.over = *over;
-  else
-    start.clear = Reuse().clear;
+  start.clear = Reuse().clear;
   Append(m.log, &start, 1);
   if (Reuse().holder)
-    OpenInFrame(m, over);
+    OpenInFrame(m);
   else
     Reuse().holder = &m;
-}
-
-// The end of a stretch over a rectangle: restored from its picture when its
-// draws repeat, else drawn and its picture taken at once (it costs a
-// rectangle's copy, and the sky under a level's backdrop changes every few
-// frames).
-bool EndOver(ReusableDrawing::Memory& m) {
-  SDL_Surface* canvas = m.canvas;
-  const SDL_Rect& r = m.rect;
-  const size_t row = size_t(r.w) * 4;
-  auto* corner = static_cast<uint8_t*>(canvas->pixels) + size_t(r.y) * canvas->pitch + size_t(r.x) * 4;
-  const bool restore = m.picture_valid && !m.spilled && m.log == m.last_log && Unchanged(m.textures, m.picture_time);
-  if (restore) {
-    ClearNow();
-    SDL_RenderFlush(internal::Renderer());
-    Restore(m, canvas, r, SDL_Rect{0, 0, 0, 0});
-  } else {
-    Replay(m.log);
-    m.picture_valid = !m.spilled && CopiesCover(m.log, r);
-    if (m.picture_valid) {
-      SDL_RenderFlush(internal::Renderer());
-      m.picture.resize(size_t(r.w) * r.h);
-      CopyRows(reinterpret_cast<uint8_t*>(m.picture.data()), int(row), corner, canvas->pitch, r.h, row);
-      m.picture_time = Reuse().changes;
-    }
-    m.last_log.swap(m.log);
-    m.last_time = Reuse().changes;
-    m.damage.Clear();
-  }
-  m.log.clear();
-  m.textures.clear();
-  Reuse().cleared = false;
-  return restore;
 }
 
 // `leave`: canvas pixels that a restore leaves as they are (the caller
@@ -302,7 +218,6 @@ bool End(ReusableDrawing::Memory& m, const SDL_Rect& leave) {
     return false;
   }
   Reuse().holder = nullptr;
-  if (m.over) return EndOver(m);
   SDL_Surface* canvas = m.canvas;
   const size_t row = size_t(canvas->w) * 4;
   auto* pixels = static_cast<uint8_t*>(canvas->pixels);
@@ -347,14 +262,9 @@ ReusableDrawing::~ReusableDrawing() {
   if (Reuse().holder == memory_.get()) Release();
 }
 
-void ReusableDrawing::Begin() { held::Begin(*memory_, nullptr); }
+void ReusableDrawing::Begin() { held::Begin(*memory_); }
 
-void ReusableDrawing::BeginBackdrop() { held::Begin(*memory_, nullptr, true); }
-
-void ReusableDrawing::BeginOver(int x, int y, int w, int h) {
-  const SDL_Rect over = CanvasRect(x, y, w, h);
-  held::Begin(*memory_, &over);
-}
+void ReusableDrawing::BeginBackdrop() { held::Begin(*memory_, true); }
 
 bool ReusableDrawing::End() { return held::End(*memory_, SDL_Rect{0, 0, 0, 0}); }
 
@@ -370,7 +280,7 @@ bool ReusableDrawing::Keeps() const { return memory_->picture_valid; }
 
 bool ReusableDrawing::SeeThrough(int& x, int& y, int& w, int& h) const {
   const Memory& m = *memory_;
-  if (!m.picture_valid || m.over) return false;
+  if (!m.picture_valid) return false;
   // Canvas pixels to virtual units, outwards.
   const double sx = internal::CanvasScaleX(), sy = internal::CanvasScaleY();
   const SDL_Rect& r = m.see_through;
@@ -404,8 +314,6 @@ void HoldDraw(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color color, const S
   for (ReusableDrawing::Memory* m : {Reuse().holder, Reuse().nested}) {
     if (!m) continue;
     if (texture && (m->textures.empty() || m->textures.back() != texture)) m->textures.push_back(texture);
-    SDL_Rect inside;
-    if (m->over && !(SDL_IntersectRect(&clip, &m->rect, &inside) && SDL_RectEquals(&inside, &clip))) m->spilled = true;
     std::vector<uint8_t>& log = m->log;
     Append(log, &h, 1);
     Append(log, vertices, size_t(count));

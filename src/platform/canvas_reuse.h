@@ -10,8 +10,10 @@
 // drawn at all, and one whose draws under the dimming move is drawn again
 // only where they do, which costs less than drawing it whole: the build
 // dialog and the results cost 1.6 and 2.9 ms a frame without it, 4.0 and
-// 4.9 with it. Without the stretches below, the villages and levels cost
-// 3-25% more of a core, within the noise of a short measurement: kept.)
+// 4.9 with it. Drawn every frame instead, the village's scene costs the
+// villages and the build dialog 1.05-1.31 times their CPU, a level's still
+// picture the levels and the results 1.07-1.21 times: road benchmark,
+// medians of three runs side by side at both layouts. Kept.)
 #include <memory>
 
 namespace platform {
@@ -34,13 +36,6 @@ class ReusableDrawing {
   // units as it lay: the caller covers all of it straight after (the sky
   // under a level's backdrop), so it is not copied twice a frame.
   bool End(int x, int y, int w, int h);
-  // A stretch over the rectangle (x, y, w, h) in virtual units, drawing
-  // nothing outside it, that it begins by covering with copies (a tiled
-  // opaque picture): what it makes there does not depend on what lay under
-  // it, so it needs no clear before it and its picture is the rectangle's.
-  // Both are checked (a stretch that fails them is drawn every time). Ended
-  // by End; its picture is taken whenever it is drawn.
-  void BeginOver(int x, int y, int w, int h);
   // A stretch right after a clear that changes in places every frame (a
   // village whose clouds and people move under its falling snow), in a
   // frame held whole: where only the draws after it change, the canvas is
@@ -55,7 +50,7 @@ class ReusableDrawing {
   bool Keeps() const;
   // The bounds, in virtual units, of where the kept picture shows what lay
   // under it when it was drawn (w and h 0 where it hides it all); false when
-  // no picture is kept or the stretch is over a rectangle.
+  // no picture is kept.
   bool SeeThrough(int& x, int& y, int& w, int& h) const;
 
   struct Memory;

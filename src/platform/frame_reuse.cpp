@@ -13,10 +13,13 @@ namespace platform {
 
 namespace held {
 
-// Both halves earn their place (road benchmark, 1280x800): a frame not held
-// costs a still screen five to ten times its CPU (the trophy room 16% of a
-// core instead of 2.6%), and a held frame drawn whole where it changes, not
-// compared, costs the villages about twice theirs (19% instead of 9-13%).
+// Both halves earn their place, with the still screens left undrawn by the
+// widget manager (road benchmark, medians of three runs side by side, both
+// layouts): without the skip of a frame that repeats the last, the comic's
+// pages that grow slowly cost 1.4-2.4 times their CPU (page 2 at 1280x800:
+// 14.6% of a core instead of 6.5%); drawn whole where it changes instead of
+// compared, a frame costs the villages 1.4-2.6 times theirs (20.6% instead
+// of 8.1%), the levels 1.4-1.9, the build dialog 3.1-3.6.
 //
 // A frame from its clear to its flip, held back whole and compared draw by
 // draw with the frame before: what lies in neither the draws that differ
@@ -88,10 +91,9 @@ void FrameReleased(const ReusableDrawing::Memory* m) {
 
 // A stretch may open inside a held frame when none is open, and one after a
 // clear only as the frame's first.
-bool NestInFrame(ReusableDrawing::Memory& m, const SDL_Rect* over) {
+bool NestInFrame() {
   WholeFrame& f = Whole();
-  (void)m;
-  return Reuse().holder == &f.memory && !Reuse().nested && (over || f.memory.log.size() == sizeof(Start));
+  return Reuse().holder == &f.memory && !Reuse().nested && f.memory.log.size() == sizeof(Start);
 }
 
 void Mark(int kind, ReusableDrawing::Memory& m, const SDL_Rect& rect, bool restored) {
@@ -104,17 +106,17 @@ void Mark(int kind, ReusableDrawing::Memory& m, const SDL_Rect& rect, bool resto
   Append(Whole().memory.log, &h, 1);
 }
 
-void OpenInFrame(ReusableDrawing::Memory& m, const SDL_Rect* over) {
+void OpenInFrame(ReusableDrawing::Memory& m) {
   Reuse().nested = &m;
   Whole().stretches.push_back(&m);
-  Mark(kBeginMark, m, over ? *over : SDL_Rect{0, 0, 0, 0}, false);
+  Mark(kBeginMark, m, SDL_Rect{0, 0, 0, 0}, false);
 }
 
 // Its picture is restored, as End would decide, when the frame is drawn.
 bool EndInFrame(ReusableDrawing::Memory& m, const SDL_Rect& leave) {
   Reuse().nested = nullptr;
   const bool restored = internal::RendererGeneration() == m.renderer && internal::SoftwareCanvas() == m.canvas &&
-                        m.picture_valid && !(m.over && m.spilled) && !(m.backdrop && m.stale.Any()) &&
+                        m.picture_valid && !(m.backdrop && m.stale.Any()) &&
                         m.log == m.last_log && Unchanged(m.textures, m.picture_time);
   Mark(kEndMark, m, leave, restored);
   return restored;
@@ -429,9 +431,7 @@ void ReplayFrame(const std::vector<uint8_t>& log, const std::vector<FrameDraw>& 
         d.stretch->textures.clear();
       }
     } else if (d.mark == kBeginMark && known(d.stretch)) {
-      Header h;
-      std::memcpy(&h, log.data() + d.at, sizeof h);
-      Begin(*d.stretch, d.stretch->over ? &h.clip : nullptr);
+      Begin(*d.stretch);
     } else if (d.mark == kEndMark && known(d.stretch)) {
       Header h;
       std::memcpy(&h, log.data() + d.at, sizeof h);
@@ -442,44 +442,6 @@ void ReplayFrame(const std::vector<uint8_t>& log, const std::vector<FrameDraw>& 
       });
     }
   }
-}
-
-// The picture of a stretch over a rectangle, drawn whole in this frame's pieces.
-void KeepOver(ReusableDrawing::Memory& m, SDL_Surface* canvas) {
-  const SDL_Rect& r = m.rect;
-  m.picture_valid = !m.spilled && CopiesCover(m.log, r);
-  if (m.picture_valid) {
-    SDL_RenderFlush(internal::Renderer());
-    const size_t row = size_t(r.w) * 4;
-    const auto* corner = static_cast<uint8_t*>(canvas->pixels) + size_t(r.y) * canvas->pitch + size_t(r.x) * 4;
-    m.picture.resize(size_t(r.w) * r.h);
-    CopyRows(reinterpret_cast<uint8_t*>(m.picture.data()), int(row), corner, canvas->pitch, r.h, row);
-    m.picture_time = Reuse().changes;
-  }
-  m.last_log.swap(m.log);
-  m.last_time = Reuse().changes;
-  m.log.clear();
-  m.textures.clear();
-  m.damage.Clear();
-}
-
-// The picture of a stretch over a rectangle taking in what this frame's
-// pieces drew again there: the rest of it is as the last frame drew it.
-void PatchOver(ReusableDrawing::Memory& m, SDL_Surface* canvas, const std::vector<SDL_Rect>& pieces) {
-  const SDL_Rect& r = m.rect;
-  SDL_RenderFlush(internal::Renderer());
-  for (const SDL_Rect& piece : pieces) {
-    SDL_Rect part;
-    if (!SDL_IntersectRect(&piece, &r, &part)) continue;
-    const auto* from = static_cast<uint8_t*>(canvas->pixels) + size_t(part.y) * canvas->pitch + size_t(part.x) * 4;
-    auto* to = reinterpret_cast<uint8_t*>(m.picture.data() + size_t(part.y - r.y) * r.w + size_t(part.x - r.x));
-    CopyRows(to, r.w * 4, from, canvas->pitch, part.h, size_t(part.w) * 4);
-  }
-  m.picture_time = Reuse().changes;
-  m.last_log.swap(m.log);
-  m.last_time = Reuse().changes;
-  m.log.clear();
-  m.textures.clear();
 }
 
 // A held frame whose draws are the last frame's, byte for byte, over the
@@ -531,10 +493,9 @@ void EndFrame() {
   const ReuseState& c = Reuse();
   bool whole = !f.compare || !f.last_valid || f.last_drawn < c.forgotten ||
                std::memcmp(m.log.data(), f.last_log.data(), sizeof(Start)) != 0;
-  // Each stretch's span: restored ones are copied, not drawn; one over a
-  // rectangle that is drawn is drawn whole, so that its picture can be kept.
+  // Each stretch's span: restored ones are copied, not drawn.
   std::vector<size_t> span_end(now.size(), 0);
-  std::vector<char> skipped(now.size(), 0), patched(now.size(), 0);
+  std::vector<char> skipped(now.size(), 0);
   // A backdrop drawn where its own draws changed, restored where only later ones did.
   ReusableDrawing::Memory* backdrop = nullptr;
   size_t backdrop_end = 0;
@@ -547,7 +508,7 @@ void EndFrame() {
     // One after a clear whose draws changed (a level's still picture whose
     // pictures moved) is drawn whole with the frame, and its picture kept
     // again once its draws repeat.
-    if (e == now.size() || (!s->over && !now[e].restored && !backdrop_in_pieces)) {
+    if (e == now.size() || (!now[e].restored && !backdrop_in_pieces)) {
       whole = true;
       break;
     }
@@ -555,16 +516,8 @@ void EndFrame() {
     if (backdrop_in_pieces) {
       backdrop = s;
       backdrop_end = e;
-    } else if (now[e].restored) {
+    } else {
       std::fill(skipped.begin() + i + 1, skipped.begin() + e, 1);
-    } else if (!whole) {
-      // A kept picture that still covers its rectangle takes in the pieces
-      // drawn again; else the whole rectangle is drawn and kept anew.
-      patched[e] = s->picture_valid && !s->spilled && s->log.size() >= sizeof(Start) &&
-                   s->last_log.size() >= sizeof(Start) &&
-                   std::memcmp(s->log.data(), s->last_log.data(), sizeof(Start)) == 0 &&
-                   s->picture.size() == size_t(s->rect.w) * s->rect.h && CopiesCover(s->log, s->rect);
-      if (!patched[e]) damage.Add(s->rect);
     }
   }
   internal::CanvasDamage& inner = f.inner;
@@ -656,12 +609,8 @@ void EndFrame() {
       const FrameDraw& d = now[i];
       if (d.mark == kBeginMark && span_end[i] && now[span_end[i]].restored) {
         ReusableDrawing::Memory& s = *d.stretch;
-        const SDL_Rect whole_rect = s.over ? s.rect : all;
         SDL_RenderFlush(internal::Renderer());
-        for (const SDL_Rect& piece : pieces) {
-          SDL_Rect part;
-          if (SDL_IntersectRect(&piece, &whole_rect, &part)) RestoreFrom(canvas, s.picture, whole_rect, part, {});
-        }
+        for (const SDL_Rect& piece : pieces) RestoreFrom(canvas, s.picture, all, piece, {});
         s.log.clear();
         s.textures.clear();
         i = span_end[i];
@@ -669,14 +618,6 @@ void EndFrame() {
       }
       if (d.mark == kEndMark && backdrop && i == backdrop_end) {
         PatchBackdrop(*backdrop, canvas, drawn, kept);
-        continue;
-      }
-      if (d.mark == kEndMark && patched[i]) {
-        PatchOver(*d.stretch, canvas, pieces);
-        continue;
-      }
-      if (d.mark == kEndMark) {
-        KeepOver(*d.stretch, canvas);
         continue;
       }
       if (d.mark || !damage.Touches(d.bounds)) continue;

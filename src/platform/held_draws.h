@@ -31,11 +31,9 @@ struct Header {
 // is what a restore leaves, its colour's alpha whether it was restored.
 constexpr int kBeginMark = 2, kEndMark = 3;
 
-// What a stretch starts from, first in its log: the clear under it, or the
-// rectangle it covers.
+// What a stretch starts from, first in its log: the clear under it.
 struct Start {
   SDL_Color clear;
-  SDL_Rect over;
 };
 
 }  // namespace held
@@ -51,12 +49,8 @@ struct ReusableDrawing::Memory {
   SDL_Rect see_through{0, 0, 0, 0};       // canvas pixels where it shows what lay under it
   SDL_Surface* canvas = nullptr;          // the canvas `picture` belongs to
   uint64_t renderer = 0;
-  // A stretch over a rectangle (canvas pixels): its picture is that
-  // rectangle's; `spilled` when a draw's clip reached outside it.
-  bool over = false, spilled = false;
-  SDL_Rect rect{0, 0, 0, 0};
-  // Where the canvas may differ from `picture` (within `rect` for a stretch
-  // over one): written since the picture was last on it.
+  // Where the canvas may differ from `picture`: written since the picture
+  // was last on it.
   internal::CanvasDamage damage;
   // A backdrop (BeginBackdrop): its picture is the whole canvas after its
   // draws, kept whenever they are drawn; `stale` holds the tiles where its
@@ -118,9 +112,6 @@ inline void EachDraw(const std::vector<uint8_t>& log, F f) {
 
 // Draws the held-back log, in order, as it would have been drawn.
 void Replay(const std::vector<uint8_t>& log);
-// The log's first draws replace what lay under them with upright quads on
-// whole pixels that together cover `rect`.
-bool CopiesCover(const std::vector<uint8_t>& log, const SDL_Rect& rect);
 // Draws what was held back and holds back nothing more this stretch.
 void Release();
 void CopyRows(uint8_t* to, int to_pitch, const uint8_t* from, int from_pitch, int rows, size_t row);
@@ -132,10 +123,9 @@ void FillRows(SDL_Surface* canvas, const SDL_Rect& r, uint32_t value);
 // rectangle `whole` of the canvas, back onto the canvas, except those in `leave`.
 void RestoreFrom(SDL_Surface* canvas, const std::vector<uint32_t>& picture, const SDL_Rect& whole, const SDL_Rect& r,
                  const SDL_Rect& leave);
-// A stretch: `over` the rectangle, in canvas pixels, of one over a
-// rectangle, null for one right after a clear; `backdrop` for BeginBackdrop;
-// `leave` what a restore leaves.
-void Begin(ReusableDrawing::Memory& m, const SDL_Rect* over, bool backdrop = false);
+// A stretch right after a clear: `backdrop` for BeginBackdrop; `leave` what
+// a restore leaves.
+void Begin(ReusableDrawing::Memory& m, bool backdrop = false);
 bool End(ReusableDrawing::Memory& m, const SDL_Rect& leave);
 
 // Whole frames (frame_reuse.cpp). A frame held back is the holder; a
@@ -144,8 +134,8 @@ void BeginFrame(SDL_Color clear);
 void FrameReleased(const ReusableDrawing::Memory* m);
 bool HoldingFrame();
 bool FrameNames(SDL_Texture* texture);
-bool NestInFrame(ReusableDrawing::Memory& m, const SDL_Rect* over);
-void OpenInFrame(ReusableDrawing::Memory& m, const SDL_Rect* over);
+bool NestInFrame();
+void OpenInFrame(ReusableDrawing::Memory& m);
 bool EndInFrame(ReusableDrawing::Memory& m, const SDL_Rect& leave);
 void ForgettingInFrame(const ReusableDrawing::Memory* m);
 

@@ -453,24 +453,21 @@ void TInGameInterface::DrawBackdrop(const std::function<void()>& still) {
   }
   if (still_.End(kx, ky, kw, kh)) rx = kx, ry = ky, rw = kw, rh = kh;
   if (rw > 0 && rh > 0) {
-    // The opaque sky covers it first: while no cloud there has moved by a
-    // pixel, it is restored as a picture of its own.
+    // The opaque sky covers it first, drawn every frame: kept as a picture
+    // of its own, it saved the levels 0-10% of their CPU.
     SetViewport(rx, ry, rw, rh);
-    sky_.BeginOver(rx, ry, rw, rh);
     Styled([&] {
       TileImage(Sky, 0, 0);
       TCloud::DrawClouds(0);
       DrawImage(Back, -5, -5);
     });
     still();
-    sky_.End();
     ClipAbove(-2);
   }
 }
 
 void TInGameInterface::ForgetStill() {
   still_.Forget();
-  sky_.Forget();
 }
 
 }  // namespace kelp

@@ -76,7 +76,7 @@ class TInGameInterface : public Object {
   // the sky and clouds, which move, are drawn again with what lies over
   // them where the backdrop lets them through.
   void DrawBackdrop(const std::function<void()>& still);
-  // Lets the kept pictures go: the level ended.
+  // Lets the kept picture go: the level ended.
   void ForgetStill();
   bool KeepsStill() const { return still_.Keeps(); }
   // Between these, the level frame leaves undrawn what the side panels and
@@ -99,7 +99,7 @@ class TInGameInterface : public Object {
   void DrawRest(int layer);
   bool framing_ = false;
   int frame_vx_ = 0, frame_vy_ = 0, frame_vw_ = 0, frame_vh_ = 0;
-  platform::ReusableDrawing still_, sky_;  // sky_: where the still picture lets the sky through
+  platform::ReusableDrawing still_;
   // The columns whose part of the panels was drawn with the still picture
   // this frame, whether each panel's was and is still to be left out, and
   // the origin they were drawn at.

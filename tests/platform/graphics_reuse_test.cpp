@@ -231,69 +231,6 @@ TEST(GraphicsReuse, EachStretchKeepsItsOwnPictureUntilItsOwnTexturesChange) {
   ResetDrawState();
 }
 
-// A stretch over a rectangle that it first covers with an opaque tiling is
-// restored whatever lies under it, whenever its draws repeat; one that does
-// not cover it, or draws outside it, is always drawn.
-TEST(GraphicsReuse, AStretchOverARectangleIsRestoredWhateverLayUnderIt) {
-  ASSERT_TRUE(OpenGraphics(800, 600, 0, 60, true));
-  ResetDrawState();
-  ImageRef tile = Picture(0xFF102030u), glass = Picture(0x80C08040u);
-  ReusableDrawing over;
-  struct Scene {
-    float glass_x = 150.0f;
-    uint32_t under = 0xFF0000FFu;  // what the frame draws before the stretch
-    int tile_alpha = 255;
-    int viewport_w = 200;
-  } scene;
-  // The stretch over (100, 100, 200, 150), or the same draws without it.
-  const auto frame = [&](bool reuse, bool* restored) {
-    ResetDrawState();
-    SetClearColor(0, 0, 0);
-    Cls();
-    SetColor(int(scene.under >> 16) & 255, int(scene.under >> 8) & 255, int(scene.under) & 255);
-    DrawRect(50.0f, 50.0f, 400.0f, 300.0f);
-    SetColor(255, 255, 255);
-    SetViewport(100, 100, scene.viewport_w, 150);
-    if (reuse) over.BeginOver(100, 100, 200, 150);
-    SetAlpha(float(scene.tile_alpha) / 255.0f);
-    TileImage(tile, 3.0f, 5.0f);
-    SetAlpha(1.0f);
-    DrawImage(glass, scene.glass_x, 130.0f);
-    if (reuse && restored) *restored = over.End();
-    SetViewport(0, 0, 800, 600);
-    DrawImage(glass, 280.0f, 240.0f);  // over the rectangle's edge, after it
-    return Canvas();
-  };
-  struct Step {
-    const char* what;
-    void (*change)(Scene&);
-    bool restored;
-  };
-  const Step steps[] = {
-      {"first", [](Scene&) {}, false},
-      {"again", [](Scene&) {}, true},
-      {"what lay under it changed", [](Scene& s) { s.under = 0xFF00FF00u; }, true},
-      {"a picture in it moved", [](Scene& s) { s.glass_x += 3.0f; }, false},
-      {"again after the move", [](Scene&) {}, true},
-      {"its tiling see-through", [](Scene& s) { s.tile_alpha = 200; }, false},
-      {"see-through, what lay under it changed", [](Scene& s) { s.under = 0xFFFF0000u; }, false},
-      {"opaque once more", [](Scene& s) { s.tile_alpha = 255; }, false},
-      {"its draws reaching outside it", [](Scene& s) { s.viewport_w = 260; }, false},
-      {"outside again", [](Scene&) {}, false},
-      {"inside once more", [](Scene& s) { s.viewport_w = 200; }, false},
-      {"and again", [](Scene&) {}, true},
-  };
-  for (const Step& step : steps) {
-    step.change(scene);
-    const std::vector<uint32_t> want = frame(false, nullptr);
-    bool restored = false;
-    EXPECT_EQ(frame(true, &restored), want) << step.what;
-    EXPECT_EQ(restored, step.restored) << step.what;
-  }
-  CloseGraphics();
-  ResetDrawState();
-}
-
 // A frame flipped after a frame that went untouched from its clear to its
 // flip is held back whole and drawn again only where its draws differ from
 // the last frame's: after every flip the canvas is what drawing each frame
@@ -322,9 +259,9 @@ void ExpectHeldAsTheyCome(const std::function<std::vector<std::vector<uint32_t>>
 
 TEST(GraphicsReuse, AFrameDrawnAgainWhereItChangedIsTheFrameDrawnWhole) {
   ImageRef backdrop, glass, tile, cloud, sprite, changing;
-  ReusableDrawing still, sky;
-  // Frame k of a scene: a still stretch first, a stretch over a rectangle,
-  // then a sprite sliding, one turning, one growing, a batch of triangles of
+  ReusableDrawing still;
+  // Frame k of a scene: a still stretch first, a tiled rectangle under a
+  // viewport, then a sprite sliding, one turning, one growing, a batch of triangles of
   // which one moves, and a picture whose pixels change once.
   const auto frame = [&](int k, bool grab_before_flip) {
     ResetDrawState();
@@ -336,10 +273,8 @@ TEST(GraphicsReuse, AFrameDrawnAgainWhereItChangedIsTheFrameDrawnWhole) {
     DrawImage(glass, k >= 6 ? 240.0f : 200.0f, 300.0f);
     still.End();
     SetViewport(100, 100, 200, 150);
-    sky.BeginOver(100, 100, 200, 150);
     TileImage(tile, 3.0f, 5.0f);
     DrawImage(cloud, 120.0f + float(k / 3), 130.0f);
-    sky.End();
     SetViewport(0, 0, 800, 600);
     DrawImage(sprite, 100.0f + 3.0f * float(k), 420.0f);
     SetRotation(7.5f * float(k % 4));
@@ -374,7 +309,6 @@ TEST(GraphicsReuse, AFrameDrawnAgainWhereItChangedIsTheFrameDrawnWhole) {
     std::vector<std::vector<uint32_t>> frames;
     for (int k = 0; k < 14; ++k) frames.push_back(frame(k, grab_before_flip));
     still.Forget();
-    sky.Forget();
     backdrop = glass = tile = cloud = sprite = changing = nullptr;
     CloseGraphics();
     return frames;

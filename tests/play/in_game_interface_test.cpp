@@ -437,7 +437,7 @@ TEST_F(FrameLayers, TheStillPictureGivesTheFramesDrawnWhole) {
   for (const Step* each : all) {
     const Step& step = *each;
     step.change();
-    // The cloud stands still now and then: the sky's own picture is restored.
+    // The cloud stands still now and then.
     if (++moves % 3 != 0) cloud->x += 5.5f;
     const platform::Pixmap want = frame(false);
     const platform::Pixmap got = frame(true);
