@@ -1,5 +1,7 @@
 #include "road.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -36,6 +38,7 @@
 #include "village/trophy_room.h"
 #include "village/upgrade_dialog.h"
 #include "village/village.h"
+#include "world/level.h"
 #include "world/player_state.h"
 
 namespace road {
@@ -100,10 +103,29 @@ void AddWeather(Walk& walk, std::vector<Step>& steps) {
   }));
 }
 
+// The first level of the stage, 0 for none.
+int FirstLevel(int stage) {
+  for (int level = 1; level <= LevelCount; ++level)
+    if (TLevel::GetInfo(level, 0) == stage) return level;
+  return 0;
+}
+
+// The player's save as after the stage before was won, as a player arriving
+// at the stage has it: a save of a later stage (an earlier stop's village
+// saves itself) would be restored in its place, its level and stage with it.
+bool SaveBefore(int stage) {
+  const Ref<TGameData> data = PlayerState && PlayerState->Profile ? PlayerState->Profile->data : nullptr;
+  if (!data) return false;
+  data->Stage = stage - 1;
+  data->Level = std::max(1, FirstLevel(stage) - 1);
+  data->Island = StageIsland(stage);
+  return true;
+}
+
 // Arrives in the village before the stage and waits for it to come to rest,
 // timing the arrival's zoom-out when `timed`.
 void ArriveInVillage(Walk& walk, std::vector<Step>& steps, int stage, const std::string& village, bool timed) {
-  const auto arrive = [stage] { return scenes::StartVillage(stage); };
+  const auto arrive = [stage] { return SaveBefore(stage) && scenes::StartVillage(stage); };
   if (timed) {
     steps.push_back(walk.Transit(village + ": arrival (fade-in, zoom-out, panel slide-in)", arrive, VillageAtRest));
   } else {
@@ -225,6 +247,57 @@ Step NoDebug(Walk& walk) {
     DebugMode = 0;
     return true;
   });
+}
+
+// The step, and on stderr the longest time between two of its frames: one
+// hitch in a few hundred frames is under the transition's 99th percentile.
+Step WithLongestFrame(Step step) {
+  auto last = std::make_shared<double>(0), longest = std::make_shared<double>(0);
+  const std::string name = step.rows.empty() ? std::string() : step.rows.front().name;
+  auto tick = step.tick;
+  step.tick = [tick, last, longest, name](const StepTime& t, std::string& why) {
+    const double now = Now();
+    if (t.frames == 0) *longest = 0;
+    else *longest = std::max(*longest, now - *last);
+    *last = now;
+    const Status status = tick(t, why);
+    if (status == Status::Done) std::fprintf(stderr, "road: %s: longest frame %.1f ms\n", name.c_str(), *longest * 1e3);
+    return status;
+  };
+  return step;
+}
+
+// A stage's end as a player meets it: the village before the stage, PLAY,
+// its rounds won, the results read to their last star, then their OK timed
+// through the slide-out and the fade to black into the next stage's village,
+// dark and zoomed in, brightening as it zooms out, until it is at rest.
+Stop StageEnd(Walk& walk, int stage, const std::string& village) {
+  Stop stop{"stage end (" + village + ")", {}};
+  auto& steps = stop.steps;
+  ArriveInVillage(walk, steps, stage, village, false);
+  steps.push_back(walk.Act("no PLAY button", [&walk] {
+    return VillageScreen && VillageScreen->Panel && ClickOn(walk, VillageScreen->Panel->Button_PLAY.get());
+  }));
+  steps.push_back(walk.Until("the stage's level did not come up", [] {
+    return GameScreen && GameScreen->Visible && !(VillageScreen && VillageScreen->Visible) &&
+           GameScreen->PauseState == 0 && FadeClear();
+  }));
+  steps.push_back(WinToResults(walk));
+  steps.push_back(walk.Until("the results did not count to their end", [] {
+    const Ref<TLevelComplete> form = Find<TLevelComplete>();
+    return form && form->state == 14 && !form->PressedID && form->BUTTON_OK && form->BUTTON_OK->Visible;
+  }));
+  steps.push_back(WithLongestFrame(walk.Transit(
+      "stage end: results OK, fade-out, " + village + " arrival (fade-in, zoom-out, panel slide-in)",
+      [&walk] {
+        const Ref<TLevelComplete> form = Find<TLevelComplete>();
+        return form && ClickOn(walk, form->BUTTON_OK.get());
+      },
+      [stage] {
+        return VillageAtRest() && GameScreen && !GameScreen->Visible && GameScreen->Stage == stage + 1;
+      })));
+  steps.push_back(walk.Act("no village", NoWeather));
+  return stop;
 }
 
 Ref<TComics> Comic() { return Find<TComics>(); }
@@ -470,6 +543,11 @@ std::vector<Stop> PlayerRoad(Walk& walk) {
         }));
     road.push_back(std::move(stop));
   }
+
+  // The stages' ends whose next village opens no dialog: one leads to the
+  // desert village, one to the snow village.
+  road.push_back(StageEnd(walk, kDesertStage - 1, "desert village"));
+  road.push_back(StageEnd(walk, kSnowStage + 5, "snow village"));
 
   road.push_back(OverMenu(walk, "game complete", true, [] { return ShowGameComplete(); }));
   return road;

@@ -131,7 +131,9 @@ void LinkSubsystems() {
   GameLinks.DecodeVillageAhead = [] {
     if (VillageScreen) VillageScreen->DecodeAhead();
   };
-  GameLinks.PrepareVillageAhead = [] { return VillageScreen && VillageScreen->PrepareAhead(); };
+  GameLinks.PrepareVillageAhead = [] {
+    return VillageScreen && (VillageScreen->PrepareAhead() || VillageScreen->PrepareBuildingsAhead());
+  };
   GameLinks.LetGoVillageAhead = [] {
     if (VillageScreen && VillageScreen->Hidden) VillageScreen->LetGoFirstFrame();
   };

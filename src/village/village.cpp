@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "framework/core/frame_clock.h"
@@ -146,14 +147,9 @@ bool TVillageMode::PrepareAhead() {
   // each backdrop taken apart, and the backdrops' and the sky's copies in the
   // light and their textures. The light may change as the village is shown:
   // the copies are then only tinted again in place.
-  const auto rgb = [](const Ref<TColor>& c, int out[3]) {
-    out[0] = c ? c->r : 255;
-    out[1] = c ? c->g : 255;
-    out[2] = c ? c->b : 255;
-  };
-  int village[3], day[3];
-  rgb(VillageColor, village);
-  rgb(DayColor, day);
+  const Light light = LightNow();
+  const int* village = light.village;
+  const int* day = light.day;
   const std::vector<const char*> ids = BackIds(CurrentVillage);
   for (size_t i = 0; i < ids.size(); ++i) {
     const platform::ImageRef back = Image(ids[i]);
@@ -164,10 +160,32 @@ bool TVillageMode::PrepareAhead() {
     if (BackLit[i].PrepareStep(village[0], village[1], village[2])) return true;
   }
   const platform::ImageRef sky = Image("IMAGE_SKY"), stars = Image("IMAGE_NIGHT_SKY");
-  if (!sky) return false;
-  if (!sky->Ready() || (stars && !stars->Ready())) return true;
-  if (SkyLit.PrepareStep(sky, day[0], day[1], day[2])) return true;
-  return stars && StarryLit.PrepareStep(sky, stars, day[0], day[1], day[2], 255);
+  if (sky) {
+    if (!sky->Ready() || (stars && !stars->Ready())) return true;
+    if (SkyLit.PrepareStep(sky, day[0], day[1], day[2])) return true;
+    if (stars && light.stars > 0 && StarryLit.PrepareStep(sky, stars, day[0], day[1], day[2], light.stars))
+      return true;
+  }
+  return false;
+}
+
+bool TVillageMode::PrepareBuildingsAhead() {
+  // The buildings take their copies only in a light that is not white.
+  const Light light = LightNow();
+  const int* village = light.village;
+  if (NearWhite(village[0], village[1], village[2])) return false;
+  for (const Ref<TUpgrade>& u : Upgrades) {
+    if (u->Hide) continue;
+    for (const auto& [lit, image] : {std::pair{&u->ImageLit, u->Image}, std::pair{&u->OverLit, u->Over}}) {
+      // One still decoding is waited for; one nobody decodes is left to the first draw.
+      if (image && !image->Ready()) {
+        if (image->DecodingAhead()) return true;
+        continue;
+      }
+      if (lit->PrepareStep(image, village[0], village[1], village[2])) return true;
+    }
+  }
+  return false;
 }
 
 void TVillageMode::LoadDesert() {

@@ -161,8 +161,22 @@ class TVillageMode : public TVillageState {
   // loaded village's first frame ready: its walkability map read, then each
   // backdrop, once decoded, taken apart into skyline and body, then the
   // copies in the day's light of the backdrops and the sky and their
-  // textures. False once nothing is left.
+  // textures, all in the light the first frame would show if drawn now (a
+  // phase run out while the village was away moves on there). False once
+  // nothing is left.
   bool PrepareAhead();
+  // Then, where the change gives the time (a stage's results and its fade),
+  // one step of the standing buildings' copies in that light and their
+  // textures; false once nothing is left.
+  bool PrepareBuildingsAhead();
+  // The light a frame drawn now would show (the day's colour, the village's,
+  // as drawing colours, and the star alpha), worked out without moving the
+  // day on.
+  struct Light {
+    int day[3] = {254, 254, 254}, village[3] = {254, 254, 254};
+    int stars = 0;
+  };
+  Light LightNow() const;
   // What the first frame made or decoded, ahead or while shown, let go: the
   // village is not shown after all.
   void LetGoFirstFrame();

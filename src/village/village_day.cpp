@@ -56,20 +56,49 @@ int PhaseLength(int dayLength, int phase) {
   return p;
 }
 
-}  // namespace
-
-void TVillageMode::SetDayColor() {
-  // A phase out of range (an old or damaged save) is read as the night.
-  if (DayTime < MORNING1 || DayTime > NIGHT) DayTime = NIGHT;
-  const PhaseColors& c = kPhases[DayTime - 1];
-  DayColor->StartColor(c.skyFrom.r, c.skyFrom.g, c.skyFrom.b, 1.0f);
-  DayColor->EndColor(c.skyTo.r, c.skyTo.g, c.skyTo.b, 1.0f);
-  const bool snow = CurrentVillage == SNOW;
+// The phase's blends of the sky and the village light; a phase out of range
+// (an old or damaged save) is read as the night.
+int PhaseLight(int phase, bool snow, TColor& day, TColor& village) {
+  if (phase < TVillageMode::MORNING1 || phase > TVillageMode::NIGHT) phase = TVillageMode::NIGHT;
+  const PhaseColors& c = kPhases[phase - 1];
+  day.StartColor(c.skyFrom.r, c.skyFrom.g, c.skyFrom.b, 1.0f);
+  day.EndColor(c.skyTo.r, c.skyTo.g, c.skyTo.b, 1.0f);
   const Rgb& from = snow ? c.snowFrom : c.desertFrom;
   const Rgb& to = snow ? c.snowTo : c.desertTo;
-  VillageColor->StartColor(from.r, from.g, from.b, 1.0f);
-  VillageColor->EndColor(to.r, to.g, to.b, 1.0f);
+  village.StartColor(from.r, from.g, from.b, 1.0f);
+  village.EndColor(to.r, to.g, to.b, 1.0f);
+  return phase;
 }
+
+int NextPhase(int phase) {
+  return phase >= TVillageMode::NIGHT || phase < TVillageMode::MORNING1 ? TVillageMode::MORNING1 : phase + 1;
+}
+
+float StarsAlphaOf(int phase, int starsTime, int timeStop, int dayLength) {
+  const float since = static_cast<float>(GameTime - starsTime);
+  switch (phase) {
+    case TVillageMode::EVENING1:
+    case TVillageMode::EVENING2:
+    case TVillageMode::NIGHT:
+      return timeStop ? 1.0f : std::min(1.0f, since / (static_cast<float>(dayLength) * 2.0f / 12.0f));
+    case TVillageMode::MORNING1:
+    case TVillageMode::MORNING2:
+      return timeStop ? 0.0f : std::max(0.0f, 1.0f - since / (static_cast<float>(dayLength) * 1.5f / 12.0f));
+    default:
+      return 0.0f;
+  }
+}
+
+// The star alpha shown: it moves in light steps, as the colours do.
+int HeldStars(float stars, int& shown) {
+  const int alpha = stars > 0.0f ? static_cast<int>(std::lround(std::min(stars, 1.0f) * 255.0f)) : 0;
+  if (alpha == 0 || alpha == 255 || std::abs(alpha - shown) >= TVillageMode::kLightStep) shown = alpha;
+  return shown;
+}
+
+}  // namespace
+
+void TVillageMode::SetDayColor() { DayTime = PhaseLight(DayTime, CurrentVillage == SNOW, *DayColor, *VillageColor); }
 
 void TVillageMode::NextDayTime() {
   DayTime = DayTime >= NIGHT || DayTime < MORNING1 ? MORNING1 : DayTime + 1;
@@ -115,26 +144,42 @@ void TVillageMode::AdvanceDayColors() {
   HoldLight(*VillageColor, VillageShown);
 }
 
-float TVillageMode::StarsAlpha() const {
-  const float since = static_cast<float>(GameTime - StarsTime);
-  switch (DayTime) {
-    case EVENING1:
-    case EVENING2:
-    case NIGHT:
-      return TimeStop ? 1.0f : std::min(1.0f, since / (static_cast<float>(DayLength) * 2.0f / 12.0f));
-    case MORNING1:
-    case MORNING2:
-      return TimeStop ? 0.0f : std::max(0.0f, 1.0f - since / (static_cast<float>(DayLength) * 1.5f / 12.0f));
-    default:
-      return 0.0f;
-  }
-}
+float TVillageMode::StarsAlpha() const { return StarsAlphaOf(DayTime, StarsTime, TimeStop, DayLength); }
 
-int TVillageMode::ShownStarAlpha() {
-  const float stars = StarsAlpha();
-  const int alpha = stars > 0.0f ? static_cast<int>(std::lround(std::min(stars, 1.0f) * 255.0f)) : 0;
-  if (alpha == 0 || alpha == 255 || std::abs(alpha - StarsShown) >= kLightStep) StarsShown = alpha;
-  return StarsShown;
+int TVillageMode::ShownStarAlpha() { return HeldStars(StarsAlpha(), StarsShown); }
+
+TVillageMode::Light TVillageMode::LightNow() const {
+  Light light;
+  if (!DayColor || !VillageColor) return light;
+  // As AdvanceDayColors and ShownStarAlpha would go, on copies.
+  TColor day = *DayColor, village = *VillageColor;
+  int dayShown[3] = {DayShown[0], DayShown[1], DayShown[2]};
+  int villageShown[3] = {VillageShown[0], VillageShown[1], VillageShown[2]};
+  int phase = DayTime, starsTime = StarsTime, starsShown = StarsShown;
+  const int t = TimeStop ? 0 : GameTime - StartTime;
+  const int total = PhaseLength(DayLength, phase);
+  day.CalcColor(t, total);
+  village.CalcColor(t, total);
+  if (day.fulltime) {
+    phase = NextPhase(phase);
+    if (phase == MORNING1 || phase == EVENING1) starsTime = GameTime;
+    if (phase == DAY) starsTime = 0;
+    phase = PhaseLight(phase, CurrentVillage == SNOW, day, village);
+    day.CalcColor(0, 1);
+    village.CalcColor(0, 1);
+  }
+  HoldLight(day, dayShown);
+  HoldLight(village, villageShown);
+  // Drawn as the drawing colour, which stops at 254.
+  const auto set = [](const TColor& c, int out[3]) {
+    out[0] = std::clamp(c.r, 0, 254);
+    out[1] = std::clamp(c.g, 0, 254);
+    out[2] = std::clamp(c.b, 0, 254);
+  };
+  set(day, light.day);
+  set(village, light.village);
+  light.stars = HeldStars(StarsAlphaOf(phase, starsTime, TimeStop, DayLength), starsShown);
+  return light;
 }
 
 }  // namespace kelp
