@@ -381,6 +381,27 @@ Stop OverMenu(Walk& walk, const std::string& name, bool hide_menu, Open open) {
                walk.Sit(name)}};
 }
 
+// The menu's START with the player's game under way at the level and stage
+// of the first island: it leads to the island map.
+bool PressStart(int level, int stage) {
+  const Ref<TGameData> data = PlayerState && PlayerState->Profile ? PlayerState->Profile->data : nullptr;
+  if (!data || !MainMenuScreen) return false;
+  data->Level = level;
+  data->Stage = stage;
+  data->Island = 1;
+  for (const Ref<TPhysButton>& b : MainMenuScreen->Buttons)
+    if (b->ID == MainMenuScreen->Button_START_ID) {
+      MainMenuScreen->PressButton(*b);
+      return true;
+    }
+  return false;
+}
+
+bool MapAtRest() {
+  return MapScreen && MapScreen->Visible && !(MainMenuScreen && MainMenuScreen->Visible) &&
+         (!MapScreen->Updater || !MapScreen->Updater->Moving()) && FadeClear();
+}
+
 }  // namespace
 
 std::vector<Stop> PlayerRoad(Walk& walk) {
@@ -397,25 +418,8 @@ std::vector<Stop> PlayerRoad(Walk& walk) {
   // The player's game is under way, so START leads to the island map.
   road.push_back(Stop{
       "island map",
-      {walk.Transit(
-           "menu START: menu fade-out, map fade-in and slide-in",
-           [] {
-             const Ref<TGameData> data = PlayerState && PlayerState->Profile ? PlayerState->Profile->data : nullptr;
-             if (!data || !MainMenuScreen) return false;
-             data->Level = 20;
-             data->Stage = 20;
-             data->Island = 1;
-             for (const Ref<TPhysButton>& b : MainMenuScreen->Buttons)
-               if (b->ID == MainMenuScreen->Button_START_ID) {
-                 MainMenuScreen->PressButton(*b);
-                 return true;
-               }
-             return false;
-           },
-           [] {
-             return MapScreen && MapScreen->Visible && !(MainMenuScreen && MainMenuScreen->Visible) &&
-                    (!MapScreen->Updater || !MapScreen->Updater->Moving()) && FadeClear();
-           }),
+      {walk.Transit("menu START: menu fade-out, map fade-in and slide-in", [] { return PressStart(20, 20); },
+                    MapAtRest),
        walk.Sit("island map"),
        walk.Transit(
            "map MAIN MENU: panel slide-out, fade-out, menu fade-in",
@@ -424,26 +428,8 @@ std::vector<Stop> PlayerRoad(Walk& walk) {
   // The player's game at the desert's stage: the map's CONTINUE leads to its village.
   road.push_back(Stop{
       "island map CONTINUE",
-      {walk.Act("no START",
-                [] {
-                  const Ref<TGameData> data =
-                      PlayerState && PlayerState->Profile ? PlayerState->Profile->data : nullptr;
-                  if (!data || !MainMenuScreen) return false;
-                  data->Level = 26;
-                  data->Stage = kDesertStage;
-                  data->Island = 1;
-                  for (const Ref<TPhysButton>& b : MainMenuScreen->Buttons)
-                    if (b->ID == MainMenuScreen->Button_START_ID) {
-                      MainMenuScreen->PressButton(*b);
-                      return true;
-                    }
-                  return false;
-                }),
-       walk.Until("the map did not come to rest",
-                  [] {
-                    return MapScreen && MapScreen->Visible && !(MainMenuScreen && MainMenuScreen->Visible) &&
-                           (!MapScreen->Updater || !MapScreen->Updater->Moving()) && FadeClear();
-                  }),
+      {walk.Act("no START", [] { return PressStart(26, kDesertStage); }),
+       walk.Until("the map did not come to rest", MapAtRest),
        walk.Transit(
            "map CONTINUE: panel slide-out, fade-out, village arrival",
            [&walk] { return MapScreen && ClickOn(walk, MapScreen->Button_CONTINUE.get()); }, VillageAtRest)}});
