@@ -381,14 +381,14 @@ Stop OverMenu(Walk& walk, const std::string& name, bool hide_menu, Open open) {
                walk.Sit(name)}};
 }
 
-// The menu's START with the player's game under way at the level and stage
-// of the first island: it leads to the island map.
-bool PressStart(int level, int stage) {
+// The menu's START with the player's game under way at the stage's first
+// level: it leads to the island map.
+bool PressStart(int stage) {
   const Ref<TGameData> data = PlayerState && PlayerState->Profile ? PlayerState->Profile->data : nullptr;
   if (!data || !MainMenuScreen) return false;
-  data->Level = level;
+  data->Level = FirstLevel(stage);
   data->Stage = stage;
-  data->Island = 1;
+  data->Island = StageIsland(stage);
   for (const Ref<TPhysButton>& b : MainMenuScreen->Buttons)
     if (b->ID == MainMenuScreen->Button_START_ID) {
       MainMenuScreen->PressButton(*b);
@@ -418,7 +418,7 @@ std::vector<Stop> PlayerRoad(Walk& walk) {
   // The player's game is under way, so START leads to the island map.
   road.push_back(Stop{
       "island map",
-      {walk.Transit("menu START: menu fade-out, map fade-in and slide-in", [] { return PressStart(20, 20); },
+      {walk.Transit("menu START: menu fade-out, map fade-in and slide-in", [] { return PressStart(20); },
                     MapAtRest),
        walk.Sit("island map"),
        walk.Transit(
@@ -428,7 +428,7 @@ std::vector<Stop> PlayerRoad(Walk& walk) {
   // The player's game at the desert's stage: the map's CONTINUE leads to its village.
   road.push_back(Stop{
       "island map CONTINUE",
-      {walk.Act("no START", [] { return PressStart(26, kDesertStage); }),
+      {walk.Act("no START", [] { return PressStart(kDesertStage); }),
        walk.Until("the map did not come to rest", MapAtRest),
        walk.Transit(
            "map CONTINUE: panel slide-out, fade-out, village arrival",
