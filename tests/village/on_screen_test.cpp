@@ -3,6 +3,7 @@
 // drawn through the window give the canvas every fan gives, and an emitter
 // judged off the screen draws nothing on it.
 #include "../../tools/village_view/village_view.h"
+#include "keep_working_folder.h"
 #include "framework/media/canvas_placement.h"
 #include "framework/media/particles.h"
 #include "framework/media/poly_anim.h"
@@ -28,9 +29,7 @@ bool Same(const platform::Pixmap& a, const platform::Pixmap& b) {
 }
 
 TEST(OnScreen, WhatIsLeftOutWouldNotHaveShown) {
-  char* cwd = getcwd(nullptr, 0);
-  const std::string old_cwd = cwd ? cwd : ".";
-  std::free(cwd);
+  const KeepWorkingFolder keep;
   int fansOut = 0, emittersOut = 0, emittersIn = 0;
   for (const int village : {TVillageMode::DESERT, TVillageMode::SNOW}) {
     ResetVillage();
@@ -99,15 +98,12 @@ TEST(OnScreen, WhatIsLeftOutWouldNotHaveShown) {
   EXPECT_GT(emittersOut, 0);
   EXPECT_GT(emittersIn, 0);
   ResetVillage();
-  EXPECT_EQ(chdir(old_cwd.c_str()), 0);
 }
 
 // The sky is drawn only where the backdrops leave it showing: the finished
 // frame has no pixel left from before it, scrolled, zoomed and shaken.
 TEST(OnScreen, TheFrameCoversTheWholeScreenWhereTheSkyIsLeftOut) {
-  char* cwd = getcwd(nullptr, 0);
-  const std::string old_cwd = cwd ? cwd : ".";
-  std::free(cwd);
+  const KeepWorkingFolder keep;
   for (const int village : {TVillageMode::DESERT, TVillageMode::SNOW}) {
     ResetVillage();
     ASSERT_TRUE(village_view::Open(KELP_DATA_ROOT, true)) << "no data set in " << KELP_DATA_ROOT;
@@ -149,7 +145,6 @@ TEST(OnScreen, TheFrameCoversTheWholeScreenWhereTheSkyIsLeftOut) {
     village_view::Close();
   }
   ResetVillage();
-  EXPECT_EQ(chdir(old_cwd.c_str()), 0);
 }
 
 TEST(OnScreen, AParticleThatGlowsOrPlaysCountsWhereverItIs) {

@@ -3,6 +3,7 @@
 // on the screen must stand out from the ground where they stand (a villager
 // lost in the night's tint, or not drawn at all, leaves it as it was).
 #include "../../tools/village_view/village_view.h"
+#include "keep_working_folder.h"
 #include "framework/media/canvas_placement.h"
 #include "village_fixture.h"
 
@@ -29,9 +30,7 @@ TEST(VillageLight, VillagersOnTheScreenAreSeenByDayAndByNight) {
     int village, stage;
   };
   const Case cases[] = {{TVillageMode::DESERT, 10}, {TVillageMode::SNOW, 20}, {TVillageMode::SNOW, 30}};
-  char* cwd = getcwd(nullptr, 0);
-  const std::string old_cwd = cwd ? cwd : ".";
-  std::free(cwd);
+  const KeepWorkingFolder keep;
   for (const Case& c : cases) {
     ResetVillage();
     ASSERT_TRUE(village_view::Open(KELP_DATA_ROOT, true)) << "no data set in " << KELP_DATA_ROOT;
@@ -71,7 +70,6 @@ TEST(VillageLight, VillagersOnTheScreenAreSeenByDayAndByNight) {
     village_view::Close();
   }
   ResetVillage();
-  EXPECT_EQ(chdir(old_cwd.c_str()), 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "../../tools/village_view/village_view.h"
+#include "keep_working_folder.h"
 #include "framework/media/canvas_placement.h"
 #include "village_fixture.h"
 
@@ -38,9 +39,7 @@ TEST(VillagePrepared, FirstFrameIsTheColdVillagesPictureAndFitsTheFade) {
       {TVillageMode::DESERT, 10, TVillageMode::EVENING1, TVillageMode::EVENING1, true, true},
       {TVillageMode::SNOW, 20, TVillageMode::EVENING2, TVillageMode::EVENING2, true, true},
   };
-  char* cwd = getcwd(nullptr, 0);
-  const std::string old_cwd = cwd ? cwd : ".";
-  std::free(cwd);
+  const KeepWorkingFolder keep;
   for (const Case& c : cases) {
     const std::string what = "village " + std::to_string(c.village) + ", stage " + std::to_string(c.stage);
     ResetVillage();
@@ -89,7 +88,6 @@ TEST(VillagePrepared, FirstFrameIsTheColdVillagesPictureAndFitsTheFade) {
     village_view::Close();
   }
   ResetVillage();
-  EXPECT_EQ(chdir(old_cwd.c_str()), 0);
 }
 
 TEST(VillagePrepared, TheLightAheadIsTheLightTheNextFrameShows) {
@@ -106,9 +104,7 @@ TEST(VillagePrepared, TheLightAheadIsTheLightTheNextFrameShows) {
       {"snow day run out into the evening", TVillageMode::SNOW, TVillageMode::DAY, 10'000'000, 0},
       {"desert morning held", TVillageMode::DESERT, TVillageMode::MORNING1, 10'000'000, 1},
   };
-  char* cwd = getcwd(nullptr, 0);
-  const std::string old_cwd = cwd ? cwd : ".";
-  std::free(cwd);
+  const KeepWorkingFolder keep;
   for (const Case& c : cases) {
     ResetVillage();
     ASSERT_TRUE(village_view::Open(KELP_DATA_ROOT, true)) << "no data set in " << KELP_DATA_ROOT;
@@ -133,7 +129,6 @@ TEST(VillagePrepared, TheLightAheadIsTheLightTheNextFrameShows) {
     village_view::Close();
   }
   ResetVillage();
-  EXPECT_EQ(chdir(old_cwd.c_str()), 0);
 }
 
 }  // namespace
