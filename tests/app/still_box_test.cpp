@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "frontend/level_select.h"
 #include "frontend/player_select.h"
@@ -20,14 +21,76 @@ bool SamePicture(const platform::PixmapRef& a, const platform::PixmapRef& b) {
 
 class StillBox : public Road {};
 
-TEST_F(StillBox, ThePlayerSelectIsDrawnOnlyWhileSomethingChanges) {
-  enum Step { NAME, MENU, OPEN, REST, HOVER, LEAVE, DONE };
-  RoadSteps<Step> road{NAME};
-  Hand hand;
-  const auto counter = New<DrawCounter>();
-  Ref<TUserOptions> box;
+enum Step { NAME, MENU, OPEN, REST, HOVER, LEAVE, DONE };
+
+// What both screens go through once open and at rest: left alone for 60
+// frames, the pointer on a button for 80, then Escape; what was drawn in each.
+struct StillRun {
+  Ref<DrawCounter> counter = New<DrawCounter>();
   platform::PixmapRef atRest, afterRest, hovered;
   int base = 0, restDrawn = -1, firstHoverFrame = -1, hoverDrawn = -1, settledDrawn = -1;
+
+  void Rested(RoadSteps<Step>& road) {
+    atRest = platform::GrabCanvas();
+    base = counter->drawn;
+    road.Go(REST);
+  }
+
+  // The steps from REST on: `button` is hovered; `gone` once the screen has left.
+  void Look(RoadSteps<Step>& road, Hand& hand, const TWidget* button, bool gone) {
+    switch (road.at) {
+      case REST:
+        if (road.since == 60) {
+          restDrawn = counter->drawn - base;
+          afterRest = platform::GrabCanvas();
+          base = counter->drawn;
+          // The pointer comes to rest on the button, as a person's hand moves it there.
+          hand.Hover(button->_x + 10.0f, button->_y + 10.0f, 0);
+          road.Go(HOVER);
+        }
+        break;
+      case HOVER:
+        if (firstHoverFrame < 0 && counter->drawn > base) firstHoverFrame = road.since;
+        if (road.since == 40) {
+          hoverDrawn = counter->drawn - base;
+          base = counter->drawn;
+        }
+        if (road.since == 80) {
+          settledDrawn = counter->drawn - base;
+          hovered = platform::GrabCanvas();
+          hand.Key(platform::VK_ESCAPE);
+          road.Go(LEAVE);
+        }
+        break;
+      case LEAVE:
+        if (gone && road.since > 60) {
+          road.Go(DONE);
+          AppRunning = 0;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Nothing drawn at rest, the hover's glow drawn over some frames and then
+  // nothing again, the slide-out drawn.
+  void ExpectDrawnOnlyOnChange(const std::string& what) const {
+    EXPECT_EQ(restDrawn, 0) << what << " at rest was drawn again";
+    EXPECT_TRUE(SamePicture(atRest, afterRest)) << "the canvas changed while nothing was drawn";
+    EXPECT_GE(hoverDrawn, 5);
+    EXPECT_LT(hoverDrawn, 40);
+    EXPECT_EQ(settledDrawn, 0);
+    EXPECT_FALSE(SamePicture(afterRest, hovered)) << "the hover glow never showed";
+    EXPECT_GT(counter->drawn, base + settledDrawn) << what << "'s slide-out was not drawn";
+  }
+};
+
+TEST_F(StillBox, ThePlayerSelectIsDrawnOnlyWhileSomethingChanges) {
+  RoadSteps<Step> road{NAME};
+  Hand hand;
+  StillRun run;
+  Ref<TUserOptions> box;
   float glow = -1.0f;
   DriveRoad(road, hand, [&] {
     switch (road.at) {
@@ -40,79 +103,38 @@ TEST_F(StillBox, ThePlayerSelectIsDrawnOnlyWhileSomethingChanges) {
       case MENU:
         if (!Find<TInputBox2>() && Player->Profile && MainMenuScreen->UserInputEnabled && road.since > 120 &&
             MainMenuScreen->UserLink) {
-          WidgetManager->AddWidgetBefore(counter, (*WidgetManager->WidgetsList.begin()).get());
+          WidgetManager->AddWidgetBefore(run.counter, (*WidgetManager->WidgetsList.begin()).get());
           hand.ClickOn(*MainMenuScreen->UserLink);
           road.Go(OPEN);
         }
         break;
       case OPEN:
         // Slid in, bounced and at rest; the pointer lies on no button.
-        if ((box = Find<TUserOptions>()) && road.since > 150) {
-          atRest = platform::GrabCanvas();
-          base = counter->drawn;
-          road.Go(REST);
-        }
+        if ((box = Find<TUserOptions>()) && road.since > 150) run.Rested(road);
         break;
-      case REST:
-        if (road.since == 60) {
-          restDrawn = counter->drawn - base;
-          afterRest = platform::GrabCanvas();
-          base = counter->drawn;
-          // The pointer comes to rest on OK, as a person's hand moves it there.
-          hand.Hover(box->BUTTON_OK->_x + 10.0f, box->BUTTON_OK->_y + 10.0f, 0);
-          road.Go(HOVER);
-        }
-        break;
-      case HOVER:
-        if (firstHoverFrame < 0 && counter->drawn > base) firstHoverFrame = road.since;
-        if (road.since == 40) {
-          hoverDrawn = counter->drawn - base;
-          glow = box->BUTTON_OK->OverAlpha;
-          base = counter->drawn;
-        }
-        if (road.since == 80) {
-          settledDrawn = counter->drawn - base;
-          hovered = platform::GrabCanvas();
-          hand.Key(platform::VK_ESCAPE);
-          road.Go(LEAVE);
-        }
-        break;
-      case LEAVE:
-        if (!Find<TUserOptions>() && road.since > 60) {
-          road.Go(DONE);
-          AppRunning = 0;
-        }
-        break;
-      case DONE:
+      default:
+        if (road.at == HOVER && road.since == 40) glow = box->BUTTON_OK->OverAlpha;
+        run.Look(road, hand, box->BUTTON_OK.get(), !Find<TUserOptions>());
         break;
     }
   });
   GameMain();
   ASSERT_EQ(road.at, DONE) << "the road stopped at step " << road.at;
-  EXPECT_EQ(restDrawn, 0) << "the box at rest was drawn again";
-  EXPECT_TRUE(SamePicture(atRest, afterRest)) << "the canvas changed while nothing was drawn";
+  run.ExpectDrawnOnlyOnChange("the box");
   // The hand moves the pointer in the first frame of the step; the road
   // looks again in the second, by when that first frame has drawn.
-  EXPECT_EQ(firstHoverFrame, 2);
+  EXPECT_EQ(run.firstHoverFrame, 2);
   // The glow rises over some frames, each drawn, then the box stands again.
   EXPECT_EQ(glow, 1.0f);
-  EXPECT_GE(hoverDrawn, 5);
-  EXPECT_LT(hoverDrawn, 40);
-  EXPECT_EQ(settledDrawn, 0);
-  EXPECT_FALSE(SamePicture(afterRest, hovered)) << "the hover glow never showed";
-  EXPECT_GT(counter->drawn, base + settledDrawn) << "the box's slide-out was not drawn";
 }
 
 // No box is open over the level select: its widgets say themselves whether
 // they would draw what they drew last.
 TEST_F(StillBox, TheLevelSelectWithNoBoxOverItIsDrawnOnlyWhileSomethingChanges) {
-  enum Step { NAME, MENU, OPEN, REST, HOVER, LEAVE, DONE };
   RoadSteps<Step> road{NAME};
   Hand hand;
-  const auto counter = New<DrawCounter>();
+  StillRun run;
   Ref<TLevelSelect> screen;
-  platform::PixmapRef atRest, afterRest, hovered;
-  int base = 0, restDrawn = -1, hoverDrawn = -1, settledDrawn = -1;
   DriveRoad(road, hand, [&] {
     switch (road.at) {
       case NAME:
@@ -123,7 +145,7 @@ TEST_F(StillBox, TheLevelSelectWithNoBoxOverItIsDrawnOnlyWhileSomethingChanges) 
         break;
       case MENU:
         if (!Find<TInputBox2>() && Player->Profile && MainMenuScreen->UserInputEnabled && road.since > 120) {
-          WidgetManager->AddWidgetBefore(counter, (*WidgetManager->WidgetsList.begin()).get());
+          WidgetManager->AddWidgetBefore(run.counter, (*WidgetManager->WidgetsList.begin()).get());
           MainMenuScreen->SetHided(1);
           screen = ShowLevelSelect(1);
           road.Go(OPEN);
@@ -133,51 +155,17 @@ TEST_F(StillBox, TheLevelSelectWithNoBoxOverItIsDrawnOnlyWhileSomethingChanges) 
         // Slid in, every icon landed; the pointer lies on no button.
         if (road.since > 240) {
           ASSERT_FALSE(WidgetManager->TopModalWidget.lock()) << "a box is open over the level select";
-          atRest = platform::GrabCanvas();
-          base = counter->drawn;
-          road.Go(REST);
+          run.Rested(road);
         }
         break;
-      case REST:
-        if (road.since == 60) {
-          restDrawn = counter->drawn - base;
-          afterRest = platform::GrabCanvas();
-          base = counter->drawn;
-          hand.Hover(screen->BUTTON_BACK->_x + 10.0f, screen->BUTTON_BACK->_y + 10.0f, 0);
-          road.Go(HOVER);
-        }
-        break;
-      case HOVER:
-        if (road.since == 40) {
-          hoverDrawn = counter->drawn - base;
-          base = counter->drawn;
-        }
-        if (road.since == 80) {
-          settledDrawn = counter->drawn - base;
-          hovered = platform::GrabCanvas();
-          hand.Key(platform::VK_ESCAPE);
-          road.Go(LEAVE);
-        }
-        break;
-      case LEAVE:
-        if (!Find<TLevelSelect>() && road.since > 60) {
-          road.Go(DONE);
-          AppRunning = 0;
-        }
-        break;
-      case DONE:
+      default:
+        run.Look(road, hand, screen->BUTTON_BACK.get(), !Find<TLevelSelect>());
         break;
     }
   });
   GameMain();
   ASSERT_EQ(road.at, DONE) << "the road stopped at step " << road.at;
-  EXPECT_EQ(restDrawn, 0) << "the level select at rest was drawn again";
-  EXPECT_TRUE(SamePicture(atRest, afterRest)) << "the canvas changed while nothing was drawn";
-  EXPECT_GE(hoverDrawn, 5);
-  EXPECT_LT(hoverDrawn, 40);
-  EXPECT_EQ(settledDrawn, 0);
-  EXPECT_FALSE(SamePicture(afterRest, hovered)) << "the hover glow never showed";
-  EXPECT_GT(counter->drawn, base + settledDrawn) << "the level select's slide-out was not drawn";
+  run.ExpectDrawnOnlyOnChange("the level select");
 }
 
 }  // namespace
