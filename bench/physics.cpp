@@ -194,8 +194,7 @@ void RunScene(Run& run, const WorldSettings& settings, int boxes, int columns, i
 
 // Times are the game's step; the counters say µs per step of each engine,
 // their ratio and the game's cost per box.
-void Report(benchmark::State& state, const Run& run, const WorldSettings& world, int boxes, int steps,
-            int lateSteps) {
+void Report(benchmark::State& state, const Run& run, const WorldSettings& world, int boxes, int steps, int lateSteps) {
   const double n = static_cast<double>(state.iterations());
   state.counters["passes"] = world.passes;
   const double kelp = run.kelp / n / steps * 1e6, box2d = run.box2d / n / steps * 1e6;

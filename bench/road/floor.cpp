@@ -74,7 +74,8 @@ std::vector<platform::ImageRef> MakePictures(int w, int h) {
     uint32_t* pixels = pixmap->Pixels();
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
-        pixels[size_t(y) * w + x] = (0xFF000000u | uint32_t(x * 255 / w) << 16 | uint32_t(y * 255 / h) << 8 | 96u) ^ flip;
+        pixels[size_t(y) * w + x] =
+            (0xFF000000u | uint32_t(x * 255 / w) << 16 | uint32_t(y * 255 / h) << 8 | 96u) ^ flip;
     pictures.push_back(platform::ImageFromPixmap(pixmap));
   }
   return pictures;
