@@ -1,13 +1,17 @@
 // The physics step on the benchmark's scene family, each scene run in the
 // game's engine and in Box2D (sleeping off) in the same run, so every run
-// prints the ratio:
+// prints the ratio. The game's engine runs with the world settings the
+// levels' world files give it (gravity, relaxation passes, time step), read
+// from those files at the start (levels/*/level*_world.xml, as the game
+// reads a world file):
 //   BM_BoxField/N: N boxes dropped in a grid into a walled field, rows at most
 //     ten high, as a level's field holds about ten rows of boxes (the red
 //     line stands above them); larger scenes use a wider field.
 //   BM_Pile/R/C: R full rows of C boxes dropped into a field C boxes wide:
 //     ten rows in the level's six columns, the most a level holds, and twice
-//     that, which no level reaches: the game's engine crushes it into a heap
-//     that keeps moving. BM_Pile/30/8 is a stack thirty rows high.
+//     that, which no level reaches. BM_Pile/30/8 is a stack thirty rows high.
+//   BM_PileOnePass/R/C: the same piles with one relaxation pass a step, which
+//     no level sets: a stress case, where ten rows never come to rest.
 // Beside each time stand the engine's constraint count (the boxes' own ten
 // each plus the glue), the most glue any particle holds and Box2D's touching
 // contacts; a pile also says whether it ended at rest in each engine (every
@@ -25,6 +29,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "bench/reference/box2d_scenes.h"
@@ -32,6 +41,53 @@
 #include "scenes/physics_scenes.h"
 
 namespace {
+
+// What a level's world file sets of the engine.
+struct WorldSettings {
+  float gravity = 0, timestep = 0;
+  int passes = 0;  // relaxation passes a step
+  auto Key() const { return std::tie(gravity, passes, timestep); }
+  bool operator<(const WorldSettings& o) const { return Key() < o.Key(); }
+};
+
+// The settings most of the levels' world files give, read once; passes 0
+// when none was read. Each different one is told on the standard error.
+const WorldSettings& LevelWorld() {
+  static const WorldSettings settings = [] {
+    namespace fs = std::filesystem;
+    std::map<WorldSettings, int> seen;
+    int files = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(KELP_LEVELS_DIR, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.size() < 10 || name.compare(name.size() - 10, 10, "_world.xml") != 0) continue;
+      kelp::TPhysEngine e;
+      if (!e.LoadWorld(entry.path().string())) continue;
+      ++files;
+      ++seen[WorldSettings{e.GRAVITY, e.TIMESTEP, e.ITERATIONS}];
+    }
+    WorldSettings most;
+    int count = 0;
+    for (const auto& [s, n] : seen) {
+      std::fprintf(stderr, "levels' world files: %d of %d set gravity %g, %d relaxation passes, time step %g\n", n,
+                   files, s.gravity, s.passes, s.timestep);
+      if (n > count) {
+        most = s;
+        count = n;
+      }
+    }
+    if (files == 0) std::fprintf(stderr, "no level world file read under %s\n", KELP_LEVELS_DIR);
+    return most;
+  }();
+  return settings;
+}
+
+// The levels' settings, or one pass a step with the levels' gravity and time step.
+WorldSettings Settings(bool one_pass) {
+  WorldSettings s = LevelWorld();
+  if (one_pass && s.passes > 0) s.passes = 1;
+  return s;
+}
 
 double Now() {
   timespec t{};
@@ -93,9 +149,12 @@ struct Run {
 };
 
 // Both engines on the same scene for `steps` steps.
-void RunScene(Run& run, int boxes, int columns, int steps, int lateSteps) {
+void RunScene(Run& run, const WorldSettings& settings, int boxes, int columns, int steps, int lateSteps) {
   kelp::GameTime = 1000;
   auto engine = scenes::BoxField(boxes, columns);
+  engine->GRAVITY = settings.gravity;
+  engine->ITERATIONS = static_cast<uint8_t>(settings.passes);
+  engine->TIMESTEP = settings.timestep;
   std::vector<float> before;
   double start = Now(), late = 0;
   for (int i = 0; i < steps; ++i) {
@@ -135,8 +194,9 @@ void RunScene(Run& run, int boxes, int columns, int steps, int lateSteps) {
 
 // Times are the game's step; the counters say µs per step of each engine,
 // their ratio and the game's cost per box.
-void Report(benchmark::State& state, const Run& run, int boxes, int steps, int lateSteps) {
+void Report(benchmark::State& state, const Run& run, const WorldSettings& world, int boxes, int steps, int lateSteps) {
   const double n = static_cast<double>(state.iterations());
+  state.counters["passes"] = world.passes;
   const double kelp = run.kelp / n / steps * 1e6, box2d = run.box2d / n / steps * 1e6;
   state.counters["kelp_us"] = kelp;
   state.counters["box2d_us"] = box2d;
@@ -161,34 +221,49 @@ void ReportRest(benchmark::State& state, const Run& run) {
 
 constexpr int kSteps = 1000;
 
+// False, with the benchmark skipped, when no level told its settings.
+bool HaveSettings(benchmark::State& state, const WorldSettings& world) {
+  if (world.passes > 0) return true;
+  state.SkipWithError("no level world file read: their settings are unknown");
+  return false;
+}
+
 void BM_BoxField(benchmark::State& state) {
   const int boxes = static_cast<int>(state.range(0));
+  const WorldSettings world = Settings(false);
+  if (!HaveSettings(state, world)) return;
   Run run;
   for (auto _ : state) {
     const double before = run.kelp;
-    RunScene(run, boxes, scenes::FieldColumns(boxes), kSteps, 0);
+    RunScene(run, world, boxes, scenes::FieldColumns(boxes), kSteps, 0);
     state.SetIterationTime(run.kelp - before);
   }
-  Report(state, run, boxes, kSteps, 0);
+  Report(state, run, world, boxes, kSteps, 0);
 }
 
 // Long enough for the last box of thirty rows to land and the pile to settle
-// where it can; the late steps show what the pile costs then.
+// where it can (a level's ten rows are at rest by then); the late steps show
+// what the pile costs then.
 constexpr int kPileSteps = 600;
 constexpr int kPileLateSteps = 100;
 
-void BM_Pile(benchmark::State& state) {
+void Pile(benchmark::State& state, bool one_pass) {
   const int rows = static_cast<int>(state.range(0)), columns = static_cast<int>(state.range(1));
   const int boxes = rows * columns;
+  const WorldSettings world = Settings(one_pass);
+  if (!HaveSettings(state, world)) return;
   Run run;
   for (auto _ : state) {
     const double before = run.kelp;
-    RunScene(run, boxes, columns, kPileSteps, kPileLateSteps);
+    RunScene(run, world, boxes, columns, kPileSteps, kPileLateSteps);
     state.SetIterationTime(run.kelp - before);
   }
-  Report(state, run, boxes, kPileSteps, kPileLateSteps);
+  Report(state, run, world, boxes, kPileSteps, kPileLateSteps);
   ReportRest(state, run);
 }
+
+void BM_Pile(benchmark::State& state) { Pile(state, false); }
+void BM_PileOnePass(benchmark::State& state) { Pile(state, true); }
 
 }  // namespace
 
@@ -204,6 +279,13 @@ BENCHMARK(BM_Pile)
     ->Args({10, scenes::kPlayColumns})
     ->Args({20, scenes::kPlayColumns})
     ->Args({30, 8})
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PileOnePass)
+    ->Args({10, scenes::kPlayColumns})
+    ->Args({20, scenes::kPlayColumns})
     ->Iterations(1)
     ->Repetitions(5)
     ->UseManualTime()

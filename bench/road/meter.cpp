@@ -12,6 +12,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/present_path.h"
+
 namespace road {
 
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
@@ -68,6 +70,8 @@ void Meter::End() {
   median_ms = work_[work_.size() / 2];
   p99_ms = work_[std::min(work_.size() - 1, work_.size() * 99 / 100)];
 }
+
+std::vector<std::string> PathFields(const std::string& who) { return {"path", who, platform::PresentPath()}; }
 
 std::string Flag(int argc, char** argv, const std::string& name, const std::string& fallback) {
   const std::string key = "--" + name;

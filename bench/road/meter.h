@@ -1,9 +1,9 @@
 #pragma once
 // What the road benchmark reads of one program while it sits somewhere: the
 // process's CPU time over the wall time (getrusage, every thread), each
-// frame's work time, and the start-up from the process's own start. Shared
-// by the walk through the game and the floor programs, so that both are
-// measured alike.
+// frame's work time, the start-up from the process's own start, and how it
+// shows its frames. Shared by the walk through the game and the floor
+// programs, so that both are measured alike.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,6 +44,10 @@ double ThreadCpuSeconds();
 // Wall seconds since the process started (the kernel's start time, to its
 // clock tick of 10 ms).
 double SinceProcessStart();
+
+// The result line that says how this process shows its frames, once it has
+// shown one: "path <who> <words>" (platform/present_path.h).
+std::vector<std::string> PathFields(const std::string& who);
 
 // The value of "--name=value" or "--name value" in the arguments, else `fallback`.
 std::string Flag(int argc, char** argv, const std::string& name, const std::string& fallback);

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # The road benchmark: every screen a player sits at and every transition
 # between them, in the real game under an X server at 1280x800 (the wide
-# layout) and at 800x600, each figure set against bare SDL programs run on
-# the same server (bench_floor): a screen that stands still against the one
-# that only pumps events (with the menu's music playing when the screen's
-# played), a screen that moves against the one that presents an unchanged
-# picture at 55 Hz, the start-up outside the splash against a program that
-# opens its window and shows one frame.
+# layout) and at 800x600, each figure set against floors run on the same
+# server (bench_floor: the game's own platform layer opening, drawing and
+# showing as the game does, and nothing else): a screen that stands still
+# against the one that only waits for its ticks and reads the events (with
+# the menu's music playing through the game's mixer when the screen's
+# played), a screen that moves against the one that shows a whole new
+# frame each 55 Hz tick, the start-up outside the splash against a program
+# that opens the audio device and its window and shows one frame. Each
+# layout's table first says how the floors and the game show their frames;
+# when they differ it says so, and the script ends with status 3.
 #   bench/road/road.sh [--build DIR] [--settle S] [--measure S] [--sizes "1280x800 800x600"]
 #                      [--displays "63 73"] [--keep DIR] [--shots DIR] [--only "WORD,WORD"]
 # DIR defaults to build/release; S to 10 and 20 seconds (a quick look:
@@ -55,6 +59,9 @@ if [ -z "$music" ] || [ ! -f "$build/$music" ]; then
   exit 1
 fi
 music="$build/$music"
+started="$(date '+%-d %B %Y %H:%M')"
+load_start="$(cut -d' ' -f1-3 /proc/loadavg)"
+commit="$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)"
 work="$(mktemp -d /tmp/kelp-road.XXXXXX)"
 xvfb_pid=""
 cleanup() {
@@ -134,9 +141,11 @@ for size in $sizes; do
   stop_x
 done
 
-echo "Road benchmark: settle ${settle} s, measure ${measure} s; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "Road benchmark: $started to $(date '+%H:%M'), the build in $build (the sources at commit $commit); settle ${settle} s, measure ${measure} s; load average $load_start at the start, $(cut -d' ' -f1-3 /proc/loadavg) at the end; $(nproc) cores."
+result=0
 for size in $sizes; do
   out="$work/$size.tsv"
   [ -f "$out" ] || continue
-  awk -F'\t' -v size="$size" -v measure="$measure" -f "$root/bench/road/table.awk" "$out"
+  awk -F'\t' -v size="$size" -v measure="$measure" -f "$root/bench/road/table.awk" "$out" || result=$?
 done
+exit "$result"

@@ -1,6 +1,10 @@
 # The road benchmark's table of one layout from bench_road's and
-# bench_floor's result lines (walk_main.cpp names their fields); -v size=WxH
-# -v measure=S (the seconds each screen was measured).
+# bench_floor's result lines (walk_main.cpp and floor.cpp name their fields);
+# -v size=WxH -v measure=S (the seconds each screen was measured). A
+# transition line may carry its longest frame in ms after its time (field
+# 10), shown in its own column. Exits 3 when the floors and the game did not
+# show their frames the same way (their "path" lines differ), or when one
+# did not say how.
 function median(a, n,   i, j, t) {
   for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
   return n ? a[int((n + 1) / 2)] : 0
@@ -11,6 +15,8 @@ function ratio(v, floor) { return floor > 0 ? sprintf("%.1f", v / floor) : "-" }
 function per_frame(cpu, frames) { return frames > 0 ? sprintf("%.1f", cpu / 100 * measure * 1000 / frames) : "-" }
 function mib(kib) { return kib == "" ? "-" : sprintf("%.0f", kib / 1024) }
 function or_dash(v) { return v == "" ? "-" : v }
+# A frame over 100 ms is a stall a player sees.
+function longest(ms) { return ms == "" ? "-" : ms (ms + 0 > 100 ? " (over 100)" : "") }
 # The table's rows of one kind in the walk's order; a row the walk did not
 # make, or made with a failure, shows why in its second column.
 function rows(kind, blank,   i, k, f, fl, label) {
@@ -20,7 +26,10 @@ function rows(kind, blank,   i, k, f, fl, label) {
     if (!((kind SUBSEP k[2]) in row)) { printf "| %s | not reached%s %s\n", k[2], ended != "" ? ": " ended : "", blank; continue }
     split(row[kind SUBSEP k[2]], f, "\t")
     if (f[4] !~ /^ok|^paused/) { printf "| %s | %s %s\n", k[2], f[4], blank; continue }
-    if (kind == "transition") { printf "| %s | %s | %s in %s | %s / %s |\n", k[2], f[5], f[8], f[9], f[6], f[7]; continue }
+    if (kind == "transition") {
+      printf "| %s | %s | %s in %s | %s / %s | %s |\n", k[2], f[5], f[8], f[9], f[6], f[7], longest(f[10])
+      continue
+    }
     # A still screen with its music playing throughout is set against the
     # music floor, any other still one against the pump floor.
     if (f[3] != "still") { fl = "present"; label = "present (moves)" }
@@ -32,6 +41,7 @@ function rows(kind, blank,   i, k, f, fl, label) {
   }
 }
 $1 == "start_floor" { fw[++nf] = $2; fc[nf] = $3 }
+$1 == "path" { path[$2] = $3 }
 $1 == "floor" { fcpu[$2] = $3; fmed[$2] = $4; fp99[$2] = $5; fn[$2] = $6; fplayed[$2] = $7 }
 $1 == "start" { sw = $2; sc = $3; splw = $4; splc = $5 }
 $1 == "peak" { peak = $2 }
@@ -45,19 +55,31 @@ END {
   print ""
   print "### " size
   if (failed != "") { print failed; exit }
+  # Every floor and the game show their frames the same way, or no figure
+  # here is a ratio to its floor.
+  same = 1
+  for (who in path) { if (the_path == "") the_path = path[who]; if (path[who] != the_path) same = 0 }
+  split("floor present,floor pump,floor music,floor first,game", whos, ",")
+  for (i = 1; i <= 5; i++) if (!(whos[i] in path)) { same = 0; path[whos[i]] = "(not said: it did not show a frame)" }
+  if (same) print "Floors and game show their frames alike: " the_path "."
+  else {
+    print "**The floors do not show their frames as the game does: no ratio below holds.**"
+    for (i = 1; i <= 5; i++) print "- " whos[i] ": " path[whos[i]]
+    path_differs = 1
+  }
   startw = median(fw, nf); startc = median(fc, nf)
   printf "Floors: present %s%% of a core (%s ms CPU a frame; frame %s ms median, %s p99), pump %s%% (%s; %s, %s), music %s%% (%s; %s, %s; %s s of music played in the %s s).\n", \
     fcpu["present"], per_frame(fcpu["present"], fn["present"]), fmed["present"], fp99["present"], fcpu["pump"], \
     per_frame(fcpu["pump"], fn["pump"]), fmed["pump"], fp99["pump"], or_dash(fcpu["music"]), \
     per_frame(fcpu["music"], fn["music"]), or_dash(fmed["music"]), or_dash(fp99["music"]), or_dash(fplayed["music"]), measure
   if (sw != "") {
-    printf "Start to the first menu frame: %s ms (%s ms CPU); a bare window to its first frame: %s ms (%s ms CPU), median of %d: %s times the wall, %s the CPU.\n", \
+    printf "Start to the first menu frame: %s ms (%s ms CPU); the first floor (the audio device and the window opened, one frame shown): %s ms (%s ms CPU), median of %d: %s times the wall, %s the CPU.\n", \
       sw, sc, startw, startc, nf, ratio(sw, startw), ratio(sc, startc)
     # The splash's fades are the game's own timing: the rest of the start is
-    # what a bare window's start compares with. The CPU is not split: the
+    # what the first floor compares with. The CPU is not split: the
     # worker reads and decodes ahead behind the splash.
     if (splw != "")
-      printf "Of that the splash, its first frame to its last: %s ms (%s ms CPU, the worker's reading ahead behind it included); the start outside it: %d ms, %s times the bare window's wall.\n", \
+      printf "Of that the splash, its first frame to its last: %s ms (%s ms CPU, the worker's reading ahead behind it included); the start outside it: %d ms, %s times the first floor's wall.\n", \
         splw, splc, sw - splw, ratio(sw - splw, startw)
   }
   print ""
@@ -67,9 +89,10 @@ END {
   print "|---|---:|---|---:|---:|---:|---:|---:|"
   rows("screen", "| | | | | | |")
   print ""
-  print "| transition | fps | frames in ms | frame median / p99 ms |"
-  print "|---|---:|---:|---:|"
-  rows("transition", "| | |")
+  print "| transition | fps | frames in ms | frame median / p99 ms | longest frame ms |"
+  print "|---|---:|---:|---:|---:|"
+  rows("transition", "| | | |")
   print ""
   printf "Peak resident set of the walk (VmHWM): %s MiB.%s\n", mib(peak), ended != "" ? " " ended "." : ""
+  if (path_differs) exit 3
 }

@@ -11,6 +11,8 @@
 // the game's own timing, which the bare window does not have.
 //   transition <name> - <status> <fps> <frame median ms> <p99 ms> <frames> <ms>
 //   peak <VmHWM KiB>
+//   path game <how the game shows its frames> (after its first frame; road.sh
+//     sets it beside the floors')
 // A screen is "still" when its picture once a second through its measurement
 // and at its end is the one at its start, to the pixel; the table sets it
 // against the music floor when the music played at each of those looks, else
@@ -106,6 +108,11 @@ int main(int argc, char** argv) {
   static bool no_music = false;
   for (int i = 1; i < argc; ++i) no_music = no_music || std::string(argv[i]) == "--no-music";
   kelp::FrameProbe = [](int pass) {
+    static bool path_told = false;
+    if (!path_told && pass >= 1) {
+      path_told = true;
+      road::Emit(walk.options().out, road::PathFields("game"));
+    }
     if (no_music) {
       // No stream is made from here on, and the one playing stops.
       kelp::AudioStreamFactory = nullptr;
