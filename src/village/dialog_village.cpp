@@ -422,6 +422,12 @@ int TDialogVillage::Update(float dt) {
     Layout();
     return 0;
   }
+  if (!Started && Outdated(id)) {
+    Death = GameTime;
+    Ended = 1;
+    if (WidgetManager) WidgetManager->RemoveWidget(this);
+    return 0;
+  }
   if (!Visible) SetVisible(1);
   if (DraggedCreature) DraggedCreature->ForceDrop();
   if (!panel && v) {

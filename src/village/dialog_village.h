@@ -107,6 +107,9 @@ class TDialogVillage : public TWidget {
   static std::pair<std::string, std::string> TrophyOf(int stage, int dialog, int phrase);
   // The end script of a dialog.
   static void EndScript(int id);
+  // Whether the dialog's moment has passed: news of the parasite mode once the
+  // mode is over. Such a dialog is not shown, and its end script does nothing.
+  static bool Outdated(int id);
 
   int Update(float dt) override;
   int Draw() override;

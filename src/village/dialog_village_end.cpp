@@ -59,9 +59,16 @@ void QuestDone(const Ref<Creature>& c) {
 
 }  // namespace
 
+bool TDialogVillage::Outdated(int dialog) {
+  // A capture's news: the mode's own end (dialog 1043, the last parasite's
+  // way out, dialog 1044) holds the panel and input by then, and gives them
+  // back with PLAY free.
+  return dialog == 1042 && VillageScreen && !VillageScreen->ParaziteMode;
+}
+
 void TDialogVillage::EndScript(int dialog) {
   TVillageMode* v = VillageScreen.get();
-  if (!v) return;
+  if (!v || Outdated(dialog)) return;
   const int stage = GameState ? GameState->Stage : 0;
   switch (dialog) {
     case 1001: {

@@ -154,7 +154,8 @@ void THurry::Update(float dt) {
       }
       break;
     case 2:
-      if ((v && v->ParaziteMode && GameTime - v->ParaziteModeTime > 10000) ||
+      // Once the parasites are gone it has nothing to hurry.
+      if ((v && (!v->ParaziteMode || GameTime - v->ParaziteModeTime > 10000)) ||
           (Mouse && (Mouse->Bt1Hit || Mouse->Bt2Hit)))
         state = 3;
       break;
@@ -168,9 +169,11 @@ void THurry::Update(float dt) {
     default:
       Death = 1;
       if (!v) break;
+      v->Hurry = 0;
+      // The mode's end holds the panel and input now, and has freed PLAY.
+      if (!v->ParaziteMode) break;
       v->UserInputEnable = 1;
       v->ParaziteModeTime = GameTime;
-      v->Hurry = 0;
       if (v->Panel) {
         v->Panel->SetHided(0);
         v->Panel->StartShow();

@@ -62,6 +62,19 @@ void Explode(const Ref<TVillageCreature>& p) {
   }
 }
 
+// The last parasite of stage 16 stays for its way out, which the story's
+// next dialog starts: until then it stands still, let go by the mode (its
+// victim, its clicks) and by the pointer that clicked it.
+void HoldForTheWayOut(const Ref<TVillageCreature>& p) {
+  if (const Ref<TVillageCreature> victim = p->Target.lock()) victim->RemoveParazite();
+  p->Target.reset();
+  p->OnStopCode = 0;
+  p->Clicks = 0;
+  p->StopMoving();
+  p->Brainless = 1;
+  if (HoverCreature == p) HoverCreature = nullptr;
+}
+
 }  // namespace
 
 Ref<TEmitter> VillageEmitter(float x, float y, const Ref<TEffect>& effect) {
@@ -278,6 +291,7 @@ void TVillageMode::ParaziteModeEnd(const Ref<TVillageCreature>& parasite) {
   };
   switch (stage) {
     case 16:
+      HoldForTheWayOut(parasite);
       dialog(1043, 0, 1);
       quiet();
       break;

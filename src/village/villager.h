@@ -132,6 +132,9 @@ class TVillageCreature : public Object, public std::enable_shared_from_this<TVil
   int homeless_time = 0;
   int homeless_max = 0;
   int OnStopCode = 0;
+  // A walk that had nowhere to go: it has arrived, and its stop code runs on
+  // the villager's next walking step.
+  int ArrivalPending = 0;
   int OnTurnCode = 0;
   int settled = 0;
   Ref<TVillageEvilSmoke> Parazite_effect;

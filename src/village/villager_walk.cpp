@@ -55,7 +55,17 @@ void TVillageCreature::MoveTo(int mx, int my) {
   NewDecisionInterval();
   FindPath(CurrentNode, TargetNode);
   NextStep();
-  if (!Path) StopMoving();
+  ArrivalPending = 0;
+  if (Path) return;
+  // Nowhere to go (already on the goal's node, or no way there): the walk
+  // has arrived. Its stop code runs on the next step, not here: the story
+  // gives it right after sending the villager, and of a pair the other one
+  // is on its way by then.
+  const int code = OnStopCode;
+  OnStopCode = 0;
+  StopMoving();
+  OnStopCode = code;
+  ArrivalPending = 1;
 }
 
 int TVillageCreature::NextStep() {
@@ -107,6 +117,12 @@ int TVillageCreature::NextStep() {
 }
 
 void TVillageCreature::ProceedPath(float dt) {
+  if (ArrivalPending) {
+    ArrivalPending = 0;
+    // Unless a new walk has begun since, whose own end runs the code.
+    if (!Moving && OnStopCode != 0) OnStopMoving();
+    return;
+  }
   if (!Path || !Moving) return;
   if (std::fabs(x - tx) <= std::fabs(CurrentVelocity.x * dt) && std::fabs(y - ty) <= std::fabs(CurrentVelocity.y * dt)) {
     x = tx;

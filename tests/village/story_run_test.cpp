@@ -3,26 +3,14 @@
 // doing what the stage asks (buying a building, destroying the parasites,
 // pressing PLAY); the zeppelin's flight to the snow island; the village saved
 // in the middle of a stage and restored the same; a damaged block refused.
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <map>
 #include <vector>
 #include <string>
 
-#include "../../tools/village_view/village_view.h"
-#include "app/links.h"
-#include "framework/core/frame_clock.h"
-#include "framework/core/startup_settings.h"
 #include "framework/files/language.h"
-#include "framework/media/fade.h"
-#include "framework/ui/widget.h"
-#include "play/dialog_texts.h"
-#include "play/game.h"
 #include "play/in_game_interface.h"
-#include "play/player.h"
-#include "play/tutorial.h"
-#include "reset_rooms.h"
+#include "story_run.h"
 #include "test_resources.h"
 #include "village/panel.h"
 #include "village/dialog_village.h"
@@ -30,7 +18,6 @@
 #include "village/story_effects.h"
 #include "village/story_links.h"
 #include "village/trophy.h"
-#include "village/trophy_room.h"
 #include "village/upgrade_dialog.h"
 #include "village/village_save.h"
 #include "village/zeppelin.h"
@@ -40,52 +27,8 @@ namespace {
 
 using namespace kelp;
 
-// The level screen: a start is counted, no level is played.
-struct Level : TGame {
-  int started = 0;
-  int Start() override {
-    ++started;
-    return 1;
-  }
-};
-
-// The player, without the claw's files.
-struct ThePlayer : TPlayer {
-  int Load() override { return 1; }
-};
-
-class StoryRun : public testing::Test {
+class StoryRun : public story_run::StoryRunTest {
  protected:
-  void SetUp() override {
-    testsupport::ResetAppRooms();
-    LinkSubsystems();
-    ASSERT_TRUE(village_view::Open(KELP_DATA_ROOT, false)) << "no data set in " << KELP_DATA_ROOT;
-    LoadDialogs();
-    InitWidgetManager();
-    ScreenFade = TFade::Create(0.0f, 0.0f, 1.0f);
-    ReleaseFromVisuals(ScreenFade);
-    StartLevel = 1;
-    level_ = New<Level>();
-    GameState = level_;
-    PlayerState = New<ThePlayer>();
-    TutorialHint = New<TTutorial>();
-    VillageScreen = New<TVillageMode>();
-    WidgetManager->AddWidget(VillageScreen);
-    TrophyRoomScreen = New<TTrophyRoom>();
-    WidgetManager->AddWidget(TrophyRoomScreen);
-    VillageScreen->SetHided(1);
-  }
-  void TearDown() override {
-    village_view::Close();
-    testsupport::ResetAppRooms();
-  }
-
-  void Frame() {
-    GameTime += 18;
-    if (ScreenFade) ScreenFade->Update(1.0f);
-    WidgetManager->Update(1.0f);
-  }
-
   // The player's part: while the village waits for them, do what the stage asks.
   void Play() {
     TVillageMode& v = *VillageScreen;
@@ -131,8 +74,6 @@ class StoryRun : public testing::Test {
     }
     return level_->started > before;
   }
-
-  Ref<Level> level_;
 };
 
 TEST_F(StoryRun, EveryStageOfTheDesertAndTheSnowReachesItsLevel) {

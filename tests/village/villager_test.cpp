@@ -424,6 +424,59 @@ TEST_F(SmallVillage, StoppingRunsTheScriptCode) {
   }
 }
 
+// A story walk that starts on its goal's node has nowhere to go: it has
+// arrived, and its code runs on the villager's next step, whether the script
+// gave the code before or after sending it, and whatever holds the villager's
+// own decisions (the pointer resting on it, a parasite riding its victim).
+TEST_F(SmallVillage, AWalkWithNowhereToGoArrivesAndRunsItsCode) {
+  std::vector<int> dialogs;
+  VillageStory.OpenDialog = [&](int id, int, int) { dialogs.push_back(id); };
+  struct Case {
+    const char* name;
+    bool codeFirst, hovered, brainless;
+  };
+  const Case cases[] = {{"code after the walk", false, false, false},
+                        {"code before the walk", true, false, false},
+                        {"under the pointer", false, true, false},
+                        {"riding its victim", false, false, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    dialogs.clear();
+    const Ref<C> c = Quiet(false);  // on node 1 at (0, 100)
+    c->Brainless = k.brainless;
+    HoverCreature = k.hovered ? c : nullptr;
+    if (k.codeFirst) c->OnStopCode = 5;
+    c->MoveTo(5, 96);  // nearest to node 1 as well
+    if (!k.codeFirst) c->OnStopCode = 5;
+    Frames(2);
+    EXPECT_EQ(dialogs, std::vector<int>{1044});
+    EXPECT_FALSE(VillageCreatures.Contains(c.get())) << "it went in";
+    if (VillageCreatures.Contains(c.get())) c->Remove();
+  }
+  // Of a pair, the one already there waits for the other to come.
+  for (const bool codeFirst : {true, false}) {
+    SCOPED_TRACE(codeFirst ? "pair, codes first" : "pair, codes after");
+    dialogs.clear();
+    const Ref<C> ell = Quiet(false), red = Quiet(false);
+    ell->ID = C::Ell_id;
+    red->ID = C::Red_id;
+    red->x = 300;
+    red->CurrentNode = TNode::ById(4);
+    for (const Ref<C>& c : {ell, red}) {
+      c->Brainless = 1;  // as the script holds them
+      if (codeFirst) c->OnStopCode = 8;
+      c->MoveTo(0, 100);
+      if (!codeFirst) c->OnStopCode = 8;
+    }
+    Frames(2);
+    EXPECT_TRUE(dialogs.empty()) << "the other is still on its way";
+    EXPECT_GE(RunUntil([&] { return !red->Moving; }, 3000), 0);
+    Frames(2);
+    EXPECT_EQ(dialogs, std::vector<int>{1048}) << "once, when both stand";
+    for (const Ref<C>& c : {ell, red}) c->Remove();
+  }
+}
+
 TEST_F(SmallVillage, StoryCharactersWalkToTheNodeNearestTheirSpot) {
   const Ref<C> c = Quiet(false);
   c->OnStopCode = 2;
