@@ -289,12 +289,11 @@ TEST_F(VillageRestore, TheStoryWalksOfTheHeroesEndWhateverTheSaveHolds) {
       seen = "stage " + std::to_string(GameScreen->Stage) + ", island " + std::to_string(CurrentVillage) + ", " +
              std::to_string(VillageCreatures.Count()) + " villagers, zeppelin " +
              (v.Zeppelin ? std::to_string(v.Zeppelin->state) : "-") + ", portal " + std::to_string(v.Portal_state) +
-             ", panel " + (panel ? "at rest" : "away") + ", input " +
-             std::to_string(v.UserInputEnable);
+             ", panel " + (panel ? "at rest" : "away") + ", input " + std::to_string(v.UserInputEnable);
       const bool story = c.stage == 17 ? CurrentVillage == TVillageMode::SNOW && v.Zeppelin && v.Zeppelin->state == 6
                                        : v.Portal_state == 4;
-      return story && panel && v.UserInputEnable && !VillageDialogActive &&
-             !TrophyImageShown && Creature::SearchByID(Creature::Ell_id) && Creature::SearchByID(Creature::Red_id);
+      return story && panel && v.UserInputEnable && !VillageDialogActive && !TrophyImageShown &&
+             Creature::SearchByID(Creature::Ell_id) && Creature::SearchByID(Creature::Red_id);
     };
     EXPECT_TRUE(ContinueUntil(ended, 9000)) << "the story stood still: " << seen;
   }
