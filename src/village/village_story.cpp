@@ -179,6 +179,11 @@ void RunStageScript(int stage) {
       v.DayTime = TVillageMode::EVENING2;
       v.TimeStop = 1;
       v.NextDayTime();
+      // The two walk to the zeppelin when the dialog ends, and the flight
+      // waits for both: a continued save may hold neither (a debug start
+      // saves an empty village), so they are made here as for the portal.
+      Character(Creature::Ell_id, Creature::YELLOW, 34);
+      Character(Creature::Red_id, Creature::RED, 35);
       StoryDialog(1047, 2000, 1);
       LockPanel({&TPanel::Button_BUILD, &TPanel::Button_TROPHY, &TPanel::Button_PLAY});
       Zeppelin()->Set(2);

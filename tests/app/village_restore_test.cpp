@@ -2,14 +2,17 @@
 // start and the island map's continue: its villagers, buildings, day phase
 // and story state (stage, level, coins, portal, trophies). A save whose
 // village block the village refuses is logged, and the village starts its
-// stage afresh and saves a sound block in its place.
+// stage afresh and saves a sound block in its place. The story's walks go on
+// from whatever a save holds of the heroes who walk them.
 #include "road_support.h"
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "framework/ui/input_box.h"
+#include "framework/ui/widget_updater.h"
 #include "frontend/main_menu.h"
 #include "frontend/map.h"
 #include "frontend/menu_scene.h"
@@ -17,6 +20,7 @@
 #include "frontend/profile_file.h"
 #include "frontend/save_folder.h"
 #include "village/trophy.h"
+#include "village/zeppelin.h"
 #include "world/level.h"
 
 namespace kelp::road {
@@ -82,6 +86,44 @@ class VillageRestore : public Road {
     };
     GameMain();
     Close();
+  }
+
+  // A new start that continues the saved game into the village and lets the
+  // player's hand (reading the dialogs, skipping the walks, never pressing
+  // PLAY) go on until `done` holds, within `frames`; whether it came.
+  bool ContinueUntil(const std::function<bool()>& done, int frames) {
+    Fresh(frames);
+    Hand hand;
+    VillageHand villageHand(hand);
+    villageHand.play = false;
+    int since = 0, step = 0;
+    bool came = false;
+    FrameProbe = [&](int) {
+      ++since;
+      if (hand.Busy()) {
+        hand.Step();
+        return;
+      }
+      if (step == 0 && MainMenuScreen->Visible && MainMenuScreen->UserInputEnabled && since > 120) {
+        const TPhysButton& start = *MainMenuScreen->Buttons.front();
+        hand.Click(X(start.Center->x), start.Center->y);
+        step = 1;
+      } else if (step == 1 && MapScreen->Visible && since > 200) {
+        hand.ClickOn(*MapScreen->Button_CONTINUE);
+        step = 2;
+      } else if (step == 2 && VillageScreen->Visible) {
+        if (done()) {
+          came = true;
+          platform::InjectAppEvent(platform::AppEvent::CloseRequest);
+          step = 3;
+        } else {
+          villageHand.Act();
+        }
+      }
+    };
+    GameMain();
+    Close();
+    return came;
   }
 
   // The village as a continued game arrives in it.
@@ -161,6 +203,100 @@ TEST_F(VillageRestore, AVillageSavedMidStageComesBackTheSameAndADamagedOneStarts
   EXPECT_NE(afresh.find("villager 2000 "), std::string::npos) << "Ell is back for the stage: " << afresh;
   // The fresh village was saved in its place, and comes back whole next time.
   EXPECT_EQ(Continue(), afresh);
+}
+
+// Continued after a kill, the stories that send Ell and Red walking and wait
+// for them to arrive (to the portal in stage 11, to the zeppelin in stage 17)
+// go on to where the player takes over again, whatever the save holds of the
+// two: a debug start's save holds an empty village at its stage.
+TEST_F(VillageRestore, TheStoryWalksOfTheHeroesEndWhateverTheSaveHolds) {
+  using Creature = TVillageCreature;
+  enum class Save { DebugStart, Arrival, EllMissing };
+  const struct {
+    int stage;
+    Save save;
+    const char* what;
+  } cases[] = {
+      {17, Save::DebugStart, "the debug start of the stage's first level"},
+      {17, Save::Arrival, "the arrival at the stage"},
+      {17, Save::EllMissing, "the arrival, without Ell"},
+      {11, Save::DebugStart, "the debug start of the stage's first level"},
+  };
+  // A new player, made once: every save below is this player's.
+  Fresh(3000);
+  Hand hand;
+  int step = 0, since = 0;
+  std::map<int, int> firstLevel;
+  FrameProbe = [&](int) {
+    ++since;
+    if (hand.Busy()) {
+      hand.Step();
+    } else if (step == 0 && Find<TInputBox2>() && since > 120) {
+      TypeName(hand);
+      step = 1;
+    } else if (step == 1 && !Find<TInputBox2>() && Player->Profile && MainMenuScreen->UserInputEnabled) {
+      for (const auto& c : cases) firstLevel[c.stage] = FirstLevelOf(c.stage);
+      platform::InjectAppEvent(platform::AppEvent::CloseRequest);
+      step = 2;
+    }
+  };
+  GameMain();
+  Close();
+  ASSERT_EQ(step, 2);
+  const std::string player = testenv::ReadFile(ProfilePath());
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stage) + ": " + c.what);
+    testenv::WriteFile(ProfilePath(), player);
+    const int level = firstLevel[c.stage];
+    ASSERT_GT(level, 1);
+    bool saved = false;
+    if (c.save == Save::DebugStart) {
+      // The level starts and is left by a kill: the save is the debug start's.
+      Fresh(200);
+      AppArguments = {"kelp", "debug", std::to_string(level)};
+      FrameProbe = [&](int) {
+        if (saved || !GameScreen->Visible || GameScreen->Stage != c.stage) return;
+        saved = true;
+        platform::InjectAppEvent(platform::AppEvent::CloseRequest);
+      };
+    } else {
+      // Stage `c.stage - 1` won: the village arrives at the stage and saves.
+      Fresh(600);
+      FrameProbe = [&](int) {
+        if (saved || !MainMenuScreen->Visible || !MainMenuScreen->UserInputEnabled || !Player->Profile) return;
+        MainMenuScreen->SetHided(1);
+        TLevel::SetLevel(level);
+        VillageScreen->SetHided(0);
+        if (c.save == Save::EllMissing)
+          if (const Ref<Creature> ell = Creature::SearchByID(Creature::Ell_id)) ell->Remove();
+        saved = Player->Profile->Save() == 1;
+        platform::InjectAppEvent(platform::AppEvent::CloseRequest);
+      };
+    }
+    GameMain();
+    Close();
+    ASSERT_TRUE(saved);
+
+    // The story's end: the zeppelin landed on the snow island, or the portal
+    // broke open; the panel back at rest with the player's input, no dialog
+    // or award on screen, and both heroes in the village.
+    std::string seen;
+    const auto ended = [&] {
+      const TVillageMode& v = *VillageScreen;
+      const bool panel = v.Panel && v.Panel->Visible && v.Panel->Updater && v.Panel->Updater->IsShowing() &&
+                         v.Panel->Arrived;
+      seen = "stage " + std::to_string(GameScreen->Stage) + ", island " + std::to_string(CurrentVillage) + ", " +
+             std::to_string(VillageCreatures.Count()) + " villagers, zeppelin " +
+             (v.Zeppelin ? std::to_string(v.Zeppelin->state) : "-") + ", portal " + std::to_string(v.Portal_state) +
+             ", panel " + (panel ? "at rest" : "away") + ", input " + std::to_string(v.UserInputEnable);
+      const bool story = c.stage == 17 ? CurrentVillage == TVillageMode::SNOW && v.Zeppelin && v.Zeppelin->state == 6
+                                       : v.Portal_state == 4;
+      return story && panel && v.UserInputEnable && !VillageDialogActive && !TrophyImageShown &&
+             Creature::SearchByID(Creature::Ell_id) && Creature::SearchByID(Creature::Red_id);
+    };
+    EXPECT_TRUE(ContinueUntil(ended, 9000)) << "the story stood still: " << seen;
+  }
 }
 
 // What a visit's purchase leaves: the coins and points after it, the buildings
