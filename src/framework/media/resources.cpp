@@ -20,14 +20,16 @@ namespace kelp {
 
 Ref<TResManager> ResManager = New<TResManager>();
 
-namespace {
-
-void Alert(const std::string& text) {
+void AlertUnusableFile(const std::string& text) {
   if (ResManager && ResManager->HoldFileAlerts)
     ResManager->HeldFileAlerts.push_back(text);
   else
     platform::MessageBox("Error", text);
 }
+
+namespace {
+
+void Alert(const std::string& text) { AlertUnusableFile(text); }
 
 // What became of a file its reader could not use, in the player's words.
 std::string Unusable(const std::string& fileName) {

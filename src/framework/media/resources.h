@@ -154,6 +154,10 @@ class TResManager : public Object {
 // The one resource manager of the game.
 extern Ref<TResManager> ResManager;
 
+// The message box of a file that cannot be used (a resource's, a font
+// page's): shown at once, or held while ResManager->HoldFileAlerts is set.
+void AlertUnusableFile(const std::string& text);
+
 // Registers every entry of the resource list file (opened from disk); a list
 // that cannot be read registers nothing and logs an error. False then.
 bool ReadResourceList(const std::string& path);
