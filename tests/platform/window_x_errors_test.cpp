@@ -1,9 +1,10 @@
 // The game's window on a real X server (an Xvfb of the test's own): requests
 // the server refuses in the ordinary run of things must not end the process.
-#include <SDL.h>
-#include <SDL_syswm.h>
+// GoogleTest before Xlib, whose macros (None, Bool) would rename its types.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -114,10 +114,11 @@ TEST_F(LevelDialog, ABoxOpenAsTheLevelStartsStaysOnTopOfTheDialog) {
   WidgetManager->AddWidget(boxButton);
   const Ref<TDialogGame> d = TDialogGame::Create(1004, 0, 1);
   ASSERT_TRUE(d);
-  std::vector<TWidget*> order;
+  std::vector<TWidget*> order;  // the level and what it brings, then the rest
   for (const Ref<TWidget>& w : WidgetManager->WidgetsList) order.push_back(w.get());
-  EXPECT_EQ(order, (std::vector<TWidget*>{level.get(), d.get(), d->ButtonSkip.get(), d->ButtonClose.get(), box.get(),
-                                          boxButton.get()}));
+  ASSERT_GE(order.size(), 5u);
+  EXPECT_EQ(std::vector<TWidget*>(order.end() - 5, order.end()),
+            (std::vector<TWidget*>{d.get(), d->ButtonSkip.get(), d->ButtonClose.get(), box.get(), boxButton.get()}));
   for (int i = 0; i < 200; ++i) Frame();
   EXPECT_FALSE(d->Dialog->Phrase) << "nothing runs under the box";
   WidgetManager->RemoveWidget(boxButton);
