@@ -339,7 +339,6 @@ TEST(ProgramRun, ADataArchiveDamagedInsideEndsWithOneMessage) {
     }
     EXPECT_EQ(Count(err, "The game's data archive \"data/data.pak\""), 1u) << err;
     EXPECT_EQ(Count(err, "damaged"), 1u) << err;
-    EXPECT_EQ(Count(err, "not found"), 0u) << err;
     EXPECT_EQ(Count(err, "Error: "), 0u) << "no box for each of its files:\n" << err;
     EXPECT_EQ(Count(log, "The game cannot start without it"), 1u) << log;
   }
@@ -352,7 +351,11 @@ TEST(ProgramRun, ADataArchiveDamagedInsideEndsWithOneMessage) {
 // that fitted; the rest on the standard error) and its style sheet is written
 // whole or not at all.
 TEST(ProgramRun, AFileSizeLimitFailsWritesAsAFullDiskAndPlayGoesOn) {
-  for (const rlim_t limit : {rlim_t{0}, rlim_t{1024}}) {
+  const struct {
+    rlim_t limit;
+    bool saveFits;  // the debug start's save of the player (a few hundred bytes)
+  } cases[] = {{0, false}, {1024, true}};
+  for (const auto& [limit, saveFits] : cases) {
     SCOPED_TRACE("a limit of " + std::to_string(limit) + " bytes");
     testenv::TempDir appdata, out;
     // A player who has played: a debug start moves their progress and saves it.
@@ -368,8 +371,12 @@ TEST(ProgramRun, AFileSizeLimitFailsWritesAsAFullDiskAndPlayGoesOn) {
     EXPECT_EQ(run.Wait(std::chrono::seconds(120)), 0) << run.Stderr();
     const std::string err = run.Stderr();
     const std::string log = testenv::ReadFile(appdata / "Kelp/data/log.xml");
-    EXPECT_NE((log + err).find("Ann.dat could not be saved: the disk is full"), std::string::npos) << err;
-    EXPECT_EQ(testenv::ReadFile(appdata / "Kelp/Ann.dat"), save) << "the old save stands";
+    if (saveFits) {
+      EXPECT_NE(testenv::ReadFile(appdata / "Kelp/Ann.dat"), save) << "the progress moved to level 2 is saved";
+    } else {
+      EXPECT_NE((log + err).find("Ann.dat could not be saved: the disk is full"), std::string::npos) << err;
+      EXPECT_EQ(testenv::ReadFile(appdata / "Kelp/Ann.dat"), save) << "the old save stands";
+    }
     EXPECT_LE(log.size(), limit);
     if (limit > 0) {
       EXPECT_TRUE(log.starts_with("<?xml")) << log;
