@@ -91,26 +91,28 @@ TEST(WindowOnX, RefusedFocusAndRaiseRequestsDoNotEndTheProcess) {
   const struct {
     const char* what;
     std::function<void(::Display*, ::Window)> requests;
-    int code;
+    bool ends;  // Xlib's handler ends the process (code 1; another where a leak check runs at exit)
   } cases[] = {
       {"focus on the game's window while it is not viewable",
        [](::Display* d, ::Window w) {
          SDL_HideWindow(platform::internal::Window());
          XSetInputFocus(d, w, RevertToNone, CurrentTime);
        },
-       0},
+       false},
       {"raise of a window already gone",
        [](::Display* d, ::Window w) {
          const ::Window other = XCreateSimpleWindow(d, w, 0, 0, 10, 10, 0, 0, 0);
          XDestroyWindow(d, other);
          XRaiseWindow(d, other);
        },
-       0},
-      {"a pixmap freed that is not one", [](::Display* d, ::Window w) { XFreePixmap(d, w); }, 1},
+       false},
+      {"a pixmap freed that is not one", [](::Display* d, ::Window w) { XFreePixmap(d, w); }, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(WithWindowOn(server.Display(), c.requests), c.code);
+    const int code = WithWindowOn(server.Display(), c.requests);
+    EXPECT_LT(code, 90) << "the window opened";
+    EXPECT_EQ(code != 0, c.ends) << code;
   }
 }
 
