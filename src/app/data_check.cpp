@@ -63,4 +63,12 @@ bool ResourcesFound() {
   return false;
 }
 
+bool ArchiveReadsWell() {
+  const int damaged = UnusableFiles().damagedInArchive;
+  if (damaged <= 1) return true;
+  StopWithoutData(Archive() + " is damaged (" + std::to_string(damaged) +
+                  " of the files read from it cannot be used)." + kReinstall);
+  return false;
+}
+
 }  // namespace kelp

@@ -79,12 +79,14 @@ bool SaveScreenshot(const std::string& path) {
   return platform::SaveFileAtomic(path, [&](platform::Stream& s) { return WriteBMP(s, *canvas); });
 }
 
+std::vector<std::string> ScreenshotFolders() { return {"Screenshots/", GetSaveFolder() + "Screenshots/"}; }
+
 void SaveScreenshotOnKey() {
   if (!platform::KeyHit(platform::VK_F12)) return;
-  if (ShootInto("Screenshots/")) return;
-  const std::string fallback = GetSaveFolder() + "Screenshots/";
-  WriteLog("The program's folder cannot hold screenshots; they go to " + fallback, LOG_WARNING);
-  if (!ShootInto(fallback)) WriteLog("Screenshot not saved", LOG_WARNING);
+  const std::vector<std::string> folders = ScreenshotFolders();
+  if (ShootInto(folders[0])) return;
+  WriteLog("The program's folder cannot hold screenshots; they go to " + folders[1], LOG_WARNING);
+  if (!ShootInto(folders[1])) WriteLog("Screenshot not saved", LOG_WARNING);
 }
 
 }  // namespace kelp

@@ -4,12 +4,15 @@
 // Where the program's folder cannot be written, the shots go to
 // "Screenshots/" in the save folder instead.
 #include <string>
+#include <vector>
 
 #include "platform/image.h"
 #include "platform/stream.h"
 
 namespace kelp {
 
+// Where shots go, in the order tried: beside the program, then the save folder.
+std::vector<std::string> ScreenshotFolders();
 // Once a frame, after drawing: does nothing unless F12 was hit.
 void SaveScreenshotOnKey();
 // The canvas, mode-sized, into the file; false when it could not be written.

@@ -10,6 +10,7 @@
 #include "app/data_check.h"
 #include "app/frame_loop.h"
 #include "app/links.h"
+#include "app/screenshot.h"
 #include "framework/core/color.h"
 #include "framework/core/frame_clock.h"
 #include "framework/core/numbers.h"
@@ -201,6 +202,18 @@ bool ParseLevelArgument(const std::string& text, int& level) {
   return true;
 }
 
+int RemoveUnfinishedSaves() {
+  std::vector<std::string> folders = {GetProfileFolder(), GetSaveFolder()};
+  for (const std::string& folder : ScreenshotFolders()) folders.push_back(folder);
+  int total = 0;
+  for (const std::string& folder : folders)
+    if (const int removed = platform::RemoveStaleSaveTemporaries(folder)) {
+      WriteLog("Removed " + std::to_string(removed) + " unfinished file(s) from " + folder, LOG_WARNING);
+      total += removed;
+    }
+  return total;
+}
+
 void ReadCommandLine(const std::vector<std::string>& args) {
   std::vector<std::string> a;
   for (const std::string& s : args) a.push_back(Lower(s));
@@ -243,8 +256,10 @@ int ModuleEntry(int argc, char** argv) {
 void GameMain() {
   if (g_ran) return;
   g_ran = 1;
-  // Here, not in main(): the benchmarks that run the game in their own
-  // process get the same allocator as the game.
+  // Here, not in main(): the benchmarks and tools that run the game in their
+  // own process get the same process state and allocator as the game.
+  // A file-size limit then fails a write as a full disk does.
+  platform::SetProcessState();
   // Pictures are large and many are let go once their textures hold them:
   // each in its own mapping goes back to the system when freed, where the
   // allocator's growing threshold would keep them in a fragmented heap.
@@ -341,13 +356,12 @@ void GameMain() {
 
   // 22. - 26. Log, records, base resources, options, window.
   OpenLog(GetSaveFolder());
-  // A save killed half way leaves its temporary; with one instance running
-  // none is being written now.
-  for (const std::string& folder : {GetProfileFolder(), GetSaveFolder()})
-    if (const int removed = platform::RemoveStaleSaveTemporaries(folder))
-      WriteLog("Removed " + std::to_string(removed) + " unfinished save file(s) from " + folder, LOG_WARNING);
+  RemoveUnfinishedSaves();
   TLevelRecord::Load();
-  if (!DataPresent() || !LoadBaseResources()) return;
+  // The boxes of files that cannot be used wait until start-up has read
+  // everything: an archive damaged inside then ends the game with one message.
+  ResManager->HoldFileAlerts = true;
+  if (!DataPresent() || !LoadBaseResources() || !ArchiveReadsWell()) return;
   TOptions::LoadOptions();
   if (!OpenWindow()) return;
 
@@ -372,6 +386,8 @@ void GameMain() {
   platform::FlushMouse();
   platform::FlushKeys();
   LoadResourceGroups();
+  if (!ArchiveReadsWell()) return;
+  ResManager->ShowHeldFileAlerts();
   Mouse->Show();
 
   // 32.

@@ -34,6 +34,12 @@ void ShowSplash();
 void LoadResourceGroups();
 void DrawLoadingProgress(float percent);
 
+// Removes what saves and screenshots killed half way left ("<name>.tmp-XXXXXX")
+// from the folders they are written to: the profiles' and the save folder,
+// and both places screenshots go. Only while no save runs: at start-up, once
+// this is the only instance. Logs and gives how many it removed.
+int RemoveUnfinishedSaves();
+
 // Reads "debug", a start level or "village" and a stage, "ogl", "dx7" and "16"
 // from the arguments (any letter case). A start level that is not a whole number from 1 to 99 is
 // refused with a message and the game starts at level 1.

@@ -379,6 +379,19 @@ bool SaveFileAtomic(const std::string& path, const std::string& bytes) {
   return SaveFileAtomic(path, [&](Stream& s) { return s.WriteBytes(bytes); });
 }
 
+bool ReplaceFileWhole(const std::string& path, std::string_view bytes) {
+  const std::string target = NativePath(path);
+  std::error_code ec;
+  if (fs::is_directory(fs::symlink_status(target, ec))) return false;
+  TempFile temp = MakeTempBeside(target, "wb");
+  if (!temp.file) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), temp.file) == bytes.size();
+  const bool closed = std::fclose(temp.file) == 0;
+  if (written && closed && rename(temp.path.c_str(), target.c_str()) == 0) return true;
+  unlink(temp.path.c_str());
+  return false;
+}
+
 StreamRef CreateFileFresh(const std::string& path) {
   const std::string target = NativePath(path);
   std::error_code ec;

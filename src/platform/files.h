@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/stream.h"
@@ -100,6 +101,13 @@ void SetFileRemovalHook(std::function<void(const std::string& path)> hook);
 // link. For files the program rewrites from scratch and keeps open (the log).
 // Null when the folder cannot take it or a folder stands at the path.
 std::shared_ptr<Stream> CreateFileFresh(const std::string& path);
+
+// Writes a file of the program's own that stands beside the player's (the
+// log's style sheet) whole or not at all: into a temporary beside it, renamed
+// over whatever stood at the path (a link is replaced, never written through)
+// once every byte is written. False when it cannot be, with the old file
+// untouched and no temporary left; no save failure is told.
+bool ReplaceFileWhole(const std::string& path, std::string_view bytes);
 
 // Whole-file helpers. Every reader states how much it will take: reads at most
 // `max_bytes` from the start of the file (a longer file gives its beginning);

@@ -4,14 +4,14 @@
 #include "platform/event_internal.h"
 #include "platform/sdl_internal.h"
 
-#if defined(KELP_X11_POINTER)
+#if defined(KELP_X11)
 #include <SDL_syswm.h>
 #endif
 
 namespace platform::internal {
 
 bool SystemPointer(float& x, float& y) {
-#if defined(KELP_X11_POINTER)
+#if defined(KELP_X11)
   SDL_Window* window = Window();
   if (window == nullptr) return false;
   SDL_SysWMinfo info;

@@ -82,6 +82,7 @@ void DrawTexture(SDL_Renderer* r, SDL_Texture* t, int x, int y) {
 int WindowBox(const std::string& title, const std::string& text, MessageButtons buttons) {
   const int closing = buttons == MessageButtons::Ok ? 0 : 1;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return -1;
+  internal::PassOverRefusedFocus();
   if (TTF_WasInit() == 0 && TTF_Init() != 0) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return -1;

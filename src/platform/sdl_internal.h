@@ -11,6 +11,12 @@
 namespace platform::internal {
 
 SDL_Window* Window();      // null when headless or closed
+
+// Once SDL's video runs on X11: a focus or raise request the X server refuses
+// (the window not viewable, or gone) is noted and passed over instead of
+// ending the process through Xlib's default error handler; other errors go
+// on to the handler that stood before. Nothing on other video drivers.
+void PassOverRefusedFocus();
 SDL_Renderer* Renderer();  // null when no graphics are open
 
 // The persistent canvas every draw call renders into: the renderer's target

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <unistd.h>
+
 #include "platform/files.h"
 
 namespace platform {
@@ -224,6 +226,11 @@ class FileStream : public Stream {
   int64_t Pos() const override { return pos_; }
   int64_t Size() const override { return size_; }
   bool Flush() override { return std::fflush(f_) == 0; }
+  bool Truncate() override {
+    if (std::fflush(f_) != 0 || ftruncate(fileno(f_), static_cast<off_t>(pos_)) != 0) return false;
+    size_ = pos_;
+    return true;
+  }
 
  private:
   std::FILE* f_;

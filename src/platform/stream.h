@@ -46,6 +46,9 @@ class Stream {
   virtual int64_t Pos() const = 0;
   virtual int64_t Size() const = 0;
   virtual bool Flush() { return true; }
+  // Ends the stream at the position, dropping what follows (files; false for
+  // the others).
+  virtual bool Truncate() { return false; }
   bool Eof() const { return Pos() >= Size(); }
   int64_t Remaining() const { return Size() - Pos(); }
 

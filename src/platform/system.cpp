@@ -38,6 +38,8 @@ void ExitProcess(int code) {
 
 void SetExitFunction(std::function<void(int)> exit_fn) { g_exit = std::move(exit_fn); }
 
+void SetProcessState() { std::signal(SIGXFSZ, SIG_IGN); }
+
 void CatchQuitSignals() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   struct sigaction action {};

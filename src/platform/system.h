@@ -14,6 +14,12 @@ void ExitProcess(int code);
 // Empty restores the default.
 void SetExitFunction(std::function<void(int code)> exit_fn);
 
+// The process state the game runs in, set first thing by its start-up (and by
+// every test program's main, so that tests run as the game does): a write past
+// the file-size limit fails with EFBIG, as on a full disk, where SIGXFSZ would
+// end the process; the save then says it failed and play goes on.
+void SetProcessState();
+
 // SIGTERM, SIGINT and SIGHUP ask the program to end the way Quit does: their
 // handler only notes the signal (nothing else is safe there); the frame loop
 // and the message box's loop look at the note. Call before SDL starts, which

@@ -44,6 +44,7 @@ bool InitVideo() {
     std::fprintf(stderr, "Graphics: no video: %s\n", SDL_GetError());
     return false;
   }
+  internal::PassOverRefusedFocus();
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/screenshot.h"
+#include "app/startup.h"
 #include "app_test_env.h"
 #include "platform/draw.h"
 #include "platform/graphics_state.h"
@@ -111,6 +112,29 @@ TEST_F(ScreenshotKeyTest, AFolderThatCannotHoldShotsSendsThemToTheSaveFolder) {
   testenv::WriteFile(program / "Screenshots", "a file, not a folder");
   ShootFrame();
   EXPECT_TRUE(std::filesystem::exists(appdata / "Kelp/data/Screenshots/0.bmp"));
+}
+
+// A shot or a save killed half way leaves its temporary beside the file it
+// was to become; the next start removes every such temporary wherever shots
+// and saves are written, and nothing else.
+TEST_F(ScreenshotKeyTest, StartUpRemovesWhatShotsAndSavesKilledHalfWayLeft) {
+  const std::string data = appdata / "Kelp/data";
+  const struct {
+    std::string path;
+    bool removed;
+  } files[] = {
+      {program / "Screenshots/5.bmp.tmp-AbC123", true},
+      {data + "/Screenshots/0.bmp.tmp-x1Y2z3", true},
+      {data + "/options.dat.tmp-Q7w8E9", true},
+      {appdata / "Kelp/Ann.dat.tmp-Zz0011", true},
+      {program / "Screenshots/4.bmp", false},
+      {data + "/Screenshots/0.bmp", false},
+      {program / "Screenshots/notes.tmp-1", false},  // not a save's temporary
+      {appdata / "Kelp/Ann.dat", false},
+  };
+  for (const auto& f : files) testenv::WriteFile(f.path, "x");
+  EXPECT_EQ(RemoveUnfinishedSaves(), 4);
+  for (const auto& f : files) EXPECT_EQ(std::filesystem::exists(f.path), !f.removed) << f.path;
 }
 
 }  // namespace

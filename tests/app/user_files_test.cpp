@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -321,7 +320,7 @@ TEST_F(UserFiles, ASaveThatCannotBeWrittenIsToldOnce) {
       close(pipeFds[0]);
       if (c.fault == Fault::ReadOnly && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
       if (c.fault == Fault::DiskFull) {
-        std::signal(SIGXFSZ, SIG_IGN);
+        // GameMain leaves the process ignoring SIGXFSZ: the writes fail as on a full disk.
         const rlimit lim{8, 8};
         setrlimit(RLIMIT_FSIZE, &lim);
       }

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -320,8 +319,7 @@ TEST_F(ProfileFiles, ASaveThatCannotBeWrittenWholeKeepsTheOldSave) {
   ASSERT_EQ(p->Save(), 1);
   const std::string old = testenv::ReadFile(p->path);
   p->data->VillageBlock = SmallVillage();
-  // A disk that fills up after 40 bytes.
-  signal(SIGXFSZ, SIG_IGN);
+  // A disk that fills up after 40 bytes (SIGXFSZ ignored as the game's start-up has it).
   rlimit saved{};
   getrlimit(RLIMIT_FSIZE, &saved);
   rlimit small = saved;

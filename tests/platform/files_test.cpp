@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -126,8 +125,8 @@ void Apply(Restriction r) {
     if (setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
   }
   if (r == Restriction::FileSizeLimit) {
-    // A full disk: writes beyond a few bytes fail (EFBIG rather than ENOSPC).
-    std::signal(SIGXFSZ, SIG_IGN);
+    // A full disk: writes beyond a few bytes fail (EFBIG rather than ENOSPC;
+    // the process ignores SIGXFSZ as the game's start-up has it).
     const rlimit lim{8, 8};
     setrlimit(RLIMIT_FSIZE, &lim);
   }

@@ -102,6 +102,30 @@ TEST_F(LevelDialog, ShowsThePhrasesInOrderThenStartsTheLevel) {
   EXPECT_FALSE(Listed(d->ButtonSkip));
 }
 
+// A box open as the level starts (the notice that the save failed): the
+// dialog and its buttons stand under the box and its button, drawn before
+// them and not updated while it is up; once it has gone the dialog runs.
+TEST_F(LevelDialog, ABoxOpenAsTheLevelStartsStaysOnTopOfTheDialog) {
+  const Ref<TWidget> box = New<TWidget>();
+  box->Modal = 1;
+  const Ref<TWidget> boxButton = New<TWidget>();
+  WidgetManager->AddWidget(level);
+  WidgetManager->AddWidget(box);
+  WidgetManager->AddWidget(boxButton);
+  const Ref<TDialogGame> d = TDialogGame::Create(1004, 0, 1);
+  ASSERT_TRUE(d);
+  std::vector<TWidget*> order;  // the level and what it brings, then the rest
+  for (const Ref<TWidget>& w : WidgetManager->WidgetsList) order.push_back(w.get());
+  ASSERT_GE(order.size(), 5u);
+  EXPECT_EQ(std::vector<TWidget*>(order.end() - 5, order.end()),
+            (std::vector<TWidget*>{d.get(), d->ButtonSkip.get(), d->ButtonClose.get(), box.get(), boxButton.get()}));
+  for (int i = 0; i < 200; ++i) Frame();
+  EXPECT_FALSE(d->Dialog->Phrase) << "nothing runs under the box";
+  WidgetManager->RemoveWidget(boxButton);
+  WidgetManager->RemoveWidget(box);
+  EXPECT_EQ(NextShown(*d), "one ");
+}
+
 TEST_F(LevelDialog, TheSameSpeakerGoesOnAtOnceAndAChangeFadesTheCloud) {
   const Ref<TDialogGame> d = TDialogGame::Create(1004, 0, 1);
   NextShown(*d);  // "one" by Redrice

@@ -1,5 +1,6 @@
-// The main of every test program: headless SDL and OpenAL drivers unless the
-// caller chose others, a per-user folder of the program's own, then GoogleTest.
+// The main of every test program: the game's process state, headless SDL and
+// OpenAL drivers unless the caller chose others, a per-user folder of the
+// program's own, then GoogleTest.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +11,12 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/system.h"
+
 int main(int argc, char** argv) {
+  // The process state the game's start-up sets (signals), so that every test
+  // runs in the process the game is.
+  platform::SetProcessState();
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   // OpenAL Soft's silent output: probing the others connects to a sound

@@ -19,6 +19,7 @@ std::recursive_mutex g_mutex;
 platform::StreamRef g_log;
 std::string g_section;   // as the caller named it; "" when none is open
 int64_t g_bodyEnd = 0;   // where the closing tags written after the last entry begin
+std::string g_tail;      // the closing tags standing there
 bool g_full = false;     // the log reached kMaxLogBytes; later entries are left out
 
 // Loaders report every damaged entry: a damaged data set must not fill the disk.
@@ -121,17 +122,27 @@ void ToStderr(std::string_view where, int kind, std::string_view text) {
 }
 
 // Appends `lines` to the body and rewrites the closing tags after it. False
-// when the file took them not (a full disk, a size limit): the log then goes on
-// on the standard error, and the caller writes there what was lost.
+// when the file took them not (a full disk, a size limit): the file is put
+// back as it stood, its closing tags after the last whole entry, and the log
+// goes on on the standard error, where the caller writes what was lost.
 bool Emit(const std::string& lines) {
   if (!g_log) return false;
+  const int64_t oldEnd = g_bodyEnd;
   g_log->Seek(g_bodyEnd);
   g_log->WriteBytes(lines);
   g_bodyEnd = g_log->Pos();
-  g_log->WriteBytes(Tail());
+  const std::string tail = Tail();
+  g_log->WriteBytes(tail);
   // Buffered bytes meet the full disk only here.
   const bool flushed = g_log->Flush();
-  if (flushed && g_log->Ok()) return true;
+  if (flushed && g_log->Ok()) {
+    g_tail = tail;
+    return true;
+  }
+  // The old closing tags fitted where they stood, so they fit again.
+  g_log->Seek(oldEnd);
+  g_log->WriteBytes(g_tail);
+  g_log->Truncate();
   g_log.reset();  // the section stays named: the standard error's lines carry it
   std::fprintf(stderr, "log: writing the log file failed; logging to standard error\n");
   return false;
@@ -147,13 +158,15 @@ bool OpenLog(const std::string& folder) {
   g_log = platform::CreateFileFresh(file);
   g_section.clear();
   g_bodyEnd = 0;
+  g_tail.clear();
   g_full = false;
   if (!g_log) {
     std::fprintf(stderr, "log: cannot create %s; logging to standard error\n", file.c_str());
     return false;
   }
-  // The sheet is part of the program, so a log folder always gets the one that matches.
-  if (platform::StreamRef sheet = platform::CreateFileFresh(JoinPath(folder, "log.xsl"))) sheet->WriteBytes(kStyleSheet);
+  // The sheet is part of the program, so a log folder always gets the one
+  // that matches; one that cannot be written whole leaves the old one.
+  platform::ReplaceFileWhole(JoinPath(folder, "log.xsl"), kStyleSheet);
   return Emit(
       "<?xml version=\"1.0\" encoding=\"windows-1251\" standalone=\"yes\"?>\r\n"
       "<?xml-stylesheet type=\"text/xsl\" href=\"log.xsl\"?>\r\n"
@@ -219,6 +232,7 @@ void CloseLog() {
   }
   g_section.clear();
   g_bodyEnd = 0;
+  g_tail.clear();
 }
 
 bool LogIsOpen() {

@@ -29,6 +29,7 @@ std::unordered_map<std::string, Ref<TPak>> levelIndex;
 std::string levelIndexPath;  // the pack PakEntries were read from
 PakArchiveState archiveState = PakArchiveState::Absent;
 std::string archiveFault;
+std::unordered_map<std::string, PakFileFault> unusable;  // by key
 
 void Complain(const std::string& where, const std::string& what) {
   DebugOutput("[Pak ERROR : " + where + "] " + what);
@@ -76,6 +77,7 @@ std::string ReadDirectory(platform::Stream& s, const std::string& path, const st
   if (static_cast<int64_t>(dir.size()) < count * PakEntrySize)
     note("its directory cannot be read", "it cannot be read");
   count = static_cast<int64_t>(dir.size()) / PakEntrySize;
+  int64_t firstContents = std::numeric_limits<int64_t>::max();
   for (int64_t i = 0; i < count; ++i) {
     const unsigned char* e = reinterpret_cast<const unsigned char*>(dir.data()) + i * PakEntrySize;
     std::string name(PakNameLength, ' ');
@@ -93,8 +95,15 @@ std::string ReadDirectory(platform::Stream& s, const std::string& path, const st
            inside ? "it is cut short" : "it is damaged");
       continue;
     }
+    firstContents = std::min<int64_t>(firstContents, offset);
     add(std::move(name), size, offset);
   }
+  // The contents follow the directory at once: bytes between them are the
+  // rest of a directory whose count was lowered, its entries lost.
+  if (firstContents != std::numeric_limits<int64_t>::max() && firstContents > contents)
+    note("the directory of " + std::to_string(count) + " entries ends at byte " + std::to_string(contents) +
+             " but the contents begin at byte " + std::to_string(firstContents),
+         "its directory is damaged");
   // The directory says nothing of the bytes behind it: the last one must read.
   if (fault.empty() && fileSize > contents) {
     char last = 0;
@@ -129,6 +138,7 @@ void ReadPakDirectory() {
   PakDirectoryLoaded = 1;
   archiveState = PakArchiveState::Absent;
   archiveFault.clear();
+  unusable.clear();
   // No archive: everything comes from disk.
   if (platform::WhatStands(PakPath) == platform::Standing::Nothing) return;
   archiveState = PakArchiveState::Damaged;
@@ -163,6 +173,26 @@ bool PakHasFile(const std::string& name) {
   if (platform::IsFile(name)) return true;
   const std::string key = PakKey(name);
   return !key.empty() && pakIndex.count(key) != 0;
+}
+
+PakFileFault NoteUnusableFile(const std::string& name) {
+  if (!PakDirectoryLoaded) ReadPakDirectory();
+  const std::string key = PakKey(name);
+  const PakFileFault fault = platform::IsFile(name) ? PakFileFault::DamagedOnDisk
+                             : !key.empty() && pakIndex.count(key) ? PakFileFault::DamagedInArchive
+                                                                   : PakFileFault::Missing;
+  unusable[key] = fault;
+  return fault;
+}
+
+PakFileFaults UnusableFiles() {
+  PakFileFaults count;
+  for (const auto& [key, fault] : unusable) {
+    if (fault == PakFileFault::Missing) ++count.missing;
+    if (fault == PakFileFault::DamagedOnDisk) ++count.damagedOnDisk;
+    if (fault == PakFileFault::DamagedInArchive) ++count.damagedInArchive;
+  }
+  return count;
 }
 
 namespace {
@@ -319,6 +349,7 @@ void ResetPakState() {
   PakDirectoryLoaded = 0;
   archiveState = PakArchiveState::Absent;
   archiveFault.clear();
+  unusable.clear();
   PakBaseOffset = 0;
   LevelPakPath.clear();
   LevelPakReady = 0;

@@ -85,6 +85,20 @@ enum class PakArchiveState { Absent, Whole, Damaged };
 PakArchiveState MainArchiveState(std::string* why = nullptr);
 // Whether a file of that name is on disk or in the main archive, without opening it.
 bool PakHasFile(const std::string& name);
+
+// A data file whose reader could not use it: found nowhere, or there (on
+// disk, or in the main archive) but damaged.
+enum class PakFileFault { Missing, DamagedOnDisk, DamagedInArchive };
+// Says which, and counts the file (each name once) for start-up's look at
+// the archive.
+PakFileFault NoteUnusableFile(const std::string& name);
+// The files noted so far, by fault.
+struct PakFileFaults {
+  int missing = 0;
+  int damagedOnDisk = 0;
+  int damagedInArchive = 0;
+};
+PakFileFaults UnusableFiles();
 std::string ReadPakName(platform::Stream& stream, int count);
 
 // The lookup key of a name: first 100 characters, lower case, '\' as '/',

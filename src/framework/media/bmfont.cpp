@@ -7,9 +7,9 @@
 #include "framework/files/log.h"
 #include "framework/files/pak.h"
 #include "framework/files/xml.h"
+#include "framework/media/resources.h"
 #include "platform/draw.h"
 #include "platform/graphics_state.h"
-#include "platform/message_box.h"
 
 namespace kelp {
 
@@ -52,7 +52,8 @@ platform::ImageRef LoadImage2(const std::string& path, int flags) {
   platform::StreamRef s = OpenPakStream(path);
   platform::ImageRef image = s ? platform::LoadImagePow2(*s, flags) : nullptr;
   if (!image) {
-    platform::MessageBox("Error", "LoadImage2 failed");
+    NoteUnusableFile(path);
+    AlertUnusableFile("LoadImage2 failed");
     WriteLog("LoadImage2 failed: " + path, LOG_ERROR);
     return nullptr;
   }
@@ -63,7 +64,8 @@ platform::ImageRef LoadImage2(const std::string& path, int flags) {
 Ref<TBMFont> TBMFont::Load(const std::string& path) {
   platform::StreamRef s = OpenPakStream(path);
   if (!s) {
-    platform::MessageBox("Error", "Font not found: " + path);
+    NoteUnusableFile(path);
+    AlertUnusableFile("Font not found: " + path);
     return nullptr;
   }
   return Load(*s, path);

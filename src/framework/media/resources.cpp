@@ -20,19 +20,32 @@ namespace kelp {
 
 Ref<TResManager> ResManager = New<TResManager>();
 
+void AlertUnusableFile(const std::string& text) {
+  if (ResManager && ResManager->HoldFileAlerts)
+    ResManager->HeldFileAlerts.push_back(text);
+  else
+    platform::MessageBox("Error", text);
+}
+
 namespace {
 
-void Alert(const std::string& text) { platform::MessageBox("Error", text); }
+void Alert(const std::string& text) { AlertUnusableFile(text); }
+
+// What became of a file its reader could not use, in the player's words.
+std::string Unusable(const std::string& fileName) {
+  return NoteUnusableFile(fileName) == PakFileFault::Missing ? " not found" : " is damaged";
+}
 
 void NotFound(const std::string& lowerId) {
   std::printf("Not found %s\n", lowerId.c_str());
   std::fflush(stdout);
 }
 
-// A missing file: one message box and an error entry; play goes on without it.
+// A file missing or damaged: one message box and an error entry; play goes on without it.
 void ReportMissing(const std::string& fileName) {
-  Alert(fileName + " not found");
-  WriteLog(fileName + " not found", LOG_ERROR);
+  const std::string text = fileName + Unusable(fileName);
+  Alert(text);
+  WriteLog(text, LOG_ERROR);
 }
 
 // "a/b.png" -> "a/b_.png": the mask picture that goes with a colour picture.
@@ -47,12 +60,12 @@ platform::PixmapRef LoadPakPixmap(const std::string& path) {
 platform::PixmapRef CombineMask(const std::string& colorPath, const std::string& maskPath, const char* what) {
   platform::PixmapRef color = LoadPakPixmap(colorPath);
   if (!color) {
-    Alert(std::string(what) + " failed: color not found");
+    Alert(std::string(what) + " failed: color" + Unusable(colorPath));
     return nullptr;
   }
   platform::PixmapRef mask = LoadPakPixmap(maskPath);
   if (!mask) {
-    Alert(std::string(what) + " failed: mask not found");
+    Alert(std::string(what) + " failed: mask" + Unusable(maskPath));
     return nullptr;
   }
   auto out = std::make_shared<platform::Pixmap>(color->Width(), color->Height());
@@ -557,6 +570,13 @@ void TResManager::ResLoadMusic(const std::string& file, const std::string& id, c
 
 std::string TResManager::GetMusic(const std::string& id) {
   return DataAs<std::string>(GetData(id));
+}
+
+void TResManager::ShowHeldFileAlerts() {
+  HoldFileAlerts = false;
+  const std::vector<std::string> held = std::move(HeldFileAlerts);
+  HeldFileAlerts.clear();
+  for (const std::string& text : held) Alert(text);
 }
 
 int TResManager::CountMissingFiles() const {

@@ -117,6 +117,16 @@ class TResManager : public Object {
   // the main archive (nothing is opened or loaded).
   int CountMissingFiles() const;
 
+  // A file that cannot be used gets an error entry at once and a message
+  // box: "<file> not found" when it is nowhere, "<file> is damaged" when it
+  // is there (NoteUnusableFile, pak.h). While held (start-up reads its
+  // scopes) the boxes wait here, so that start-up can show them once it has
+  // read everything, or end the game with one message of its own instead.
+  bool HoldFileAlerts = false;
+  std::vector<std::string> HeldFileAlerts;
+  // Shows the boxes held, one after the other, and holds no more.
+  void ShowHeldFileAlerts();
+
   // Reads the scope's pictures and sounds on the picture worker
   // (platform/picture_worker.h) so that its LoadScope takes them ready; one
   // the worker has not begun when LoadScope comes to it is loaded there as
@@ -143,6 +153,10 @@ class TResManager : public Object {
 
 // The one resource manager of the game.
 extern Ref<TResManager> ResManager;
+
+// The message box of a file that cannot be used (a resource's, a font
+// page's): shown at once, or held while ResManager->HoldFileAlerts is set.
+void AlertUnusableFile(const std::string& text);
 
 // Registers every entry of the resource list file (opened from disk); a list
 // that cannot be read registers nothing and logs an error. False then.

@@ -374,6 +374,13 @@ void TWidgetManager::AddWidgetBefore(const Ref<TWidget>& w, const TWidget* befor
   }
 }
 
+void TWidgetManager::AddWidgetUnderBox(const Ref<TWidget>& w) {
+  if (const Ref<TWidget> top = TopModalWidget.lock(); top && w && !w->Modal)
+    AddWidgetBefore(w, top.get());
+  else
+    AddWidget(w);
+}
+
 void TWidgetManager::RemoveWidget(const TWidget* w) {
   if (!w) return;
   Ref<TWidget> held;

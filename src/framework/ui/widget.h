@@ -117,6 +117,11 @@ class TWidgetManager : public Object {
   void AddWidget(const Ref<TWidget>& w);
   // Nothing happens when `before` is not listed.
   void AddWidgetBefore(const Ref<TWidget>& w, const TWidget* before);
+  // For a widget of a screen, not of the box on top (a level's story dialog
+  // and its buttons): at the end of the list, but while a modal widget is
+  // open, just under it, so that nothing of the screen draws over the box
+  // (a notice shown as the level starts). Not for a modal widget.
+  void AddWidgetUnderBox(const Ref<TWidget>& w);
   // Nothing happens for a null or unlisted widget.
   void RemoveWidget(const TWidget* w);
   void RemoveWidget(const Ref<TWidget>& w) { RemoveWidget(w.get()); }

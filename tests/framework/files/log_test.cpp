@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 
 #include <cstdlib>
 #include <ctime>
@@ -185,18 +184,24 @@ TEST_F(LogTest, AnUnwritableFolderSendsEntriesToStandardError) {
 
 // A disk that fills: the log file is created (empty, or with what fitted) and
 // then takes no more. Every entry is then found either in the file or on the
-// standard error; none is lost.
+// standard error; none is lost. What the file holds stays well formed (its
+// closing tags after the last entry that fitted, never a cut line), and the
+// style sheet that cannot be written whole leaves the last run's one whole.
 TEST_F(LogTest, AFullDiskSendsTheEntriesThatDoNotFitToStandardError) {
   for (const rlim_t room : {rlim_t{0}, rlim_t{200}}) {
     SCOPED_TRACE("room for " + std::to_string(room) + " bytes");
     testenv::TempDir here;
+    ASSERT_TRUE(OpenLog(here.path()));  // the last run's log and sheet
+    CloseLog();
+    const std::string sheet = testenv::ReadFile(here / "log.xsl");
+    ASSERT_GT(sheet.size(), room);
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);  // a file would be held to the size limit too
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
-      // A size limit stands for the full disk (EFBIG rather than ENOSPC).
-      std::signal(SIGXFSZ, SIG_IGN);
+      // A size limit stands for the full disk (EFBIG rather than ENOSPC; the
+      // process ignores SIGXFSZ as the game's start-up has it).
       close(pipeFds[0]);
       dup2(pipeFds[1], 2);
       const rlimit limit{room, room};
@@ -223,7 +228,12 @@ TEST_F(LogTest, AFullDiskSendsTheEntriesThatDoNotFitToStandardError) {
     }
     if (room == 0) {
       EXPECT_NE(text.find("entry number 0"), std::string::npos);
+      EXPECT_EQ(file, "");
+    } else {
+      // The header and the first entry fit, the second did not.
+      EXPECT_EQ(file, kHead + "\t<play>\r\n\t\t<warning>entry number 0</warning>\r\n\t</play>\r\n" + kEnd);
     }
+    EXPECT_EQ(testenv::ReadFile(here / "log.xsl"), sheet);
   }
 }
 

@@ -233,6 +233,9 @@ TEST_F(PakTest, DamagedArchiveGivesWhatCanBeRead) {
        "BB", true},
       {"size running past the end", RawPak(2, {{"data/a.txt", 3, dir2}, {"data/b.txt", 0x7ffffff0, dir2 + 3}}, "AAABB"),
        "AAA", std::nullopt, true},
+      // The second entry's bytes then read as contents no entry claims.
+      {"count lowered", RawPak(1, {{"data/a.txt", 3, dir2}, {"data/b.txt", 2, dir2 + 3}}, "AAABB"), "AAA",
+       std::nullopt, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -242,6 +245,7 @@ TEST_F(PakTest, DamagedArchiveGivesWhatCanBeRead) {
     EXPECT_EQ(Contents(OpenPakStream("data/a.txt")), c.a);
     EXPECT_EQ(Contents(OpenPakStream("data/b.txt")), c.b);
     EXPECT_EQ(!messages_.empty(), c.complains);
+    EXPECT_EQ(MainArchiveState(), c.complains ? PakArchiveState::Damaged : PakArchiveState::Whole);
   }
 }
 

@@ -323,8 +323,9 @@ TEST_F(Resources, MissingFilesGiveMessageErrorAndNullResource) {
     <image id="IMAGE_OK" path="ok.png"/>
   </resources></list>)");
   ResManager->LoadScope("init");
-  EXPECT_EQ(boxes_, (std::vector<std::string>{"data/gone.png not found", "data/ok.png not found",
-                                              "data/ok.png not found", "data/gone.xml not found",
+  // A file that is there but cannot be used (here a strip it does not hold) says so.
+  EXPECT_EQ(boxes_, (std::vector<std::string>{"data/gone.png not found", "data/ok.png is damaged",
+                                              "data/ok.png is damaged", "data/gone.xml not found",
                                               "Font not found: data/gone.xml", "data/gone.xml not found",
                                               "data/gone.wav not found"}));
   const std::string log = LogText();
@@ -408,7 +409,7 @@ TEST_F(Resources, MaskedImagesTakeAlphaFromTheMaskBlue) {
   ASSERT_TRUE(small);
   EXPECT_EQ(small->Frame(0)->ReadPixel(0, 0) >> 24, 0xFFu);
   EXPECT_EQ(small->Frame(0)->ReadPixel(0, 1) >> 24, 0u);
-  EXPECT_EQ(boxes_, (std::vector<std::string>{"LoadMaskedImage failed: mask not found", "data/small.png not found"}));
+  EXPECT_EQ(boxes_, (std::vector<std::string>{"LoadMaskedImage failed: mask not found", "data/small.png is damaged"}));
   boxes_.clear();
   EXPECT_FALSE(LoadMaskedImage("data/none.png", "data/pic_.png"));
   EXPECT_FALSE(LoadMaskedImageAnim("data/none.png", "data/pic_.png", 1, 1, 0, 1));
@@ -561,9 +562,9 @@ TEST_F(Resources, AScopeReadAheadLoadsAsOneReadInPlace) {
   };
   const Loaded plain = load(false, false);
   EXPECT_EQ(plain.boxes, (std::vector<std::string>{"data/gone.png not found", "data/gone.wav not found",
-                                                   "data/junk.png not found", "data/junk.wav not found",
-                                                   "data/strip.png not found", "LoadMaskedImage failed: mask not found",
-                                                   "data/a.png not found"}));
+                                                   "data/junk.png is damaged", "data/junk.wav is damaged",
+                                                   "data/strip.png is damaged", "LoadMaskedImage failed: mask not found",
+                                                   "data/a.png is damaged"}));
   EXPECT_EQ(plain.pixels.size(), 4u);
   EXPECT_EQ(plain.pixels.at("sound_loop"), (std::vector<uint32_t>{100u, 1u}));
   for (const bool decode : {false, true}) {

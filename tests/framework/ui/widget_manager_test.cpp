@@ -347,6 +347,45 @@ TEST_F(WidgetManagerTest, AddWidgetBeforeInsertsInFrontOrDoesNothingForAnUnliste
   EXPECT_EQ(Count(log_, "lost:added"), 0);
 }
 
+// A screen's widget goes at the end while no box is open, else just under
+// the top box, so that the box and its own controls stay drawn over it.
+TEST_F(WidgetManagerTest, AWidgetAddedUnderTheBoxStandsJustBelowTheTopModalWidget) {
+  const struct {
+    const char* what;
+    int boxes;  // modal widgets open, each with a control after it
+    std::vector<std::string> order;
+  } cases[] = {
+      {"no box", 0, {"screen", "new"}},
+      {"one box", 1, {"screen", "new", "box1", "control1"}},
+      {"a box over a box", 2, {"screen", "box1", "control1", "new", "box2", "control2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    InitWidgetManager();
+    std::vector<std::pair<std::string, Ref<Probe>>> made;
+    const auto make = [&](const std::string& name, int modal) {
+      made.emplace_back(name, New<Probe>(&log_, name));
+      made.back().second->Modal = modal;
+      return made.back().second;
+    };
+    WidgetManager->AddWidget(make("screen", 0));
+    for (int i = 1; i <= c.boxes; ++i) {
+      WidgetManager->AddWidget(make("box" + std::to_string(i), 1));
+      WidgetManager->AddWidget(make("control" + std::to_string(i), 0));
+    }
+    const Ref<TWidget> top = WidgetManager->TopModalWidget.lock();
+    log_.clear();
+    WidgetManager->AddWidgetUnderBox(make("new", 0));
+    EXPECT_EQ(log_, std::vector<std::string>{"new:added"});
+    EXPECT_EQ(WidgetManager->TopModalWidget.lock(), top) << "the box on top stays so";
+    std::vector<std::string> order;
+    for (const auto& w : WidgetManager->WidgetsList)
+      for (const auto& [name, probe] : made)
+        if (probe.get() == w.get()) order.push_back(name);
+    EXPECT_EQ(order, c.order);
+  }
+}
+
 TEST_F(WidgetManagerTest, DarkeningFollowsTheFadeableWidgetsState) {
   drawFrames_ = false;
   auto dialog = New<Probe>(&log_, "dialog");
