@@ -59,6 +59,9 @@ class TGameState : public TWidget {
 
   // Starts the current round.
   virtual int Start() = 0;
+  // The results on screen have settled the round's score and coins: boxes
+  // that clear under them add nothing more.
+  bool ResultsSettled() const { return CompleteForm != nullptr; }
 };
 
 // The same object as the GameScreen of the layer above (one stored reference).
