@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "framework/core/draw_motion.h"
 #include "framework/core/frame_clock.h"
 #include "framework/files/log.h"
 #include "framework/media/anim_image.h"
@@ -233,6 +234,7 @@ bool TComicsDialog::Still() const { return drawn_ == Now(); }
 
 int TComicsDialog::Draw() {
   drawn_ = Now();
+  if (GameTime < birthtime) DrawMovesOn();  // it shows once its time comes
   if (GameTime < birthtime || !Phrase || !PhrasePrinter) return 0;
   PushGraphicsState();
   if (Font) SetBMFont(Font);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/core/draw_motion.h"
 #include "framework/core/frame_clock.h"
 #include "framework/core/numeric.h"
 #include "framework/core/random.h"
@@ -407,6 +408,7 @@ int TMapMode::Draw() {
   platform::SetBlend(platform::ALPHABLEND);
   platform::SetAlpha(1.0f);
   if (TimeStop) StartTime = GameTime;
+  else DrawMovesOn();  // the day runs on with the clock
   const int t = GameTime - StartTime;
   DayColor->CalcColor(t, PhaseLength(DayTime));
   VillageColor->CalcColor(t, PhaseLength(DayTime));

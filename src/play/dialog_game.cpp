@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "framework/core/draw_motion.h"
 #include "framework/core/frame_clock.h"
 #include "framework/files/log.h"
 #include "framework/media/anim_image.h"
@@ -239,6 +240,7 @@ int TDialogGame::Update(float dt) {
 }
 
 int TDialogGame::Draw() {
+  if (GameTime < birthtime) DrawMovesOn();  // it shows once its time comes
   if (GameTime < birthtime || !Dialog) return 0;
   PushGraphicsState();
   platform::SetOrigin(static_cast<float>(CanvasOffsetX), 0.0f);

@@ -183,6 +183,7 @@ void TGame::Clear() {
   PauseState = 0;
   PauseTime = 0;
   TimeFreeze = 0;
+  FreezeCredited = FrozenTo = 0;
   TrolleyTimeOffset = 0;
   if (InGameInterface) {
     InGameInterface->ClockLight = nullptr;

@@ -82,6 +82,7 @@ int TRedLine::Update(float dt) {
       Length = Int(static_cast<float>(Length) + accel * dt);
       accel += 0.05f * dt;
       if (Length >= kOpenLength) {
+        Length = kOpenLength;  // a long frame must not carry it past the field
         state = 3;
         if (GameScreen) {
           GameScreen->PauseState = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/core/draw_motion.h"
 #include "framework/core/frame_clock.h"
 #include "framework/core/numeric.h"
 #include "framework/core/random.h"
@@ -485,7 +486,10 @@ int TDialogVillage::Update(float dt) {
 }
 
 int TDialogVillage::Draw() {
-  if (GameTime < birthtime) return 0;
+  if (GameTime < birthtime) {
+    DrawMovesOn();  // it shows once its time comes
+    return 0;
+  }
   platform::SetOrigin(_x, _y);
   platform::SetColor(255, 255, 255);
   platform::SetAlpha(1.0f);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "framework/core/frame_clock.h"
 #include "framework/core/numeric.h"
 #include "framework/files/language.h"
 #include "framework/media/anim_image.h"
+#include "framework/media/bmfont.h"
 #include "framework/media/canvas_placement.h"
 #include "framework/media/fade.h"
 #include "framework/media/graphics_state.h"
@@ -28,6 +30,7 @@
 #include "village/upgrade_dialog.h"
 #include "village/village.h"
 #include "village/villager.h"
+#include "world/effects/counters.h"
 #include "world/player_state.h"
 #include "world/resource_bindings.h"
 
@@ -40,6 +43,26 @@ constexpr int kEscape = 27;
 platform::ImageRef Img(const char* id) { return ResManager ? ResManager->GetImage(id) : nullptr; }
 
 int HintId() { return TutorialHint ? TutorialHint->id : 0; }
+
+// The score and coin plates: a number stands centred on x 60 of the panel at
+// its plate's row while it keeps clear of the star or coin at the plate's
+// left; a longer one moves right, and one wider than the plate's room is
+// drawn smaller. The room is measured on the numbers' advance: their outline
+// and shadow reach 2 pixels before it and 8 past it (the plate runs from 12
+// to 102, the icons end at 30).
+constexpr int kNumberX = 60, kScoreY = 30, kCoinsY = 57;
+constexpr float kRoomLeft = 33.0f, kRoomRight = 94.0f;
+
+void PlaceOnPlate(TCount& c, int row) {
+  SetBMFont(c.Font);
+  const float width = static_cast<float>(BMTextWidth(std::to_string(Int(c.Ammount))));
+  const float room = kRoomRight - kRoomLeft;
+  c.Scale = width > room ? room / width : 1.0f;
+  const float half = width * c.Scale / 2.0f;
+  c.x = static_cast<int>(std::ceil(std::max(static_cast<float>(kNumberX), kRoomLeft + half)));
+  // Drawn smaller, it keeps its middle on the row's middle.
+  c.y = row + Int((1.0f - c.Scale) * static_cast<float>(BMLineHeight()) / 2.0f);
+}
 
 Ref<TCount> MakeCounter(int x, int y, int amount) {
   Ref<TCount> c = TCount::CreateCount(x, y, amount, amount, FontVillageScores, 10, 1, 0, 0);
@@ -75,8 +98,8 @@ int TPanel::AddedToManager() {
   Clip = 2;
   const int amountScore = PlayerState ? PlayerState->scores : 0;
   const int amountMoney = PlayerState ? PlayerState->money : 0;
-  Points = MakeCounter(60, 30, amountScore);
-  Money = MakeCounter(60, 57, amountMoney);
+  Points = MakeCounter(kNumberX, kScoreY, amountScore);
+  Money = MakeCounter(kNumberX, kCoinsY, amountMoney);
   Panel = Img("IMAGE_GUI_VILLAGE_PANEL");
   const Ref<TWidget> self = Self();
   const auto button = [&](int x, int y, const char* image, const char* over, const char* locked, int id) {
@@ -244,8 +267,14 @@ int TPanel::Draw() {
   platform::SetColor(255, 255, 255);
   platform::SetAlpha(1.0f);
   if (Panel) platform::DrawImage(Panel, 0.0f, 0.0f);
-  if (Points) Points->Draw();
-  if (Money) Money->Draw();
+  if (Points) {
+    PlaceOnPlate(*Points, kScoreY);
+    Points->Draw();
+  }
+  if (Money) {
+    PlaceOnPlate(*Money, kCoinsY);
+    Money->Draw();
+  }
   if (Coins) Coins->Draw(1.0f);
   return 0;
 }

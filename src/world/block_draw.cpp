@@ -3,6 +3,7 @@
 #include <array>
 #include <span>
 
+#include "framework/core/draw_motion.h"
 #include "framework/core/frame_clock.h"
 #include "framework/media/anim_image.h"
 #include "framework/media/rope.h"
@@ -180,6 +181,7 @@ void TBlock::Draw() {
   if (Light) Light->Color = Color;
 
   if (Blur && BlurAlpha > 0) {
+    DrawMovesOn();  // the trail fades as it is drawn
     Quads().Flush();
     if (GameTime > Blurtime + 20) {
       Blurtime = GameTime;

@@ -434,7 +434,8 @@ void TBlock::Remove(const Ref<TBlock>& box) {
   if (World && World->MovingFloor)
     World->MovingFloor->SlowDown(0, box->class_ == PARAZITE || box->class_ == BOSS ? 0.05f : 0.03f);
 
-  const int points = box->class_ == PARAZITE || box->class_ == BONUS || box->class_ == BOSS ? 0 : 10 * m;
+  const bool settled = GameState && GameState->ResultsSettled();
+  const int points = box->class_ == PARAZITE || box->class_ == BONUS || box->class_ == BOSS || settled ? 0 : 10 * m;
   if (PlayerState) PlayerState->scores += points;
   if (points != 0) {
     std::string label(1, '+');  // appended, not "+" + ...: GCC 12 warns falsely on that

@@ -79,7 +79,7 @@ void Blast(float x, float y) {
 
 void OpenChest(const TBlock& chest) {
   const float x = chest.RenderX, y = chest.RenderY;
-  if (PlayerState) PlayerState->money += chest.Money;
+  if (PlayerState && !(GameState && GameState->ResultsSettled())) PlayerState->money += chest.Money;
   const Ref<TEmitter> coins = BoxEmitter(EffectCoins, x, y);
   const Ref<TEmitter> gems = BoxEmitter(EffectGems, x, y);
   // Coins from far off fly faster, so they arrive about as soon.

@@ -52,11 +52,16 @@ class TGameState : public TWidget {
   Ref<TDialogGame> Dialog;
   int PauseState = 0;
   int CustomLevel = 0;
-  int TimeFreeze = 0;
+  int TimeFreeze = 0;       // the time-freeze pictures holding the clock
+  int FreezeCredited = 0;   // of PausedTime, what the freezes gave back
+  int FrozenTo = 0;         // the round's running time up to which freezes hold the clock
   int LevelCompleted = 0;
 
   // Starts the current round.
   virtual int Start() = 0;
+  // The results on screen have settled the round's score and coins: boxes
+  // that clear under them add nothing more.
+  bool ResultsSettled() const { return CompleteForm != nullptr; }
 };
 
 // The same object as the GameScreen of the layer above (one stored reference).

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,14 @@ constexpr int kDimmedMost = 80;
 int Brightest(uint32_t pixel) {
   return std::max({static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
                    static_cast<int>(pixel & 0xFF)});
+}
+
+// Rising points of popped boxes.
+int Labels() {
+  int n = 0;
+  for (const Ref<TVisuals>& v : VisualsList)
+    if (std::dynamic_pointer_cast<TAdvancedMessageLabel>(v)) ++n;
+  return n;
 }
 
 int Letters() {
@@ -234,12 +243,6 @@ TEST_P(PoppedBoxes, TheirPointsStayUnderTheDimming) {
   ChainBot bot;
   platform::PixmapRef shot;
   std::optional<AboveDimming> above;
-  const auto labels = [] {
-    int n = 0;
-    for (const Ref<TVisuals>& v : VisualsList)
-      if (std::dynamic_pointer_cast<TAdvancedMessageLabel>(v)) ++n;
-    return n;
-  };
   FrameProbe = [&](int) {
     ++since;
     if (hand.Busy()) {
@@ -248,8 +251,8 @@ TEST_P(PoppedBoxes, TheirPointsStayUnderTheDimming) {
     }
     switch (step) {
       case PLAY:
-        if (labels() > 0) {
-          labelsAtPause = labels();
+        if (Labels() > 0) {
+          labelsAtPause = Labels();
           hand.Key(platform::VK_ESCAPE);
           step = MENU, since = 0;
           break;
@@ -272,6 +275,82 @@ TEST_P(PoppedBoxes, TheirPointsStayUnderTheDimming) {
     if (const auto l = std::dynamic_pointer_cast<TAdvancedMessageLabel>(v); l && l->alpha > 0.5f) ++rising;
   EXPECT_GT(rising, 0) << "points still showing behind the menu";
   ExpectAllDimmed(*shot, *above, GetParam().name);
+}
+
+// Escape just as boxes pop (in a level without chests, whose coins spin for
+// as long as they show), their dust and sparks still fading: once the menu is
+// at rest and the effects have faded, the screen is held. The frame held then
+// is the one a fresh drawing gives (a key with no meaning there has the next
+// frames drawn): nothing of the fading effects is left behind in it.
+TEST_P(PoppedBoxes, TheFrameHeldUnderTheMenuIsTheOneItWouldDraw) {
+  AppArguments = {"kelp", "debug", "5"};
+  enum Step { PLAY, MENU, HELD, DONE };
+  Step step = PLAY;
+  int since = 0, waited = 0, drawnAt = 0;
+  Hand hand;
+  ChainBot bot;
+  const auto counter = New<DrawCounter>();
+  platform::PixmapRef held, drawn;
+  std::optional<AboveDimming> above;
+  FrameProbe = [&](int) {
+    ++since;
+    if (hand.Busy()) {
+      hand.Step();
+      return;
+    }
+    const Ref<TGameMenu> menu = Find<TGameMenu>();
+    switch (step) {
+      case PLAY:
+        if (!WidgetManager->Contains(counter.get()) && GameScreen && GameScreen->Visible)
+          WidgetManager->AddWidgetBefore(counter, (*WidgetManager->WidgetsList.begin()).get());
+        if (Labels() > 0) {  // a box popped: its points rise, its dust and sparks fade
+          hand.Key(platform::VK_ESCAPE);
+          step = MENU, since = 0;
+          break;
+        }
+        PlayLevel(hand, bot, since);
+        break;
+      case MENU:
+        // At rest over its full dimming, and no frame drawn for a while: held.
+        if (!menu || WidgetManager->fade_alpha < 0.7f || counter->drawn != drawnAt) {
+          drawnAt = counter->drawn;
+          since = 0;
+        }
+        if (since > 30) {
+          held = platform::GrabCanvas();
+          above.emplace(*menu);
+          hand.Key(platform::VK_SHIFT);
+          step = HELD, since = 0;
+        } else if (++waited > 3000) {
+          AppRunning = 0;  // never held
+        }
+        break;
+      case HELD:
+        if (since > 2) {
+          drawn = platform::GrabCanvas();
+          step = DONE;
+          AppRunning = 0;
+        }
+        break;
+      case DONE:
+        break;
+    }
+  };
+  GameMain();
+  ASSERT_EQ(step, DONE) << "the road stopped at step " << step;
+  ASSERT_TRUE(held && drawn && above);
+  EXPECT_GT(counter->drawn, drawnAt) << "the key had frames drawn";
+  int changed = 0, most = 0, atX = -1, atY = -1;
+  for (int y = 0; y < held->Height(); ++y)
+    for (int x = 0; x < held->Width(); ++x) {
+      if (above->Holds(*held, x, y)) continue;
+      const uint32_t a = held->ReadPixel(x, y), b = drawn->ReadPixel(x, y);
+      if ((a & 0xFFFFFF) == (b & 0xFFFFFF)) continue;
+      for (int shift : {0, 8, 16}) most = std::max(most, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
+      if (changed++ == 0) atX = x, atY = y;
+    }
+  EXPECT_EQ(changed, 0) << GetParam().name << ": " << changed << " pixels of the held frame differ from a fresh one (up to "
+                        << most << " levels), the first at canvas (" << atX << ", " << atY << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, PoppedBoxes, ::testing::Values(Desk{"wide", 1280, 800}, Desk{"narrow", 800, 600}),

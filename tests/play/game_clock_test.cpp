@@ -7,6 +7,7 @@
 #include "framework/media/sound.h"
 #include "frontend/profile.h"
 #include "play_scene.h"
+#include "world/effects/time_freeze.h"
 #include "world/light.h"
 
 namespace play_test {
@@ -197,6 +198,73 @@ TEST(Skill, ARoundMovesTheSkillWithinItsRange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.used);
     EXPECT_FLOAT_EQ(SkillAfterRound(c.skill, c.used), c.after);
+  }
+}
+
+// Time-freeze boxes taken together, or one while another still shows, hold
+// the clock once: it stands until the last picture is gone and then gives
+// back the time the freezes held, each stretch once, so the round's time
+// played never goes below 0 and the clock never shows more than it did when
+// the first came. A pause meanwhile still lengthens them and counts apart.
+TEST_F(Clock, FreezesThatOverlapHoldTheClockOnce) {
+  struct Case {
+    const char* what;
+    std::vector<int> births;  // ms of play after the first freeze (frames are 18 ms)
+    int pauseAt, pauseFor;    // a pause in that time, if pauseFor
+    int givenBack;            // ms the freezes credit to the clock in all
+  };
+  const Case cases[] = {
+      {"one", {0}, 0, 0, 40000},
+      {"two from one chain", {0, 36}, 0, 0, 40036},
+      {"a second 10 s into the first", {0, 9990}, 0, 0, 49990},
+      {"three, each 5 s into the last", {0, 4986, 9972}, 0, 0, 49972},
+      {"a second 10 s into the first, a pause between", {0, 9990}, 5004, 7000, 49990},
+      {"a second once the first is gone", {0, 49986}, 0, 0, 80000},
+  };
+  const auto freezesLeft = [] {
+    int n = 0;
+    for (const Ref<TVisuals>& v : VisualsList)
+      if (std::dynamic_pointer_cast<TTimeFreeze>(v) && !v->Death) ++n;
+    return n;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(StartLevel(1), 1);
+    EndSweep();
+    GameScreen->LevelLengthTime = 200000;
+    Frame(50);
+    const int shownBefore = InGameInterface->ClockTime;
+    const int pausedBefore = GameScreen->PausedTime;
+    const int trolleysBefore = TrolleyTimeOffset;
+    const int first = GameTime;
+    size_t born = 0;
+    bool paused = false;
+    int shownMost = shownBefore, playedLeast = 0, letGo = -1;
+    while (born < c.births.size() || freezesLeft() > 0) {
+      const int since = GameTime - first - (paused ? c.pauseFor : 0);
+      while (born < c.births.size() && since >= c.births[born]) {
+        TTimeFreeze::Create();
+        ++born;
+      }
+      if (c.pauseFor && !paused && since >= c.pauseAt) {
+        GameScreen->Pause(1);
+        Wait(c.pauseFor);
+        GameScreen->Pause(0);
+        paused = true;
+      }
+      if (freezesLeft() > 0 && GameScreen->TimeFreeze == 0 && letGo < 0) letGo = since;
+      Frame();
+      shownMost = std::max(shownMost, InGameInterface->ClockTime);
+      playedLeast = std::min(playedLeast, GameTime - GameScreen->PlayTime - GameScreen->PausedTime);
+      ASSERT_LT(since, 300000);
+    }
+    EXPECT_EQ(letGo, -1) << "the clock ran at this ms while a freeze still showed";
+    EXPECT_EQ(GameScreen->TimeFreeze, 0);
+    EXPECT_EQ(GameScreen->PausedTime - pausedBefore, c.givenBack + c.pauseFor);
+    EXPECT_EQ(TrolleyTimeOffset - trolleysBefore, c.givenBack + c.pauseFor);
+    EXPECT_LE(shownMost, shownBefore) << "the clock went back";
+    EXPECT_GE(playedLeast, 0);
+    GameScreen->SetHided(1);
   }
 }
 

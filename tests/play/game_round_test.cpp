@@ -172,6 +172,58 @@ TEST_F(Round, TheLastRoundOfAStageShowsTheResults) {
   }
 }
 
+// A trolley round is won with boxes still on the field, and they may still
+// clear. What they bring before the results come counts in the results; once
+// the results have settled the round nothing more is added, so the results,
+// the level's score counter and what the village saves show one figure.
+TEST_F(Round, TheResultsSettleTheRoundsScoreAndCoins) {
+  struct Case {
+    const char* what;
+    int bonus;  // bonus class of the boxes left (0: a plain box)
+    int money;  // what each carries
+  };
+  const Case cases[] = {
+      {"plain boxes", 0, 0},
+      {"chests", TBlock::CHEST_01, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Play(2);  // stage 1's last round
+    TBlock::ClearBlocks();
+    const auto leftOnTheField = [&c](float x) {
+      const Ref<TBlock> b = TBlock::Create(x, 400, 0, 0);
+      b->class_ = c.bonus ? TBlock::BONUS : TBlock::RED;
+      b->bonus_class = c.bonus;
+      b->Money = c.money;
+      b->Released = 1;
+      return b;
+    };
+    const Ref<TBlock> early = leftOnTheField(250), late = leftOnTheField(450);
+    CurrentTrolley = TTrolley::Create("");  // emptied, and the goal met
+    Player->ReleasedCreatures = World->CreaturesToRelease;
+    GameScreen->GameType = 1;
+    Frame();
+    ASSERT_EQ(GameScreen->Complete, 1);
+    const int scoresAtWin = Player->scores, moneyAtWin = Player->money;
+    TBlock::Remove(early);  // cleared, as a chain's end clears it, before the results come
+    ASSERT_TRUE(FramesUntil([] { return GameScreen->CompleteForm != nullptr; }, 400));
+    const Ref<TLevelComplete> results = GameScreen->CompleteForm;
+    if (c.bonus)
+      EXPECT_EQ(results->Coins, moneyAtWin + c.money - Player->old_money) << "the chest opened before counts";
+    else
+      EXPECT_GT(results->LevelScore, scoresAtWin - Player->old_scores) << "the box cleared before counts";
+    Frame(10);
+    TBlock::Remove(late);  // and one under the results
+    Frame(10);
+    EXPECT_EQ(Player->scores - Player->old_scores, results->LevelScore + results->BonusScore);
+    EXPECT_EQ(GameInterface->Points->TargetAmmount, Player->scores);
+    EXPECT_EQ(Player->money - Player->old_money, results->Coins);
+    CurrentTrolley = nullptr;
+    TTrolley::Clear();
+    GameScreen->SetHided(1);
+  }
+}
+
 // Level 67 ends, after its results, in the brownie's transformation, which
 // then completes it.
 TEST_F(Round, TheLastStoryLevelEndsInTheTransformation) {

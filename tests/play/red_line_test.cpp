@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "framework/media/anim_image.h"
 #include "level_frame_env.h"
 
@@ -62,13 +65,59 @@ TEST_F(RedLineSweep, TheSweepWaitsForItsDelayThenUnpausesTheLevelWhenFullyOpen) 
   }
   EXPECT_EQ(frames, 103);
   EXPECT_EQ(RedLine->state, 3);
-  EXPECT_EQ(RedLine->Length, 361);
+  EXPECT_EQ(RedLine->Length, 360);
   EXPECT_EQ(game_->PauseState, 0);
   EXPECT_EQ(game_->pauses, std::vector<int>{0});
 
   Step(50);
   EXPECT_EQ(game_->pauses, std::vector<int>{0}) << "unpaused once";
-  EXPECT_EQ(RedLine->Length, 361);
+  EXPECT_EQ(RedLine->Length, 360);
+}
+
+// However the frames fall (a slow machine, one frame stalled by a load or a
+// window move), the band opens to 360 and no wider, and unpauses the level once.
+TEST_F(RedLineSweep, ItOpensTo360WhateverTheFrameFactors) {
+  struct Case {
+    const char* what;
+    float dt;            // every frame's factor
+    int longAt;          // the sweep's frame that stalls, -1 for none
+    float longDt;        // and its factor
+  };
+  const Case cases[] = {
+      {"steady frames", 1.0f, -1, 0.0f},
+      {"a slow machine", 2.7f, -1, 0.0f},
+      {"one long frame near the end", 1.0f, 90, 55.0f},
+      {"the whole sweep in one stalled frame", 1.0f, 0, 400.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    game_->pauses.clear();
+    game_->PauseState = 1;
+    RedLine->state = 0;
+    RedLine->Start(0);
+    int sweep = 0, widest = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+      GameTime += 18;
+      const bool stalls = RedLine->state == 2 && sweep++ == c.longAt;
+      RedLine->Update(stalls ? c.longDt : c.dt);
+      widest = std::max(widest, RedLine->Length);
+    }
+    EXPECT_EQ(RedLine->state, 3);
+    EXPECT_EQ(widest, 360);
+    EXPECT_EQ(RedLine->Length, 360);
+    EXPECT_EQ(game_->pauses, std::vector<int>{0});
+    platform::Cls();
+    RedLine->currentX = 365.0f;
+    RedLine->currentY = 3.0f;
+    RedLine->alpha = 1.0f;
+    RedLine->Draw();
+    const platform::Pixmap shot = Grab();
+    // The band from x 365 + 9 - 180 = 194 for 360, on row 210.
+    EXPECT_EQ(draw_probe::RGB(shot, 194, 210), 0x4080FFu);
+    EXPECT_EQ(draw_probe::RGB(shot, 553, 210), 0x4080FFu);
+    EXPECT_EQ(draw_probe::RGB(shot, 193, 210), 0u) << "no wider on the left";
+    EXPECT_EQ(draw_probe::RGB(shot, 554, 210), 0u) << "no wider on the right";
+  }
 }
 
 TEST_F(RedLineSweep, AResetLineRestsShortUntilTheNextStart) {

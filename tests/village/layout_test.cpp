@@ -5,6 +5,7 @@
 // story dialog it comes with uncovered.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -24,6 +25,7 @@
 #include "reset_rooms.h"
 #include "village/dialog_village.h"
 #include "village/info_scroll.h"
+#include "world/effects/counters.h"
 #include "world/effects/help_text.h"
 #include "village/panel.h"
 #include "village/snapshot.h"
@@ -178,6 +180,43 @@ TEST_P(VillageLayout, ThePanelsButtonsAndTheScrollArrows) {
   ExpectHoveredWhereDrawn(p.Button_PLAY, "PLAY");
   ExpectHoveredWhereDrawn(p.Button_SCROLL_LEFT, "the left scroll arrow");
   ExpectHoveredWhereDrawn(p.Button_SCROLL_RIGHT, "the right scroll arrow");
+}
+
+// The score and the coins stand on their plates, clear of the star and the
+// coin before them and within the plate, at every count: a whole campaign's
+// score runs to six figures, the debug key adds coins without end, and a save
+// may hold any number.
+TEST_P(VillageLayout, ThePanelsNumbersStayClearOfTheirIcons) {
+  TPanel& p = *VillageScreen->Panel;
+  struct Plate {
+    const char* what;
+    Ref<TCount>& counter;
+    int middle = -1;  // the number's middle row at one figure
+  };
+  Plate plates[] = {{"the score", p.Points}, {"the coins", p.Money}};
+  // The plates run from x 12 to 102 of the panel; the icons at their left end at 31.
+  constexpr int kIconEnd = 31, kPlateEnd = 102;
+  const int px = static_cast<int>(p._x);
+  for (const int count : {0, 999, 9999, 20300, 99999, 419230, INT_MAX, INT_MIN}) {
+    for (Plate& plate : plates) {
+      SCOPED_TRACE(testing::Message() << plate.what << " at " << count);
+      TCount& c = *plate.counter;
+      c.Ammount = static_cast<float>(count);
+      c.StartAmmount = c.TargetAmmount = count;
+      const platform::Pixmap with = DrawnAlone(VillageScreen->Panel);
+      const Ref<TCount> held = plate.counter;
+      plate.counter = nullptr;
+      const platform::Pixmap without = DrawnAlone(VillageScreen->Panel);
+      plate.counter = held;
+      const Box number = Changed(with, without);
+      ASSERT_LT(number.x0, number.x1) << "drawn";
+      EXPECT_GE(number.x0, px + kIconEnd) << "over the icon";
+      EXPECT_LE(number.x1, px + kPlateEnd) << "past the plate";
+      const int middle = (number.y0 + number.y1) / 2;
+      if (plate.middle < 0) plate.middle = middle;
+      EXPECT_NEAR(middle, plate.middle, 2) << "off its row";
+    }
+  }
 }
 
 TEST_P(VillageLayout, TheBuildDialogAndItsHint) {

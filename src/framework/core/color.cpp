@@ -52,6 +52,21 @@ void TColor::CalcColor(int t, int total) {
   fulltime = t >= total ? 1 : 0;
 }
 
+bool TColor::BlendSettled(int t, int total) const {
+  if (total == 0) return true;  // CalcColor leaves such a colour as it is
+  if (UseAlpha && a1 != a0) {
+    const float alpha = a0 + (a1 - a0) * static_cast<float>(t) / static_cast<float>(total);
+    if (a1 < a0 && alpha <= 0.0f) return true;  // faded out for good
+    if (!(a1 > a0 && alpha >= 1.0f)) return false;
+  }
+  const auto settled = [t, total](int from, int to) {
+    if (from == to) return true;
+    const int v = Blend(from, to, t, total);
+    return to > from ? v >= 254 : v <= 0;
+  };
+  return settled(r0, r1) && settled(g0, g1) && settled(b0, b1);
+}
+
 void TColor::SetNewColor(int r_, int g_, int b_) {
   r = r_;
   g = g_;

@@ -27,6 +27,9 @@ class TColor : public Object {
   void SetCalcColor(int t, int total);
   // The blend at t of total (milliseconds); t past total runs on past the end colour.
   void CalcColor(int t, int total);
+  // The blend at t is the one at every later t: each part that changes has
+  // run into its limit, or (with UseAlpha) the colour has faded to nothing.
+  bool BlendSettled(int t, int total) const;
   void SetNewColor(int r, int g, int b);
   static Ref<TColor> Create(int r, int g, int b);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "framework/core/draw_motion.h"
 #include "framework/core/frame_clock.h"
 #include "framework/files/log.h"
 #include "framework/media/resources.h"
@@ -55,6 +56,7 @@ void TAnimImage::Step() {
 
 void TAnimImage::Draw(float x, float y) {
   if (OneShoot && Frame == Frames - 1) Paused = 1;
+  if (AnimSpeed > 0 && !Paused && Frames > 1) DrawMovesOn();  // drawing steps it
   Step();
   if (!Image) return;
   // Callers set Frame directly; never ask for a frame the strip lacks.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "framework/core/draw_motion.h"
 #include "framework/core/frame_clock.h"
 #include "framework/core/geometry.h"
 #include "framework/core/numbers.h"
@@ -247,7 +248,14 @@ void TParticle::Update(float dt) {
 void TParticle::Draw(float s) {
   const float px = s * (x + _x), py = s * (y + _y);
   if (!Hidden) {
-    if (Glowing && static_cast<int64_t>(GameTime) > static_cast<int64_t>(TimeStart) + 180) {
+    // A glow that is yet to come or still going down, a colour still on its
+    // way and a looping animation all change the picture by themselves.
+    const int64_t age = static_cast<int64_t>(GameTime) - TimeStart;
+    if ((Glowing && (age <= 180 || GlowingAlpha > 0.0f)) ||
+        (Color && !Color->BlendSettled(static_cast<int>(age), Lifetime)) ||
+        (Anim && Anim->Frames > 1 && !(AnimDir == 1 && Frame == 0)))
+      DrawMovesOn();
+    if (Glowing && age > 180) {
       platform::SetColor(255, 255, 255);
       platform::SetScale(3 * s, 3 * s);
       platform::SetAlpha(GlowingAlpha);

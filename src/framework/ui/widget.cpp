@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "framework/core/color.h"
+#include "framework/core/draw_motion.h"
 #include "framework/core/frame_clock.h"
 #include "framework/core/numeric.h"
 #include "framework/media/canvas_placement.h"
@@ -259,6 +260,7 @@ void TWidgetManager::Draw() {
   // loading bar leaves the canvas's offset) must not move them.
   platform::SetOrigin(0.0f, 0.0f);
   platform::SetViewport(0, 0, VirtualWidth, VirtualHeight);
+  TakeDrawMovedOn();  // what was drawn outside the widgets is not theirs
   WidgetsList.ForEach([](const Ref<TWidget>& w) { w->drawed = 0; });
   for (auto it = WidgetsList.begin(); it != WidgetsList.end(); ++it) {
     Ref<TWidget> w = *it;
@@ -278,6 +280,7 @@ void TWidgetManager::Draw() {
     DrawWidget(w);
     PopGraphicsState();
   }
+  drawnMovesOn_ = TakeDrawMovedOn();
 }
 
 namespace {
@@ -300,11 +303,13 @@ TWidgetManager::FrameStateValues TWidgetManager::FrameState() const {
 }
 
 bool TWidgetManager::SameAsDrawn() const {
-  if (!hasDrawn_ || drawnChanges_ != WidgetsList.Changes() || WidgetsList.Count() != drawn_.size() ||
+  if (!hasDrawn_ || drawnMovesOn_ || drawnChanges_ != WidgetsList.Changes() || WidgetsList.Count() != drawn_.size() ||
       FrameState() != drawnFrame_ || TopModalSliding() || AnimatedCursor())
     return false;
   // One walk: each widget where and as it was drawn, and from the top modal
-  // one on (every one without a box) each visible one Still().
+  // one on (every one without a box) each visible one Still(); those under a
+  // box are not updated, so only their drawings that move on by themselves
+  // (above) change them.
   const TWidget* top = TopModalWidget.lock().get();
   bool started = top == nullptr;
   bool same = true;

@@ -105,11 +105,12 @@ class TWidgetManager : public Object {
   void Update(float dt);
   void Draw();
   // The widgets would draw the picture they drew last: no widget came, went
-  // or moved, the dimming stands, and every visible widget from the top
-  // modal one on (every visible widget when no box is open) is Still();
-  // those under a box are not updated, so they stand still too. Widgets
-  // changed by input show it only after the event, which the frame loop
-  // watches on its own.
+  // or moved, the dimming stands, every visible widget from the top modal
+  // one on (every visible widget when no box is open) is Still(), and
+  // nothing in the last drawing moves on by itself (framework/core/
+  // draw_motion.h). Those under a box are not updated, so that last rule is
+  // all that can change them. Widgets changed by input show it only after
+  // the event, which the frame loop watches on its own.
   bool SameAsDrawn() const;
   // Remembers the widgets as this frame drew them, for SameAsDrawn.
   void NoteDrawn();
@@ -153,6 +154,7 @@ class TWidgetManager : public Object {
   std::vector<DrawnWidget> drawn_;
   uint64_t drawnChanges_ = 0;  // the list's change count when drawn
   bool hasDrawn_ = false;
+  bool drawnMovesOn_ = false;  // the last drawing had a piece that changes by itself
   // The dimming's alpha, the offsets every widget is drawn at and the cursor.
   using FrameStateValues = std::array<float, 7>;
   FrameStateValues drawnFrame_{};

@@ -103,11 +103,12 @@ void TCount::Draw() {
   const std::string number = std::to_string(Int(Ammount));
   PushGraphicsState();
   SetBMFont(Font);
-  platform::SetScale(1.0f, 1.0f);
+  platform::SetScale(Scale, Scale);
   platform::SetAlpha(1.0f);
   platform::SetColor(255, 255, 255);
-  // Centred on the width in the font it is drawn with.
-  const float px = static_cast<float>(Centered ? x - BMTextWidth(number) / 2 : x);
+  // Centred on the width in the font it is drawn with, at its size.
+  const int width = Int(static_cast<float>(BMTextWidth(number)) * Scale);
+  const float px = static_cast<float>(Centered ? x - width / 2 : x);
   if (Shadow) {
     ApplyColor(ColorDark);
     platform::SetAlpha(0.4f);

@@ -20,7 +20,8 @@ class TCount : public TVisuals {
   int flag = 0;     // 1 once the target was reached
   int started = 0;  // set by the holder
   int Centered = 0;
-  int Shadow = 0;   // a dark copy 1 pixel down-right
+  int Shadow = 0;       // a dark copy 1 pixel down-right
+  float Scale = 1.0f;   // the number's size (a holder with little room draws it smaller)
 
   // under puts it in the under layer; drawable 0 keeps it out of every layer.
   static Ref<TCount> CreateCount(int x, int y, int start, int target, const Ref<TBMFont>& font, int speed,

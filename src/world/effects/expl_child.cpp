@@ -1,5 +1,6 @@
 #include "world/effects/expl_child.h"
 
+#include "framework/core/draw_motion.h"
 #include "framework/core/frame_clock.h"
 #include "framework/core/random.h"
 #include "framework/media/resources.h"
@@ -19,6 +20,7 @@ Ref<TExplChild> TExplChild::Create() {
 }
 
 void TExplChild::Draw(float x, float y) {
+  if (Frames > 1) DrawMovesOn();  // its frames loop as it is drawn
   if (updTime + AnimSpeed < GameTime) {
     frame += 1;
     if (frame >= Frames) frame = 0;

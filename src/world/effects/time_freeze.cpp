@@ -21,6 +21,10 @@ void Burst() {
   if (GameInterface) GameInterface->AddEmitter(TEmitter::Create(91, 205, EffectBonusFreeze, 0));
 }
 
+// Of the round's paused time, what the level really spent paused: the time
+// the freezes gave back left out.
+int RealPauses(const TGameState& game) { return game.PausedTime - game.FreezeCredited; }
+
 }  // namespace
 
 Ref<TTimeFreeze> TTimeFreeze::Create() {
@@ -39,13 +43,21 @@ void TTimeFreeze::Init() {
   scale_speed = 0.012f;
   state = 0;
   Burst();
-  if (GameState) GameState->TimeFreeze = 1;
+  Credit = LifeTime;
+  if (!GameState) return;
+  // Its hold runs LifeTime ms of the round's running time from now; the part
+  // an earlier freeze already holds is not given back twice.
+  const int from = GameTime - GameState->PlayTime - RealPauses(*GameState);
+  Credit = std::clamp(from + LifeTime - std::max(from, GameState->FrozenTo), 0, LifeTime);
+  GameState->FrozenTo = std::max(GameState->FrozenTo, from + LifeTime);
+  GameState->TimeFreeze += 1;
 }
 
 void TTimeFreeze::Update(float dt) {
   // Death is final: the frozen time is credited once.
   if (Death || (GameState && GameState->Paused)) return;
-  const int paused = GameState ? GameState->PausedTime : 0;
+  // Time paused lengthens the freeze; time another freeze gave back does not.
+  const int paused = GameState ? RealPauses(*GameState) : 0;
   if (GameTime > BirthTime + LifeTime + paused && state == 1) state = 2;
   switch (state) {
     case 0:
@@ -64,11 +76,12 @@ void TTimeFreeze::Update(float dt) {
       break;
     case 4:
       Death = 1;
-      TrolleyTimeOffset += LifeTime;
+      TrolleyTimeOffset += Credit;
       if (GameState) {
-        GameState->Timer += LifeTime;
-        GameState->PausedTime += LifeTime;
-        GameState->TimeFreeze = 0;
+        GameState->Timer += Credit;
+        GameState->PausedTime += Credit;
+        GameState->FreezeCredited += Credit;
+        GameState->TimeFreeze = std::max(GameState->TimeFreeze - 1, 0);  // another may still hold it
       }
       break;
     default:

@@ -79,6 +79,40 @@ TEST_F(ColorTest, CalcColorBlendsInTruncatingIntegers) {
   }
 }
 
+// A blend is drawn again at each later time, also past its end (a particle
+// kept behind a box outlives its life): it has settled only once every part
+// that changes has run into its limit, or it has faded to nothing.
+TEST_F(ColorTest, ABlendSettlesOnceEveryChangingPartReachedItsLimit) {
+  struct Case {
+    const char* what;
+    int red0, red1;
+    float a0, a1;
+    int useAlpha, t, total;
+    bool settled;
+  };
+  const Case cases[] = {
+      {"no time to blend over", 0, 255, 1.0f, 0.0f, 1, 500, 0, true},
+      {"nothing changes", 100, 100, 1.0f, 1.0f, 1, 500, 1000, true},
+      {"on its way", 0, 255, 1.0f, 1.0f, 1, 500, 1000, false},
+      {"past its end, short of white", 0, 200, 1.0f, 1.0f, 1, 1100, 1000, false},
+      {"run into white", 0, 200, 1.0f, 1.0f, 1, 1300, 1000, true},
+      {"run into black", 200, 100, 1.0f, 1.0f, 1, 2000, 1000, true},
+      {"fading", 100, 100, 1.0f, 0.0f, 1, 900, 1000, false},
+      {"faded to nothing, its colour still running", 0, 255, 1.0f, 0.0f, 1, 1000, 1000, true},
+      {"a fade it does not apply", 100, 100, 1.0f, 0.0f, 0, 900, 1000, true},
+      {"brightened to full", 100, 100, 0.5f, 1.0f, 1, 1000, 1000, true},
+      {"brightening", 100, 100, 0.5f, 1.0f, 1, 900, 1000, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TColor c;
+    c.StartColor(k.red0, 50, 50, k.a0);
+    c.EndColor(k.red1, 50, 50, k.a1);
+    c.UseAlpha = k.useAlpha;
+    EXPECT_EQ(c.BlendSettled(k.t, k.total), k.settled);
+  }
+}
+
 TEST_F(ColorTest, EndColorKeepsEachChannelInItsField) {
   TColor c;
   c.EndColor(1, 2, 3, 0.5f);

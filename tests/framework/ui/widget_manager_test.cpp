@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include "framework/core/draw_motion.h"
 #include "framework/ui/widget_updater.h"
 #include "platform/system.h"
 #include "widget_test_env.h"
@@ -438,6 +439,42 @@ TEST_F(WidgetManagerTest, FadeableWidgetDarkensWhatIsDrawnBeforeIt) {
   auto canvas = platform::GrabCanvas();
   const uint32_t px = canvas->ReadPixel(10, 10) & 0xFF;
   EXPECT_NEAR(static_cast<int>(px), static_cast<int>(255 * 0.3), 3) << "white under 0.7 of black";
+}
+
+// A screen under a box is not updated, yet a drawing of it that follows the
+// clock (a fade run by the time) would look different the next time: with a
+// box over it or not, the frame counts as the one drawn last only once
+// nothing drawn moves on by itself.
+TEST_F(WidgetManagerTest, AFrameIsTheOneDrawnLastOnlyOnceNothingDrawnMovesOnByItself) {
+  class Fading : public TWidget {
+   public:
+    int until = 0;
+    int Draw() override {
+      if (GameTime < until) DrawMovesOn();
+      return 0;
+    }
+    bool Still() const override { return true; }
+  };
+  class StillBox : public TWidget {
+   public:
+    StillBox() { Modal = 1; }
+    bool Still() const override { return true; }
+  };
+  for (const bool boxed : {false, true}) {
+    SCOPED_TRACE(boxed ? "under a box" : "no box");
+    InitWidgetManager();
+    auto screen = Place(New<Fading>(), 0, 0, 800, 600);
+    screen->until = GameTime + 200;
+    WidgetManager->AddWidget(screen);
+    if (boxed) WidgetManager->AddWidget(Place(New<StillBox>(), 300, 200, 100, 100));
+    const auto drawnAgain = [this] {
+      Frame();
+      WidgetManager->NoteDrawn();
+      return !WidgetManager->SameAsDrawn();
+    };
+    while (GameTime + 18 < screen->until) EXPECT_TRUE(drawnAgain()) << "still fading at " << GameTime;
+    EXPECT_FALSE(drawnAgain()) << "faded: nothing moves on";
+  }
 }
 
 // Where a widget draws: the origin and viewport it sees inside its Draw.
