@@ -34,8 +34,23 @@ using fuzz::Check;
 // the corpus by the paths it was given, so each input goes back there.
 std::filesystem::path g_pictures, g_home;
 
+// A fresh folder for the pictures, removed when the run ends.
+struct PicturesFolder {
+  PicturesFolder() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "kelp-fuzz-upgrades-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) std::abort();
+    dir = tmpl;
+  }
+  ~PicturesFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  std::filesystem::path dir;
+};
+
 bool Setup() {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kelp_fuzz_upgrades_" + std::to_string(getpid()));
+  static const PicturesFolder folder;
+  const std::filesystem::path& dir = folder.dir;
   std::filesystem::create_directories(dir / "p");
   platform::Pixmap pic(6, 4);
   for (int y = 0; y < 4; ++y)

@@ -1,7 +1,9 @@
 #pragma once
 // The tracker's file readers. Each gives null for a file of another format
-// (the registry then asks the next loader) and for one too damaged to play
-// or of an XM version other than 1.04, with a log line; what they load is measured (CalcSize) and ready to play.
+// (the registry then asks the next loader) and, with a log line, for one too
+// damaged to play, one with nothing to play but silence (CanSound) or of an
+// XM version other than 1.04; what they load is measured (CalcSize) and ready
+// to play.
 #include <string>
 
 #include "music/trk_mixer.h"

@@ -54,6 +54,31 @@ TrkMod_Pattern* TrkMod_Mixer::PatternAt(int position) const {
   return Pattern[static_cast<size_t>(p)].get();
 }
 
+bool TrkMod_Mixer::CanSound() const {
+  std::vector<bool> sounding(Instrument.size());
+  for (size_t i = 1; i < Instrument.size() && static_cast<int>(i) <= ActiveSamples; ++i) {
+    const TrkMod_Instrument* in = Instrument[i].get();
+    sounding[i] = in && std::any_of(in->Sample.begin(), in->Sample.end(), [](const Ref<TrkMod_Sample>& smp) {
+                    return smp && std::any_of(smp->SoundData.begin(), smp->SoundData.end(), [](int32_t v) { return v; });
+                  });
+  }
+  bool note = false, instrument = false;
+  std::vector<bool> seen(Pattern.size());
+  for (int position = 0; position <= ActiveSongPatterns && !(note && instrument); ++position) {
+    const TrkMod_Pattern* p = PatternAt(position);
+    if (!p || seen[static_cast<size_t>(SongPattern[static_cast<size_t>(position)])]) continue;
+    seen[static_cast<size_t>(SongPattern[static_cast<size_t>(position)])] = true;
+    for (const Ref<TrkMod_Track>& t : p->Track) {
+      for (int line = 0; t && line < t->LineCount; ++line) {
+        const int n = t->Note[static_cast<size_t>(line)], i = t->Inst[static_cast<size_t>(line)];
+        note = note || (n > 0 && n < kTrkKeyOff);
+        instrument = instrument || (i > 0 && i < static_cast<int>(sounding.size()) && sounding[static_cast<size_t>(i)]);
+      }
+    }
+  }
+  return note && instrument;
+}
+
 int TrkMod_Mixer::FramesPerTick() const {
   // Tempo outside the formats' 32..255 (0 in a damaged file) would divide by
   // zero or make ticks of no length; such tempos play at the nearest limit.

@@ -113,6 +113,10 @@ class TrkMod_Mixer : public TMusic {
 
   // The pattern at an order position, or null.
   TrkMod_Pattern* PatternAt(int position) const;
+  // False when the song can only play silence: no pattern of its order list
+  // holds a note, or none names an instrument with a sample that is not all
+  // zeros (a channel sounds only a note of an instrument it was given).
+  bool CanSound() const;
   // Frames of one tick at the current tempo (at least 1).
   int FramesPerTick() const;
 

@@ -136,20 +136,12 @@ Ref<TrkMod_Mixer> LoadMod(platform::Stream& s) {
   s.Seek(1084);
 
   std::vector<uint8_t> cells(static_cast<size_t>(64 * channels * 4));
-  Ref<TrkMod_Pattern> missing;  // the first pattern wholly past the end of the file
   for (int j = 0; j < patterns; ++j) {
-    if (missing) {
-      // The order list may name patterns far past a short file's end: they
-      // are all the same empty pattern.
-      auto pat = TrkMod_Pattern::SameTracks(*missing);
-      pat->Title = "Pattern " + std::to_string(j);
-      pat->LineText = missing->LineText;
-      m->Pattern[static_cast<size_t>(j)] = pat;
-      continue;
-    }
+    // The samples' data follows the patterns: a file that ends before a
+    // pattern holds no sound (refused below), whatever its order list names.
+    if (s.Remaining() <= 0) break;
     auto pat = TrkMod_Pattern::Create(channels, 64);
     pat->Title = "Pattern " + std::to_string(j);
-    if (s.Remaining() <= 0) missing = pat;
     std::fill(cells.begin(), cells.end(), 0);
     s.Read(cells.data(), cells.size());
     for (int line = 0; line < 64; ++line) {
@@ -192,6 +184,12 @@ Ref<TrkMod_Mixer> LoadMod(platform::Stream& s) {
     if (bytes < sampleBytes[i]) m->WriteBug("Sample " + std::to_string(i) + " cut short by the end of the file\n");
   }
   m->WriteBug("Load complete.\n");
+  // Damaged or mistaken files (an order list naming patterns the file does
+  // not hold, samples cut away) would otherwise play minutes of silence.
+  if (!m->CanSound()) {
+    MusicLog("a MOD file with nothing to play: the patterns of its order list hold no note of an instrument with sound");
+    return nullptr;
+  }
   if (noiseTracker) {
     // NoiseTracker's speed command has no tempo: 32 and above are speeds too.
     m->SpeedTiming = 1;

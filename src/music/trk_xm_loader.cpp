@@ -210,21 +210,10 @@ Ref<TrkMod_Mixer> LoadXm(platform::Stream& s) {
   }
 
   s.Seek(std::min(s.Size(), 60 + headerSize));
-  Ref<TrkMod_Pattern> missing;  // patterns wholly past the end of the file share its tracks
   for (int i = 0; i < patterns; ++i) {
-    if (s.Eof()) {
-      // A short file may declare up to 256 patterns it does not hold: each
-      // is the empty pattern of 64 lines its missing header leaves.
-      if (!missing) {
-        missing = TrkMod_Pattern::Create(channels, 64);
-        missing->UpdateText();
-      }
-      auto pat = TrkMod_Pattern::SameTracks(*missing);
-      pat->Title = "Pattern " + std::to_string(i);
-      pat->LineText = missing->LineText;
-      m->Pattern[static_cast<size_t>(i)] = pat;
-      continue;
-    }
+    // The instruments follow the patterns: a file that ends before a
+    // pattern holds no sound (refused below).
+    if (s.Eof()) break;
     const int64_t start = s.Pos();
     const int64_t hlen = static_cast<uint32_t>(s.ReadInt());
     const int packing = s.ReadByte();
@@ -256,6 +245,10 @@ Ref<TrkMod_Mixer> LoadXm(platform::Stream& s) {
     m->Instrument[static_cast<size_t>(i)] = in;
   }
   m->WriteBug("Load complete.\n");
+  if (!m->CanSound()) {
+    MusicLog("an XM file with nothing to play: the patterns of its order list hold no note of an instrument with sound");
+    return nullptr;
+  }
   m->CalcSize();
   m->MixLevel = 0.25f;
   return m;

@@ -13,7 +13,6 @@
 #include "platform/draw.h"
 #include "platform/graphics_state.h"
 #include "play/game.h"
-#include "world/level.h"
 
 namespace kelp {
 
@@ -45,11 +44,10 @@ int TGameOver::AddedToManager() {
   if (Mouse) Mouse->Show();
   BUTTON_RETRY = MakeButton(Button_RETRY_ID, "IMAGE_BUTTON_RETRY", Self());
   BUTTON_SKIP = MakeButton(Button_SKIP_ID, "IMAGE_BUTTON_SKIP", Self());
-  // The lost level's island: the snow's own backdrop there.
-  const int level = GameScreen ? GameScreen->Level : 0;
-  Image = Picture(TLevel::GetInfo(level, 1) == 2 ? "IMAGE_GAMEOVER_SNOW" : "IMAGE_GAMEOVER");
+  Image = Picture("IMAGE_GAMEOVER");
   Text1 = Picture("IMAGE_GAMEOVER_TEXT_01");
   const int skips = GameLinks.SkipsLeft ? GameLinks.SkipsLeft() : 0;
+  const int level = GameScreen ? GameScreen->Level : 0;
   const bool custom = GameScreen && GameScreen->CustomLevel;
   if (skips <= 0 || level == 67 || level == 31 || custom)
     BUTTON_SKIP->locked = 1;

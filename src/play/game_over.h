@@ -17,7 +17,7 @@ class TGameOver : public TWidget {
   static constexpr int Button_RETRY_ID = 1;
   static constexpr int Button_SKIP_ID = 2;
 
-  platform::ImageRef Image;  // "IMAGE_GAMEOVER", or "IMAGE_GAMEOVER_SNOW" for a level of the snow island
+  platform::ImageRef Image;  // "IMAGE_GAMEOVER"
   platform::ImageRef Text1;  // "IMAGE_GAMEOVER_TEXT_01"
   platform::ImageRef Text2;  // "IMAGE_SKIP" and the skips left; null without a skip
   Ref<TWidgetUpdater> Updater;

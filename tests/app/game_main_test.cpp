@@ -258,7 +258,11 @@ TEST_F(GameMainTest, AWindowThatCannotBeOpenedEndsWithAMessage) {
         const std::string log = testenv::ReadFile(SaveFolder() + "log.xml");
         const bool said = box == "The game window cannot be opened." &&
                           log.find("<error>The game window cannot be opened.</error>") != std::string::npos;
-        std::exit(exit_codes == std::vector<int>{1} && said && !platform::GraphicsOpen() ? 0 : 3);
+        const int code = exit_codes == std::vector<int>{1} && said && !platform::GraphicsOpen() ? 0 : 3;
+        // The child's own fixture folders: it ends here, before the fixture does.
+        std::error_code ignored;
+        for (const std::string& made : {program.path(), appdata.path()}) std::filesystem::remove_all(made, ignored);
+        std::exit(code);
       },
       testing::ExitedWithCode(0), "");
 }

@@ -303,13 +303,6 @@ TEST_F(UserFiles, ASaveThatCannotBeWrittenIsToldOnce) {
     if (c.fault == Fault::ReadOnly)
       for (const UserFile& f : kFiles) testenv::WriteFile(root / f.rel, f.good());
     const auto before = Look(root.path());
-    // Root writes into read-only folders: the game then plays as nobody,
-    // who must reach the program and its folders.
-    for (const std::string& dir : {program.path(), root.path()})
-      for (const auto& e : fs::recursive_directory_iterator(dir))
-        fs::permissions(e.path(), fs::perms::others_read | (e.is_directory() ? fs::perms::others_exec : fs::perms::none),
-                        fs::perm_options::add);
-    for (const std::string& dir : {program.path(), root.path()}) chmod(dir.c_str(), 0755);
     if (c.fault == Fault::ReadOnly)
       for (const char* dir : {"Kelp/data", "Kelp"}) chmod((root / dir).c_str(), 0555);
     int pipeFds[2];  // the boxes seen; a file would be held to the size limit too
@@ -318,7 +311,8 @@ TEST_F(UserFiles, ASaveThatCannotBeWrittenIsToldOnce) {
     const pid_t child = fork();
     if (child == 0) {
       close(pipeFds[0]);
-      if (c.fault == Fault::ReadOnly && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+      // Root writes into read-only folders unless it gives that up.
+      if (c.fault == Fault::ReadOnly && !testenv::DropRootsFileOverride()) _exit(99);
       if (c.fault == Fault::DiskFull) {
         // GameMain leaves the process ignoring SIGXFSZ: the writes fail as on a full disk.
         const rlimit lim{8, 8};

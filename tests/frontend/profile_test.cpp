@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -383,6 +384,7 @@ TEST_F(ProfileFiles, RemoveDeletesThePlayersOwnFileOnly) {
   Put("Ann.dat", GoodFile("Ann"));
   Put("Bob.dat", GoodFile("Bob"));
   Put("Zed.dat", GoodFile("Ann"));  // claims to be Ann
+  Put("ann.dat", GoodFile("ann"));  // Ann's name in another case: not listed
   testenv::WriteFile(UserDatPath(), Bytes().Short("Bob").s);
   TProfile::LoadProfiles();
   ASSERT_EQ(Names(), (std::vector<std::string>{"Ann", "Bob", "Zed"}));
@@ -402,6 +404,10 @@ TEST_F(ProfileFiles, RemoveDeletesThePlayersOwnFileOnly) {
   TProfile::SearchByName("Ann")->Remove();
   EXPECT_EQ(Current(), "-");
   EXPECT_TRUE(Profiles.IsEmpty());
+  // The folder as it stands (a look-up by path finds a name in another case).
+  const std::vector<std::string> left = platform::ListFolder(Folder());
+  EXPECT_EQ(std::count(left.begin(), left.end(), "Ann.dat"), 0);
+  EXPECT_EQ(std::count(left.begin(), left.end(), "ann.dat"), 1) << "a save never listed is never deleted";
 }
 
 TEST_F(ProfileFiles, ASaveNeverReplacesAFileItDidNotRead) {

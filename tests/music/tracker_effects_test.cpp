@@ -95,6 +95,31 @@ TEST(TrackerEffects, OverTheTicksOfARow) {
   }
 }
 
+// Arpeggio and retrigger step by the line's ticks, as MOD and XM players
+// play them; at a speed that is no multiple of 3, counting the ticks since
+// the note would start each line on another step.
+TEST(TrackerEffects, ArpeggioAndRetriggerCountTheLinesTicks) {
+  const Case cases[] = {
+      {"arpeggio", 0, 0, 0, 0, 0x37, kPitch, [](int t) { return 48.0 + (t % 3 == 1 ? 3 : t % 3 == 2 ? 7 : 0); }},
+      {"retrigger", 0, 0, 0, 14, 0x93, kTick, [](int t) { return static_cast<double>(t % 3); }},
+  };
+  for (const int speed : {4, 5})
+    for (const Case& c : cases) {
+      SongBuilder b(1, 1, 8);
+      b.Cell(0, 0, 0, 48, 1, c.row0Vol);
+      b.Cell(0, 1, 0, c.note, 0, c.vol, c.fx, c.fxv);
+      b.m->DefaultSpeed = speed;
+      TrkMod_Mixer& m = b.Start();
+      for (int t = 0; t < speed; ++t) m.Do_Player();
+      ASSERT_EQ(m.CurrentLine, 1);
+      const TrkMod_Channel& ch = *m.MMC_Channel[0];
+      for (int t = 0; t < speed; ++t) {
+        m.Do_Player();
+        EXPECT_NEAR(Measure(ch, c.what), c.want(t), 1e-9) << c.name << ", speed " << speed << ", tick " << t;
+      }
+    }
+}
+
 TEST(TrackerEffects, PitchOfNotesAndSamples) {
   struct Case {
     int note;

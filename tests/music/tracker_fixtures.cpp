@@ -24,6 +24,7 @@ Song Basic(int channels) {
   in.samples.push_back(Square());
   song.instruments.push_back(in);
   song.patterns.resize(1);
+  song.patterns[0].At(0, 0) = {49, 1, 0, 0, 0};
   song.order = {0};
   return song;
 }

@@ -14,7 +14,8 @@ using kelp::modwrite::Song;
 // A looped 8-bit square wave of `period` samples (a whole number of periods).
 kelp::modwrite::Sample Square(int period = 32, int periods = 8, int amplitude = 16000);
 // A song of `channels` channels with instrument 1 a looped square (volume
-// 64) and one empty 64-row pattern in the order list.
+// 64) and one 64-row pattern in the order list, empty but for its first
+// cell: C-4 of instrument 1 (a song with nothing to play is refused).
 Song Basic(int channels = 4);
 kelp::Ref<kelp::TrkMod_Mixer> LoadModBytes(const std::string& bytes);
 kelp::Ref<kelp::TrkMod_Mixer> LoadXmBytes(const std::string& bytes);

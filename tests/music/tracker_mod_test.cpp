@@ -24,7 +24,9 @@ TEST(TrackerMod, TagsChannelsAndRefusals) {
   for (const Case& c : cases) {
     std::string b = bytes;
     b.replace(1080, 4, c.tag);
-    b.resize(1084 + 64 * 4 * static_cast<size_t>(c.channels) + 600, '\0');
+    // One pattern of the tag's channels, then sample data.
+    b.resize(1084 + 64 * 4 * static_cast<size_t>(c.channels), '\0');
+    b.append(600, '\x40');
     auto m = LoadModBytes(b);
     ASSERT_TRUE(m) << c.tag;
     EXPECT_EQ(m->ActiveChannels, c.channels) << c.tag;
@@ -88,7 +90,7 @@ TEST(TrackerMod, EveryEffectLoadsIntoTheSong) {
   }
   // The Amiga's channel sides: left, right, right, left (set-pan in the volume column).
   for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(p.Track[static_cast<size_t>(ch)]->Vol[0], ch == 0 || ch == 3 ? 192 : 207);
-  EXPECT_EQ(p.Track[0]->Note[0], 0);
+  EXPECT_EQ(p.Track[2]->Note[0], 0);
   p.UpdateText();
   EXPECT_NE(p.LineText[0].find("C 4 01 CF 037"), std::string::npos) << p.LineText[0];
 }
@@ -123,6 +125,7 @@ TEST(TrackerMod, SampleHeaders) {
       sample(50, 1, 60, 60, 32, -8),  // 5: a loop past the end is cut; fine tune -8
       sample(50, 1, 100, 20, 32, 0),  // 6: a loop that starts past the end is none
   };
+  song.patterns[0].At(0, 0).inst = 4;
   std::string bytes = modwrite::WriteMod(song);
   bytes[20 + 30 * 4 + 24] = 0x1F;  // sample 5: junk above the fine-tune nibble
   auto m = LoadModBytes(bytes);
@@ -158,6 +161,7 @@ TEST(TrackerMod, SampleDataFollowsEveryStoredPattern) {
   marker.samples.push_back({});
   for (int i = 0; i < 16; ++i) marker.samples[0].data.push_back(static_cast<int16_t>((i - 8) * 256 * 8));
   song.instruments = {one, marker};
+  song.patterns[0].At(0, 0).inst = 2;
   song.order = {0, 0, 0, 0, 0, 2};
   std::string bytes = modwrite::WriteMod(song);
   bytes[950] = 1;  // song length 1
@@ -171,39 +175,33 @@ TEST(TrackerMod, SampleDataFollowsEveryStoredPattern) {
   for (int i = 0; i < 16; ++i) EXPECT_EQ(s->SoundData[static_cast<size_t>(i)], (i - 8) * 8 * 256 + (i < 8)) << i;
 }
 
-TEST(TrackerMod, ATruncatedFileLoadsWhatIsThere) {
+// The song length byte counts order positions; outside 1..128 it is held
+// there (0 would leave no position, above 128 read past the order list).
+TEST(TrackerMod, TheSongLengthIsHeldToTheOrderList) {
+  const struct {
+    int byte, positions;
+  } cases[] = {{0, 1}, {1, 1}, {5, 5}, {128, 128}, {129, 128}, {255, 128}};
   const std::string bytes = modwrite::WriteMod(Basic(4));
-  for (size_t n : {size_t{1084}, size_t{1084 + 100}, bytes.size() - 10}) {
-    auto m = LoadModBytes(bytes.substr(0, n));
-    ASSERT_TRUE(m) << n;
-    EXPECT_TRUE(m->Pattern[0]) << n;
+  for (const auto& c : cases) {
+    std::string b = bytes;
+    b[950] = static_cast<char>(c.byte);
+    auto m = LoadModBytes(b);
+    ASSERT_TRUE(m) << c.byte;
+    EXPECT_EQ(m->ActiveSongPatterns, c.positions - 1) << c.byte;
+    EXPECT_EQ(m->STREAM_SIZE, c.positions * 64 * 6 * 882) << c.byte;
   }
 }
 
-TEST(TrackerMod, PatternsPastTheEndOfTheFileAreEmpty) {
-  // Only the header: the order list names patterns up to 200 that the file
-  // does not hold. Each plays as 64 empty lines, and they share their tracks.
-  std::string bytes = modwrite::WriteMod(Basic(4)).substr(0, 1084);
-  bytes[950] = 3;  // song length
-  bytes[952] = 0;
-  bytes[953] = 100;
-  bytes[954] = 200;
-  auto m = LoadModBytes(bytes);
-  ASSERT_TRUE(m);
-  ASSERT_GE(m->Pattern.size(), 201u);
-  for (int p : {0, 1, 100, 200}) {
-    const TrkMod_Pattern* pat = m->Pattern[static_cast<size_t>(p)].get();
-    ASSERT_TRUE(pat) << p;
-    EXPECT_EQ(pat->Title, "Pattern " + std::to_string(p));
-    ASSERT_EQ(pat->LineCount, 64) << p;
-    for (int c = 0; c < 4; ++c) {
-      const TrkMod_Track& t = *pat->Track[static_cast<size_t>(c)];
-      EXPECT_EQ(t.Note[63] + t.Inst[63] + t.FX[63] + t.FXV[63], 0) << p;
-      EXPECT_EQ(t.Vol[63], c % 3 == 0 ? 192 : 207) << p;
-    }
+// Cut in its sample data, a file plays the part of its samples it holds.
+// (Cut before them it has nothing to play: TrackerRegistry.ASongWithNothingToPlayIsRefusedWithALogLine.)
+TEST(TrackerMod, AFileCutInItsSamplesLoadsWhatIsThere) {
+  const std::string bytes = modwrite::WriteMod(Basic(4));
+  for (size_t cut : {size_t{10}, size_t{200}}) {
+    auto m = LoadModBytes(bytes.substr(0, bytes.size() - cut));
+    ASSERT_TRUE(m) << cut;
+    EXPECT_EQ(m->Pattern[0]->Track[0]->Note[0], 48) << cut;
+    EXPECT_EQ(m->Instrument[1]->Sample[0]->Length, 256 - static_cast<int>(cut)) << cut;
   }
-  EXPECT_EQ(m->Pattern[100]->Track[2], m->Pattern[200]->Track[2]);
-  EXPECT_EQ(m->STREAM_SIZE, 3 * 64 * 6 * 882) << "every order position plays";
 }
 
 // A NoiseTracker file (a restart position below 127 where ProTracker writes

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
+#include "framework/files/log.h"
 #include "music/loader_registry.h"
 #include "music/music_module.h"
 #include "music/tracker_loaders.h"
@@ -11,6 +13,7 @@
 #include "music_test_util.h"
 #include "platform/stream.h"
 #include "reset_rooms.h"
+#include "test_env.h"
 #include "tracker_fixtures.h"
 
 using namespace kelp;
@@ -102,10 +105,85 @@ TEST(TrackerRegistry, AModuleAsASound) {
   EXPECT_FALSE(LoadModSample(*noise));
   // A song of more than ten minutes is too long for a sound.
   modwrite::Song slow = Basic(4);
-  slow.patterns[0].At(0, 0) = {0, 0, 0, 15, 31};
-  slow.patterns[0].At(0, 1) = {0, 0, 0, 15, 32};
+  slow.patterns[0].At(0, 1) = {0, 0, 0, 15, 31};
+  slow.patterns[0].At(0, 2) = {0, 0, 0, 15, 32};
   slow.order.assign(40, 0);  // 40 x 64 lines of 31 ticks at tempo 32: 1.7 hours, measured as the hour it is held to
   auto long_ = platform::OpenMemory(modwrite::WriteMod(slow));
   EXPECT_FALSE(LoadModSample(*long_));
+  testsupport::ResetMusicRooms();
+}
+
+// Files that load yet could only play silence, for as long as their order
+// lists run (up to a quarter of an hour), are refused with a log line.
+TEST(TrackerRegistry, ASongWithNothingToPlayIsRefusedWithALogLine) {
+  testsupport::ResetMusicRooms();
+  InitTrackerModule();
+  testenv::TempDir dir;
+  const std::string mod = modwrite::WriteMod(Basic(4)), xm = modwrite::WriteXm(Basic(4));
+  // Text that happens to carry a MOD tag: its name field has no zero, its
+  // sample lengths and order list are letters.
+  std::string text;
+  while (text.size() < 1400) text += "The quick brown fox jumps over the lazy dog. ";
+  text.replace(1080, 4, "M.K.");
+  modwrite::Song silent = Basic(4);
+  for (int16_t& v : silent.instruments[0].samples[0].data) v = 0;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::function<void(std::string&)> change;
+    const char* format;  // the log line's; nullptr: plays
+  } cases[] = {
+      {"MOD", mod, [](std::string&) {}, nullptr},
+      {"XM", xm, [](std::string&) {}, nullptr},
+      {"MOD whose order list names only patterns it does not hold", mod,
+       [](std::string& b) {
+         b[950] = static_cast<char>(128);
+         std::fill(b.begin() + 952, b.begin() + 1080, '\x7F');
+       },
+       "a MOD file"},
+      {"MOD cut before its samples", mod, [](std::string& b) { b.resize(1084 + 1024); }, "a MOD file"},
+      {"MOD of its header alone, naming patterns up to 200", mod,
+       [](std::string& b) {
+         b.resize(1084);
+         b[950] = 3;
+         b[953] = 100;
+         b[954] = static_cast<char>(200);
+       },
+       "a MOD file"},
+      {"text with a MOD tag", text, [](std::string&) {}, "a MOD file"},
+      {"XM whose order count runs over entries naming patterns it does not hold", xm,
+       [](std::string& b) {
+         b[64] = 94;  // song length
+         std::fill(b.begin() + 80, b.begin() + 80 + 94, '\x09');
+       },
+       "an XM file"},
+      {"XM cut after its order list, declaring 200 patterns", xm,
+       [](std::string& b) {
+         b.resize(60 + 276);
+         b[70] = static_cast<char>(200);
+         b[81] = static_cast<char>(150);
+         b[64] = 2;
+       },
+       "an XM file"},
+      {"XM whose one instrument is silent", modwrite::WriteXm(silent), [](std::string&) {}, "an XM file"},
+      {"MOD whose one instrument is silent", modwrite::WriteMod(silent), [](std::string&) {}, "a MOD file"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change(c.bytes);
+    ASSERT_TRUE(OpenLog(dir.path() + "/"));
+    auto m = As<TrkMod_Mixer>(LoadMusic(platform::OpenMemory(c.bytes)));
+    CloseLog();
+    const std::string log = testenv::ReadFile(dir / "log.xml");
+    const bool logged = log.find("with nothing to play") != std::string::npos;
+    if (!c.format) {
+      ASSERT_TRUE(m);
+      EXPECT_EQ(m->STREAM_SIZE, 64 * 6 * 882);
+      EXPECT_FALSE(logged) << log;
+    } else {
+      EXPECT_FALSE(m) << "measured " << (m ? m->STREAM_SIZE / 44100 : 0) << " s";
+      EXPECT_NE(log.find(std::string(c.format) + " with nothing to play"), std::string::npos) << log;
+    }
+  }
   testsupport::ResetMusicRooms();
 }

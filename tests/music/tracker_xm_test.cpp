@@ -77,6 +77,7 @@ TEST(TrackerXm, Cells) {
   // Packed 0x81 49: note 48 only; unpacked cells take 5 bytes, note byte 0 is no note.
   modwrite::Song song = Basic(2);
   song.patterns[0].rows = 2;
+  song.patterns[0].At(0, 0) = {};  // written empty: its cells are put in below
   std::string b = modwrite::WriteXm(song);
   const std::string cells = std::string("\x81\x31", 2) + std::string("\x00\x01\x20\x0C\x10", 5) +
                             std::string("\x62\x01\x00\x00\x00", 5) + std::string("\x9F\x61\x02\x30\x0E\x61", 6);
@@ -217,7 +218,7 @@ TEST(TrackerXm, DamagedHeaders) {
       {"speed 0", kSpeed, 0, true},
       {"tempo 0", kTempo, 0, true},
       {"tempo 65535", kTempo, 65535, true},
-      {"a huge pattern header", kFirstPattern, 0xFFFF, true},
+      {"a huge pattern header: the notes and the instrument past the end", kFirstPattern, 0xFFFF, false},
   };
   for (const Case& c : cases) {
     std::string b = good;
@@ -228,6 +229,13 @@ TEST(TrackerXm, DamagedHeaders) {
       EXPECT_GT(m->STREAM_SIZE, 0) << c.name;
     }
   }
+  // A header's speed is held to 255 ticks a line: 65535 would make a line
+  // of 22 minutes.
+  std::string slow = good;
+  Patch16(slow, kSpeed, 65535);
+  const auto held = LoadXmBytes(slow);
+  ASSERT_TRUE(held);
+  EXPECT_EQ(held->STREAM_SIZE, 64 * 255 * 882);
   std::string samples = good;
   const size_t instrument = good.size() - 256 - 40 - 263;
   Patch16(samples, instrument + 27, 200);  // sample count
@@ -277,26 +285,6 @@ TEST(TrackerXm, DamagedHeaders) {
   EXPECT_GT(refused, 0);
 }
 
-TEST(TrackerXm, DeclaredPatternsPastTheEndOfTheFileAreEmpty) {
-  // The header declares 200 patterns and the file ends after the order list.
-  modwrite::Song song = Basic(2);
-  song.order = {0, 150, 199};
-  std::string b = modwrite::WriteXm(song).substr(0, kFirstPattern);
-  Patch16(b, kPatterns, 200);
-  auto m = LoadXmBytes(b);
-  ASSERT_TRUE(m);
-  ASSERT_GE(m->Pattern.size(), 200u);
-  for (int p : {0, 150, 199}) {
-    const TrkMod_Pattern* pat = m->Pattern[static_cast<size_t>(p)].get();
-    ASSERT_TRUE(pat) << p;
-    EXPECT_EQ(pat->Title, "Pattern " + std::to_string(p));
-    ASSERT_EQ(pat->LineCount, 64) << p;
-    for (int c = 0; c < 2; ++c) EXPECT_TRUE(pat->Track[static_cast<size_t>(c)]->IsIdentical(*TrkMod_Track::Create(64))) << p;
-  }
-  EXPECT_EQ(m->Pattern[150]->Track[1], m->Pattern[199]->Track[1]) << "one set of tracks between them";
-  EXPECT_EQ(m->STREAM_SIZE, 3 * 64 * 6 * 882) << "every order position plays";
-}
-
 // What the XM loader shows of each line: every pattern's text, the empty
 // patterns' too.
 TEST(TrackerXm, LineText) {
@@ -309,7 +297,7 @@ TEST(TrackerXm, LineText) {
   ASSERT_TRUE(m);
   const TrkMod_Pattern& p = *m->Pattern[0];
   ASSERT_EQ(p.LineText.size(), 65u);
-  EXPECT_EQ(p.LineText[0], "---           ---           ");
+  EXPECT_EQ(p.LineText[0], "C 4 01        ---           ");
   EXPECT_EQ(p.LineText[1], "---           C 4 01 40 D0C ");
   EXPECT_EQ(p.LineText[2], " |            ---           ");
   for (int e : {1, 3}) {

@@ -6,6 +6,7 @@
 
 #include "framework/core/debug_output.h"
 #include "framework/core/frame_clock.h"
+#include "keep_working_folder.h"
 #include "physics/engine.h"
 #include "platform/stream.h"
 #include "reset_rooms.h"
@@ -234,7 +235,8 @@ TEST_F(WorldFile, SaveWorldWritesOneTagPerLine) {
   s->Parazite = 1;
   s->path = 2;
 
-  ASSERT_EQ(e.SaveWorld(dir / "level", 0), 1);
+  const WorkInFolder here(dir.path());
+  ASSERT_EQ(e.SaveWorld("level", 0), 1);
   const std::string want =
       "<world gravity=\"100.000000\" iterations=\"1\" timestep=\"0.0500000007\">\r\n"
       "   <group name=\"rope\" collisions=\"true\" selfcollision=\"false\">\r\n"
@@ -253,11 +255,11 @@ TEST_F(WorldFile, SaveWorldWritesOneTagPerLine) {
   EXPECT_EQ(testenv::ReadFile(dir / "level.xml"), want);
 
   // An existing file is kept unless overwriting is asked for.
-  EXPECT_EQ(e.SaveWorld(dir / "level", 0), 0);
+  EXPECT_EQ(e.SaveWorld("level", 0), 0);
   EXPECT_TRUE(Said("[TPhysEngine ERROR : SaveWorld] Path already exists, and overwrite = False was specified!"));
   EXPECT_EQ(e.SaveWorld(dir / "level.xml", 1), 1);
   std::filesystem::create_directories(dir / "a.b");
-  EXPECT_EQ(e.SaveWorld(dir / "a.b/level", 0), 1);
+  EXPECT_EQ(e.SaveWorld("a.b/level", 0), 1);
   EXPECT_TRUE(std::filesystem::exists(dir / "a.b/level"));
   EXPECT_EQ(e.SaveWorld(dir / "no/such/folder/w.xml", 1), 0);
   EXPECT_TRUE(Said("[TPhysEngine ERROR : SaveWorld] Failed to create/overwrite the specified path!"));
@@ -279,7 +281,8 @@ TEST_F(WorldFile, GroupSaveWritesPlainNames) {
   auto a = TPhysEngine_Particle::Create(g.get(), 0, 0, &e);
   auto b = TPhysEngine_Particle::Create(h.get(), 0, 4, &e);
   TPhysEngine_Constraint::Create(g.get(), a, b, &e)->ctype = 9;
-  ASSERT_EQ(g->Save(dir / "claw", 0), 1);
+  const WorkInFolder here(dir.path());
+  ASSERT_EQ(g->Save("claw", 0), 1);
   EXPECT_EQ(testenv::ReadFile(dir / "claw.xml"),
             "<group name=\"claw\" collisions=\"true\" selfcollision=\"false\">\r\n"
             "   <particle name=\"particle\" x=\"0.00000000\" y=\"0.00000000\" mass=\"1.00000000\" "
@@ -287,7 +290,7 @@ TEST_F(WorldFile, GroupSaveWritesPlainNames) {
             "   <constraint name=\"constraint\" particle1=\"particle\" particle2=\"particle\" length=\"4.00000000\" "
             "stiffness=\"1.00000000\" type=\"unknown\"/>\r\n"
             "</group>\r\n");
-  EXPECT_EQ(g->Save(dir / "claw", 0), 0);
+  EXPECT_EQ(g->Save("claw", 0), 0);
   EXPECT_TRUE(Said("[TPhysEngine ERROR : SaveGroup] Path already exists, and overwrite = False was specified!"));
   EXPECT_EQ(g->Save(dir / "no/such/folder/claw.xml", 1), 0);
   EXPECT_TRUE(Said("[TPhysEngine ERROR : SaveGroup] Failed to create/overwrite the specified path!"));

@@ -120,10 +120,8 @@ int InChild(const std::function<int()>& fn) {
 enum class Restriction { None, NotRoot, FileSizeLimit };
 
 void Apply(Restriction r) {
-  if (r == Restriction::NotRoot && geteuid() == 0) {
-    // Root writes into read-only folders: save as nobody instead.
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
-  }
+  // Root writes into read-only folders unless it gives that up.
+  if (r == Restriction::NotRoot && !testenv::DropRootsFileOverride()) _exit(99);
   if (r == Restriction::FileSizeLimit) {
     // A full disk: writes beyond a few bytes fail (EFBIG rather than ENOSPC;
     // the process ignores SIGXFSZ as the game's start-up has it).
@@ -177,7 +175,6 @@ TEST(Files, SaveKeepsOldFileAndLeavesNoTemporary) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testenv::TempDir root;
-    chmod(root.path().c_str(), 0755);  // nobody must reach the case's folder
     const std::string dir = root / "user";
     ASSERT_TRUE(platform::CreateFolder(dir));
     testenv::WriteFile(dir + "/save.dat", "old contents");

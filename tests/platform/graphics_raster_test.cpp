@@ -2,7 +2,8 @@
 // renderer on the same canvas: same blend and tint, edges within a pixel. The texel
 // mapping is OpenGL's (SDL's software triangles stretch all but the last texel
 // row and column over the triangle), checked at the texel centres.
-// Neighbouring triangles neither overlap nor leave gaps.
+// Neighbouring triangles neither overlap nor leave gaps. Upright and
+// stretched copies put every pixel where SDL puts it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -46,14 +47,14 @@ std::vector<SDL_Vertex> Fan(const std::vector<FanVertexCase>& corners, SDL_Color
 }
 
 // Channels (with alpha when the canvas keeps it) of a pixel within `tolerance`
-// of the reference there or at one of its eight neighbours.
-bool NearAround(const SDL_Surface* ref, const SDL_Surface* got, int x, int y, int tolerance, bool alpha) {
+// of the reference there or, with `reach` 1, at one of its eight neighbours.
+bool Near(const SDL_Surface* ref, const SDL_Surface* got, int x, int y, int tolerance, bool alpha, int reach = 0) {
   const auto at = [](const SDL_Surface* s, int px, int py) {
     return static_cast<const uint32_t*>(s->pixels)[py * (s->pitch / 4) + px];
   };
   const uint32_t g = at(got, x, y);
-  for (int dy = -1; dy <= 1; ++dy)
-    for (int dx = -1; dx <= 1; ++dx) {
+  for (int dy = -reach; dy <= reach; ++dy)
+    for (int dx = -reach; dx <= reach; ++dx) {
       const int rx = x + dx, ry = y + dy;
       if (rx < 0 || ry < 0 || rx >= kSize || ry >= kSize) continue;
       const uint32_t r = at(ref, rx, ry);
@@ -137,8 +138,8 @@ TEST(GraphicsRaster, TrianglesMatchSdlsSoftwareRenderer) {
     int off = 0, changed = 0;
     for (int y = 0; y < kSize; ++y)
       for (int x = 0; x < kSize; ++x) {
-        off += !NearAround(ref, got, x, y, 2, target.alpha);
-        changed += !NearAround(before, got, x, y, 0, target.alpha);
+        off += !Near(ref, got, x, y, 2, target.alpha, 1);
+        changed += !Near(before, got, x, y, 0, target.alpha, 1);
       }
     EXPECT_EQ(off, 0);
     if (fill || c.texel >> 24 != 0 || c.mode == SDL_BLENDMODE_NONE) {
@@ -207,8 +208,8 @@ TEST(GraphicsRaster, UprightCopiesMatchSdlsBlits) {
     int off = 0, changed = 0;
     for (int y = 0; y < kSize; ++y)
       for (int x = 0; x < kSize; ++x) {
-        off += !NearAround(ref, got, x, y, 2, target.alpha);
-        changed += !NearAround(before, got, x, y, 0, target.alpha);
+        off += !Near(ref, got, x, y, 2, target.alpha);
+        changed += !Near(before, got, x, y, 0, target.alpha, 1);
       }
     EXPECT_EQ(off, 0);
     EXPECT_GT(changed, 20) << "the copy drew nothing";
@@ -286,8 +287,10 @@ TEST(GraphicsRaster, StretchesMatchSdlsScaledCopies) {
     int off = 0, changed = 0;
     for (int y = 0; y < kSize; ++y)
       for (int x = 0; x < kSize; ++x) {
-        off += !NearAround(ref, got, x, y, 2, target.alpha);
-        changed += !NearAround(before, got, x, y, 0, target.alpha);
+        // Each pixel where SDL puts it: SDL's filter, and its blend where the
+        // canvas cuts the picture, round their values up to 2 levels apart.
+        off += !Near(ref, got, x, y, 2, target.alpha);
+        changed += !Near(before, got, x, y, 0, target.alpha, 1);
       }
     EXPECT_EQ(off, 0);
     EXPECT_GT(changed, 20) << "the stretch drew nothing";

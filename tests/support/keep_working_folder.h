@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 class KeepWorkingFolder {
@@ -20,4 +21,12 @@ class KeepWorkingFolder {
 
  private:
   std::filesystem::path path_;
+};
+
+// Works in `folder` for the scope, then goes back: for names given relative
+// to a test's temporary folder, whose own path may hold a dot (a TMPDIR such
+// as "tmp.x2Yz"), which a path's "has no extension" test would see.
+class WorkInFolder : public KeepWorkingFolder {
+ public:
+  explicit WorkInFolder(const std::string& folder) { std::filesystem::current_path(folder); }
 };

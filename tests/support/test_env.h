@@ -35,5 +35,10 @@ std::string ReadFile(const std::string& path);
 void WritePng(const std::string& path, int w, int h, uint32_t argb);
 // Everything read from `fd` until its writer closes it (a child's pipe).
 std::string ReadUntilClosed(int fd);
+// For a child process: when it runs as root, it gives up the capabilities
+// that pass over file permissions, so a read-only folder holds for it too
+// while it still reaches every folder it owns (wherever TMPDIR lies, with
+// whatever modes). False when they could not be given up.
+bool DropRootsFileOverride();
 
 }  // namespace testenv

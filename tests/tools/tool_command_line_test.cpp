@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -71,14 +72,26 @@ const std::vector<Tool>& Tools() {
 }
 
 struct Ran {
-  int status = -1;  // the wait status; -1 when it had to be killed
+  int status = -1;  // the wait status; -1 when it had to be killed (at work, or hung)
   std::string out, err;
 };
 
+std::set<std::string> Listing(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) names.insert(e.path().string());
+  return names;
+}
+
+// Only a hang meets this: no tool's usage, nor the soak's few frames, comes
+// near it on the slowest machine. A tool at work is told by what it writes.
+constexpr auto kHung = std::chrono::minutes(15);
+
 // Runs the command in `cwd` with its standard output and error kept in
-// `scratch`; a run that outlives the bound (a tool at work) is killed with
-// every process it started.
-Ran RunTool(const std::vector<std::string>& command, const std::string& cwd, const std::string& scratch) {
+// `scratch` until it ends, or until `atWork` (asked of what it has printed
+// so far) says it is doing its work: then it is killed with every process
+// it started, and so is a hung one.
+Ran RunTool(const std::vector<std::string>& command, const std::string& cwd, const std::string& scratch,
+            const std::function<bool(const std::string& out)>& atWork = nullptr) {
   const std::string out = scratch + "/out.txt", err = scratch + "/err.txt";
   const pid_t pid = fork();
   if (pid == 0) {
@@ -98,29 +111,23 @@ Ran RunTool(const std::vector<std::string>& command, const std::string& cwd, con
     _exit(127);
   }
   Ran ran;
-  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto bound = std::chrono::steady_clock::now() + kHung;
   for (;;) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) {
       ran.status = status;
       break;
     }
-    if (std::chrono::steady_clock::now() > bound) {
+    if ((atWork && atWork(testenv::ReadFile(out))) || std::chrono::steady_clock::now() > bound) {
       kill(-pid, SIGKILL);
       waitpid(pid, &status, 0);
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   ran.out = testenv::ReadFile(out);
   ran.err = testenv::ReadFile(err);
   return ran;
-}
-
-std::set<std::string> Listing(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::recursive_directory_iterator(dir)) names.insert(e.path().string());
-  return names;
 }
 
 // The tool's command with `args` ("{out}" standing for `out`).
@@ -138,16 +145,28 @@ std::vector<std::string> Plus(std::vector<std::string> args, const std::string& 
   return args;
 }
 
+// What a tool at work shows: files in the folder it was to write into, or
+// printed output other than the usage (with no usage expected, any output).
+std::function<bool(const std::string&)> AtWork(const std::string& folder, const std::string& usage) {
+  return [folder, usage](const std::string& out) {
+    const bool other = out.size() <= usage.size() ? usage.compare(0, out.size(), out) != 0
+                                                  : usage.empty() || out.compare(0, usage.size(), usage) != 0;
+    return other || !Listing(folder).empty();
+  };
+}
+
 TEST(ToolCommandLine, HelpPrintsTheUsageAndDoesNoWork) {
   for (const Tool& tool : Tools()) {
     for (const auto& args : {std::vector<std::string>{"--help"}, Plus(tool.work, "--help")}) {
       testenv::TempDir out, scratch;
       const std::vector<std::string> command = Command(tool, args, out.path());
       SCOPED_TRACE(std::string(tool.name) + " " + command.back());
-      const Ran ran = RunTool(command, tool.in_build ? kBuild : out.path(), scratch.path());
-      ASSERT_NE(ran.status, -1) << "still running after 20 s: at work\n" << ran.out << ran.err;
+      const std::string usage = std::string("usage: ") + tool.name;
+      const Ran ran =
+          RunTool(command, tool.in_build ? kBuild : out.path(), scratch.path(), AtWork(out.path(), usage));
+      ASSERT_NE(ran.status, -1) << "at work, or hung\n" << ran.out << ran.err;
       EXPECT_TRUE(WIFEXITED(ran.status) && WEXITSTATUS(ran.status) == 0) << ran.status << "\n" << ran.err;
-      EXPECT_EQ(ran.out.rfind(std::string("usage: ") + tool.name, 0), 0u) << ran.out;
+      EXPECT_EQ(ran.out.rfind(usage, 0), 0u) << ran.out;
       EXPECT_EQ(ran.err, "");
       EXPECT_TRUE(Listing(out.path()).empty()) << "it wrote files";
     }
@@ -159,8 +178,8 @@ TEST(ToolCommandLine, AnUnknownOptionIsRefusedBeforeAnyWork) {
     testenv::TempDir out, scratch;
     const std::vector<std::string> command = Command(tool, Plus(tool.work, "--no-such-option"), out.path());
     SCOPED_TRACE(tool.name);
-    const Ran ran = RunTool(command, tool.in_build ? kBuild : out.path(), scratch.path());
-    ASSERT_NE(ran.status, -1) << "still running after 20 s: at work\n" << ran.out << ran.err;
+    const Ran ran = RunTool(command, tool.in_build ? kBuild : out.path(), scratch.path(), AtWork(out.path(), ""));
+    ASSERT_NE(ran.status, -1) << "at work, or hung\n" << ran.out << ran.err;
     EXPECT_TRUE(WIFEXITED(ran.status) && WEXITSTATUS(ran.status) != 0) << ran.status;
     EXPECT_NE(ran.err.find("--no-such-option"), std::string::npos) << ran.err;
     EXPECT_EQ(ran.out, "");
@@ -185,7 +204,7 @@ TEST(ToolCommandLine, AValueWhereNoneBelongsOrNoneWhereOneDoesIsRefused) {
     testenv::TempDir out, scratch;
     SCOPED_TRACE(c.command[1]);
     const Ran ran = RunTool(c.command, out.path(), scratch.path());
-    ASSERT_NE(ran.status, -1) << "still running after 20 s";
+    ASSERT_NE(ran.status, -1) << "hung";
     EXPECT_TRUE(WIFEXITED(ran.status) && WEXITSTATUS(ran.status) == 2) << ran.status;
     EXPECT_NE(ran.err.find(c.says), std::string::npos) << ran.err;
     EXPECT_TRUE(Listing(out.path()).empty()) << "it wrote files";
@@ -219,7 +238,7 @@ TEST(Soak, AFreshWorkFolderGoesWhenTheSoakPassesAndStaysWhenItFails) {
     setenv("TMPDIR", tmp.path().c_str(), 1);
     const Ran ran = RunTool(command, kBuild, scratch.path());
     unsetenv("TMPDIR");
-    ASSERT_NE(ran.status, -1) << "still running after 20 s\n" << ran.out << ran.err;
+    ASSERT_NE(ran.status, -1) << "hung\n" << ran.out << ran.err;
     ASSERT_TRUE(WIFEXITED(ran.status)) << ran.status;
     EXPECT_EQ(WEXITSTATUS(ran.status), c.passes ? 0 : 1) << ran.out << ran.err;
     const std::set<std::string> left = Listing(tmp.path());

@@ -5,6 +5,7 @@
 
 #include "box_scene.h"
 #include "framework/core/debug_output.h"
+#include "keep_working_folder.h"
 #include "platform/stream.h"
 #include "test_env.h"
 #include "world/trolley.h"
@@ -135,7 +136,10 @@ TEST_F(BlockFile, SavedBoxesLoadBackAsTheyWere) {
   std::vector<Snapshot> before;
   for (const auto& b : {red, chest, yeti, sky}) before.push_back(snap(*b));
 
-  ASSERT_EQ(TBlock::SaveBlocks(dir / "level001_blocks"), 1) << "\".xml\" is added to a path without a dot";
+  {
+    const WorkInFolder here(dir.path());
+    ASSERT_EQ(TBlock::SaveBlocks("level001_blocks"), 1) << "\".xml\" is added to a path without a dot";
+  }
   const std::string text = testenv::ReadFile(dir / "level001_blocks.xml");
   EXPECT_EQ(text.substr(0, 10), "<blocks>\r\n");
   EXPECT_NE(text.find("  <block class=\"10\" bonus_class=\"0\" boss_class=\"0\" money=\"0\" scale=\"0.550000012\" "

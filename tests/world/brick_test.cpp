@@ -18,6 +18,7 @@
 #include "framework/media/anim_image.h"
 #include "framework/media/impulse.h"
 #include "framework/media/visuals.h"
+#include "keep_working_folder.h"
 #include "platform/stream.h"
 #include "world/game_interface.h"
 #include "test_env.h"
@@ -266,7 +267,8 @@ TEST_F(Bricks, WhatTheEditorSavesLoadsBackTheSame) {
   TBrick::Input_MOUSEDOWN(1, Int(CellX(7)), Int(CellY(1)));
   TBrick::Input_KEYDOWN(46);
   EXPECT_EQ(At(7, 1)->empty, 1);
-  const std::string path = dir.path() + "/wall";
+  const WorkInFolder here(dir.path());
+  const std::string path = "wall";
   ASSERT_EQ(TBrick::Save(path), 1);
   const std::string text = testenv::ReadFile(path + ".xml");
   EXPECT_EQ(text.rfind("<bricks>\r\n   <node x=\"7\" y=\"7\" hp=\"40\" empty=\"0\"/>\r\n", 0), 0u) << text;

@@ -346,27 +346,17 @@ void CompleteFrame(cairo_t* cr, int) {
   }
 }
 
-// The lost level's island under a gloomy sky: rain on the desert, a
-// snowstorm on the snow island.
-void GameOver(cairo_t* cr, bool snow) {
+void GameOver(cairo_t* cr, int) {
   cairo_rectangle(cr, 0, 0, 800, 600);
-  if (snow)
-    FillV(cr, 0, 600, Hex(0x1c2440), Hex(0x46507a));
-  else
-    FillV(cr, 0, 600, Hex(0x2a2440), Hex(0x5a3a5a));
-  Landscape(cr, 800, 600, 250, snow ? Land::SnowEvil : Land::DesertEvil, 66);
+  FillV(cr, 0, 600, Hex(0x2a2440), Hex(0x5a3a5a));
+  Landscape(cr, 800, 600, 250, Land::DesertEvil, 66);
+  // rain streaks
   Rng rng(67);
   for (int k = 0; k < 120; ++k) {
     double x = rng.Uniform(0, 800), y = rng.Uniform(0, 600);
-    if (snow) {
-      cairo_arc(cr, x, y, rng.Uniform(1.0, 2.6), 0, 2 * kPi);
-      SetRgb(cr, pal::kWhite, 0.55);
-      cairo_fill(cr);
-    } else {
-      cairo_move_to(cr, x, y);
-      cairo_line_to(cr, x - 4, y + 16);
-      Stroke(cr, Hex(0xb0c0e0), 1.2, 0.35);
-    }
+    cairo_move_to(cr, x, y);
+    cairo_line_to(cr, x - 4, y + 16);
+    Stroke(cr, Hex(0xb0c0e0), 1.2, 0.35);
   }
   // a sad heap of boxes
   for (int i = 0; i < 5; ++i) {
@@ -614,9 +604,7 @@ void AddGui(Registry& r) {
   r.Image("IMAGE_STAR", kDir + "complete/star.png", 36, 36, [](cairo_t* cr, int) { Star(cr, 18, 19, 16, pal::kGold, 1.8); })
       .Mid();
 
-  r.Image("IMAGE_GAMEOVER", kDir + "game_over/back.png", 800, 600, [](cairo_t* cr, int) { GameOver(cr, false); });
-  r.Image("IMAGE_GAMEOVER_SNOW", kDir + "game_over/back_snow.png", 800, 600,
-          [](cairo_t* cr, int) { GameOver(cr, true); });
+  r.Image("IMAGE_GAMEOVER", kDir + "game_over/back.png", 800, 600, GameOver);
   r.Image("IMAGE_GAMEOVER_TEXT_01", kDir + "game_over/level_failed.png", 560, 90,
           [](cairo_t* cr, int) { Caption(cr, 560, 90, "Level failed!", Hex(0xf2b52c), kCenter); })
       .Mid();

@@ -179,7 +179,6 @@ const std::vector<RequiredId>& RequiredIds() {
     {"IMAGE_GAMEMENU_HELP_FRAME", "Init"},
     {"IMAGE_GAMEMENU_MESSAGE_BOX", "Init"},
     {"IMAGE_GAMEOVER", "Init"},
-    {"IMAGE_GAMEOVER_SNOW", "Init"},
     {"IMAGE_GAMEOVER_TEXT_01", "Init"},
     {"IMAGE_GAMEOVER_TEXT_02", "Init"},
     {"IMAGE_GEARS", "Init"},

@@ -7,11 +7,33 @@ namespace fs = std::filesystem;
 
 namespace soak {
 
+namespace {
+
+// What the game reads beside its program.
+constexpr const char* kBeside[] = {"res.xml", "data", "screenbranding", "Kelp.png", "Kelp.ico"};
+
+}  // namespace
+
+fs::path GameInWorkFolder(const fs::path& self, const fs::path& into) {
+  const fs::path from = self.parent_path();
+  fs::remove_all(into);
+  fs::create_directories(into);
+  for (const char* name : kBeside) {
+    if (fs::exists(from / name)) fs::create_symlink(from / name, into / name);
+  }
+  // A hard link when the work folder is on the program's file system: the
+  // kernel then names the program by the link, so its folder is `into`.
+  std::error_code ec;
+  fs::create_hard_link(self, into / "soak", ec);
+  if (ec) fs::copy_file(self, into / "soak");
+  return into / "soak";
+}
+
 DamagedGame DamagedCopy(const fs::path& self, const fs::path& into, std::mt19937& rng) {
   const fs::path from = self.parent_path();
   fs::remove_all(into);
   fs::create_directories(into);
-  for (const char* name : {"res.xml", "data", "screenbranding", "Kelp.png", "Kelp.ico"}) {
+  for (const char* name : kBeside) {
     if (fs::exists(from / name)) fs::copy(from / name, into / name, fs::copy_options::recursive);
   }
   fs::copy_file(self, into / "soak");

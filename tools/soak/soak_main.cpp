@@ -152,7 +152,7 @@ pid_t StartChild(const std::string& exe, long frames, uint32_t seed, const std::
 // Runs until K were killed in the middle of a save (at most 2K runs), each
 // followed by a check of every per-user file; then one ordinary run on what
 // is left.
-int KillSaves(int kills, uint32_t seed, const std::string& work, const fs::path& appdata) {
+int KillSaves(int kills, uint32_t seed, const std::string& game, const std::string& work, const fs::path& appdata) {
   std::mt19937 rng(seed);
   int killed = 0, ended = 0;
   size_t removedByGame = 0;
@@ -161,7 +161,7 @@ int KillSaves(int kills, uint32_t seed, const std::string& work, const fs::path&
     const auto before = soak::Snapshot(appdata);
     const long kill_at = std::uniform_int_distribution<long>(1, 40)(rng);
     const std::string stats = work + "/kill-stats.txt";
-    const pid_t pid = StartChild("/proc/self/exe", 2000, seed + static_cast<uint32_t>(run) * 7919u, stats, "", kill_at);
+    const pid_t pid = StartChild(game, 2000, seed + static_cast<uint32_t>(run) * 7919u, stats, "", kill_at);
     int status = 0;
     waitpid(pid, &status, 0);
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
@@ -179,7 +179,7 @@ int KillSaves(int kills, uint32_t seed, const std::string& work, const fs::path&
   // The game starts and plays on the files the kills left.
   const std::string stats = work + "/after-kills.txt";
   int status = 0;
-  waitpid(StartChild("/proc/self/exe", 300, seed, stats, "", 0), &status, 0);
+  waitpid(StartChild(game, 300, seed, stats, "", 0), &status, 0);
   const soak::RunResult after = soak::ReadRun(stats, status);
   std::printf("soak: %d runs killed during a save, %d ended first, %zu file(s) deleted or moved aside by the game; "
               "a start afterwards %s\n",
@@ -299,8 +299,11 @@ int main(int argc, char** argv) {
     }
     return code;
   };
+  // The runs play a game of their own in the work folder: what they write
+  // beside the program (F12's screenshots) stays there.
+  const std::string game = soak::GameInWorkFolder(fs::canonical("/proc/self/exe"), fs::path(work) / "program").string();
   if (const int kills = std::atoi(options.Get("kill-saves", "0").c_str()); kills > 0)
-    return done(KillSaves(kills, seed, work, appdata));
+    return done(KillSaves(kills, seed, game, work, appdata));
 
   std::mt19937 rng(seed);
   soak::Report report;
@@ -324,7 +327,7 @@ int main(int argc, char** argv) {
       if (kind == "level") args += " debug " + std::to_string(levels.Next(rng));
       if (kind == "village") args += " debug village " + std::to_string(villages.Next(rng));
     }
-    std::string exe = "/proc/self/exe";
+    std::string exe = game;
     std::string damaged;
     if (damage) {
       const auto copy = soak::DamagedCopy(fs::canonical("/proc/self/exe"), fs::path(work) / "game", rng);
