@@ -8,6 +8,7 @@
 #include "platform/canvas_damage.h"
 #include "platform/graphics_state.h"
 #include "platform/image_font.h"
+#include "platform/kept_stretch.h"
 #include "platform/raster.h"
 #include "platform/sdl_internal.h"
 
@@ -289,7 +290,11 @@ bool RasterUpright(const Paint& paint, SDL_Texture* texture, const internal::Ras
         drawn = internal::RasterCopy(target, source, to.x, to.y, to.w, to.h, from.x, from.y, mode, paint.color);
         break;
       case UprightKind::Stretch:
-        drawn = internal::RasterStretch(target, source, to, from, scale != SDL_ScaleModeNearest, mode, paint.color);
+        if (const internal::RasterTexture* kept =
+                internal::KeptStretch(texture, source, from, to, target.clip, scale != SDL_ScaleModeNearest))
+          drawn = internal::RasterCopy(target, *kept, to.x, to.y, to.w, to.h, 0, 0, mode, paint.color);
+        else
+          drawn = internal::RasterStretch(target, source, to, from, scale != SDL_ScaleModeNearest, mode, paint.color);
         break;
       case UprightKind::Triangles:
         drawn = internal::RasterTriangles(target, source, v + q, 4, kQuad, 6, mode, paint.color);

@@ -412,16 +412,69 @@ bool BackdropKept(const ReusableDrawing::Memory& m, const SDL_Surface* canvas) {
          std::memcmp(m.log.data(), m.last_log.data(), sizeof(Start)) == 0;
 }
 
+// Whether `inner` lies wholly inside `outer`; an empty `inner` does.
+bool Inside(const SDL_Rect& inner, const SDL_Rect& outer) {
+  return inner.w <= 0 || inner.h <= 0 ||
+         (inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+          inner.y + inner.h <= outer.y + outer.h);
+}
+
+// The frame's own draws (outside its stretches) that a later one of its own
+// hides wholly: every pixel they may touch is replaced by opaque texels drawn
+// after them, whatever lay under those (a comic page left under the one that
+// has faded in over it). Left out, they change no pixel of the frame. The
+// largest few covers are looked at, each a tile at least.
+std::vector<char> Hidden(const std::vector<uint8_t>& log, const std::vector<FrameDraw>& draws) {
+  constexpr int kMostCovers = 8;
+  constexpr int kLeast = internal::CanvasDamage::kTileW * internal::CanvasDamage::kTileH;
+  std::vector<char> hidden(draws.size(), 0);
+  std::vector<SDL_Rect> covers;
+  const auto area = [](const SDL_Rect& r) { return int64_t(r.w) * r.h; };
+  int depth = 0;  // stretches open, counted from the end
+  for (size_t i = draws.size(); i-- > 0;) {
+    const FrameDraw& d = draws[i];
+    if (d.mark) {
+      depth += d.mark == kEndMark ? 1 : -1;
+      continue;
+    }
+    if (depth != 0) continue;
+    if (std::any_of(covers.begin(), covers.end(), [&](const SDL_Rect& c) { return Inside(d.bounds, c); })) {
+      hidden[i] = 1;
+      continue;
+    }
+    Header h;
+    std::memcpy(&h, log.data() + d.at, sizeof h);
+    if (h.as_triangles || !internal::ReplacesSome(h.texture, h.mode, h.color)) continue;
+    DrawOf(log, d, [&](const Header& head, const SDL_Vertex* v, const int* idx) {
+      internal::EachCover(head.texture, head.mode, head.color, head.clip, v, head.count, idx, head.index_count, false,
+                          [&](const SDL_Rect& r) {
+                            if (area(r) < kLeast) return;
+                            if (covers.size() < size_t(kMostCovers)) {
+                              covers.push_back(r);
+                              return;
+                            }
+                            const auto least = std::min_element(covers.begin(), covers.end(), [&](auto& a, auto& b) {
+                              return area(a) < area(b);
+                            });
+                            if (area(*least) < area(r)) *least = r;
+                          });
+    });
+  }
+  return hidden;
+}
+
 // Draws a held frame's log as it would have been drawn, its stretches
 // restored or drawn and kept as they decide. A backdrop's picture is taken
 // only when `keep_backdrop`: in a busy run it would be a canvas copied every
 // frame for a picture that the next frame's changes make useless.
-void ReplayFrame(const std::vector<uint8_t>& log, const std::vector<FrameDraw>& draws,
+void ReplayFrame(const std::vector<uint8_t>& log, const std::vector<FrameDraw>& draws, const std::vector<char>& hidden,
                  const std::vector<ReusableDrawing::Memory*>& stretches, bool keep_backdrop) {
   const auto known = [&](ReusableDrawing::Memory* m) {
     return std::find(stretches.begin(), stretches.end(), m) != stretches.end();
   };
-  for (const FrameDraw& d : draws) {
+  for (size_t i = 0; i < draws.size(); ++i) {
+    const FrameDraw& d = draws[i];
+    if (hidden[i]) continue;
     if (d.mark && known(d.stretch) && d.stretch->backdrop) {
       if (d.mark == kEndMark && keep_backdrop) {
         KeepBackdrop(*d.stretch, internal::SoftwareCanvas());
@@ -489,6 +542,7 @@ void EndFrame() {
   }
   if (Repeated(f)) return;
   std::vector<FrameDraw> now = FrameDraws(m.log);
+  const std::vector<char> hidden = Hidden(m.log, now);
   internal::CanvasDamage& damage = m.damage;
   const ReuseState& c = Reuse();
   bool whole = !f.compare || !f.last_valid || f.last_drawn < c.forgotten ||
@@ -549,7 +603,7 @@ void EndFrame() {
     grew = false;
     for (size_t i = 0; i < now.size(); ++i) {
       const FrameDraw& d = now[i];
-      if (d.mark || skipped[i] || whole_draw[i] || !damage.Touches(d.bounds)) continue;
+      if (d.mark || skipped[i] || hidden[i] || whole_draw[i] || !damage.Touches(d.bounds)) continue;
       DrawOf(m.log, d, [&](const Header& h, const SDL_Vertex* v, const int* idx) {
         whole_draw[i] = !internal::ClipsExactly(h.texture, h.mode, h.color, v, h.count, idx, h.index_count,
                                                 h.as_triangles != 0);
@@ -564,7 +618,7 @@ void EndFrame() {
   busy();
   if (!whole) f.direct_run = 0;  // compared, and quiet enough
   if (whole) {
-    ReplayFrame(m.log, now, stretches, f.compare);
+    ReplayFrame(m.log, now, hidden, stretches, f.compare);
     ClearNow();
   } else {
     Reuse().clear_pending = false;
@@ -620,7 +674,7 @@ void EndFrame() {
         PatchBackdrop(*backdrop, canvas, drawn, kept);
         continue;
       }
-      if (d.mark || !damage.Touches(d.bounds)) continue;
+      if (d.mark || hidden[i] || !damage.Touches(d.bounds)) continue;
       DrawOf(m.log, d, [&](const Header& h, const SDL_Vertex* v, const int* idx) {
         const auto draw = [&](const SDL_Rect& clip) {
           internal::DrawHeld(h.texture, h.mode, h.color, clip, v, h.count, idx, h.index_count, h.as_triangles != 0);

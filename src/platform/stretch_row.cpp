@@ -122,17 +122,31 @@ inline uint32_t MixPixel(uint32_t a, uint32_t b, uint32_t w) {
 }
 
 #if defined(KELP_WIDE_STRETCH)
-// Eight pixels a step: both taps gathered, the same sums as below.
+// Eight pixels a step, the same sums as below. Both taps of a step lie within
+// eight source pixels of its first (a stretch up, or a mild one down): one
+// load, reaching no further than the last tap, and two shuffles. Further
+// apart: gathered.
 KELP_AVX2 int LinearRow8(uint32_t* out, const uint32_t* in, const int* left, const int* right,
                          const uint64_t* weight, int count) {
   const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(128);
+  const __m256i order = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const int* base = reinterpret_cast<const int*>(in);
   int i = 0;
   for (; i + 8 <= count; i += 8) {
-    const __m256i a =
-        _mm256_i32gather_epi32(base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + i)), 4);
-    const __m256i b =
-        _mm256_i32gather_epi32(base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(right + i)), 4);
+    const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + i));
+    const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(right + i));
+    const int first = left[i], span = right[i + 7] - first + 1;
+    __m256i a, b;
+    if (span <= 8) {
+      const __m256i reach = _mm256_cmpgt_epi32(_mm256_set1_epi32(span), order);
+      const __m256i run = _mm256_maskload_epi32(base + first, reach);
+      const __m256i from = _mm256_set1_epi32(first);
+      a = _mm256_permutevar8x32_epi32(run, _mm256_sub_epi32(l, from));
+      b = _mm256_permutevar8x32_epi32(run, _mm256_sub_epi32(r, from));
+    } else {
+      a = _mm256_i32gather_epi32(base, l, 4);
+      b = _mm256_i32gather_epi32(base, r, 4);
+    }
     // Unpacking works within each half: pixels 0, 1, 4, 5 low, 2, 3, 6, 7 high.
     const __m256i w03 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight + i));
     const __m256i w47 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight + i + 4));

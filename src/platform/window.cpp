@@ -11,6 +11,7 @@
 
 #include "platform/graphics_state.h"
 #include "platform/canvas_damage.h"
+#include "platform/kept_stretch.h"
 #include "platform/sdl_internal.h"
 
 namespace platform {
@@ -419,6 +420,7 @@ void Flip(bool vsync) {
   if (!g_dev.renderer) return;
   internal::FrameFlipping();
   internal::CanvasTouched();
+  internal::KeptStretchesFrameEnded();
   if (g_dev.frame) {
     SDL_RenderFlush(g_dev.renderer);
     SDL_Surface* surface = g_dev.window ? SDL_GetWindowSurface(g_dev.window) : nullptr;

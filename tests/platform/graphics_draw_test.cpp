@@ -396,6 +396,74 @@ TEST_F(GraphicsCanvas, StretchedPicturesKeepTheirTexelsWhereverTheyAreCut) {
   SetAlpha(1.0f);
 }
 
+// A picture drawn again and again at one size is drawn from its whole
+// stretch, made once and kept (the clouds): wherever it lands or is cut,
+// however it is tinted or blended, it must show what the same picture
+// stretched afresh shows, and a write to its pixels or a new renderer must
+// show at once, though the size was kept before.
+TEST_F(GraphicsCanvas, PicturesDrawnFromAKeptStretchShowWhatAFreshStretchShows) {
+  auto pixels = std::make_shared<Pixmap>(13, 9);
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 13; ++x)
+      pixels->WritePixel(x, y, (x + y < 4 ? 0x30000000u : 0xFF000000u) | uint32_t(x * 19) << 16 | uint32_t(y * 28) << 8 | 90);
+  struct Case {
+    const char* name;
+    int flags, blend, r, g, b;
+    float alpha;
+  };
+  const Case cases[] = {
+      {"filtered", FILTEREDIMAGE, ALPHABLEND, 255, 255, 255, 1.0f},
+      {"filtered, tinted and faded", FILTEREDIMAGE, ALPHABLEND, 200, 120, 255, 0.6f},
+      {"filtered, light", FILTEREDIMAGE, LIGHTBLEND, 255, 255, 255, 1.0f},
+      {"nearest, solid", 0, SOLIDBLEND, 255, 255, 255, 1.0f},
+  };
+  // Where its 41 x 23 pixels land, and the viewport that cuts them.
+  struct Place {
+    float x, y;
+    int vx, vy, vw, vh;
+  };
+  const Place places[] = {
+      {100, 100, 0, 0, 800, 600}, {-17, 590, 0, 0, 800, 600}, {300, 200, 310, 205, 17, 9}, {301, 200, 0, 0, 800, 600}};
+  const auto draw = [&](const ImageRef& image, const Case& c, const Place& p) {
+    SetViewport(0, 0, 800, 600);
+    SetClearColor(20, 30, 40);
+    Cls();
+    SetViewport(p.vx, p.vy, p.vw, p.vh);
+    SetBlend(c.blend);
+    SetColor(c.r, c.g, c.b);
+    SetAlpha(c.alpha);
+    DrawImageRect(image, p.x, p.y, 41, 23);
+    SetViewport(0, 0, 800, 600);
+    return Grab();
+  };
+  // Each place twice over: the size is kept during the first round and
+  // drawn from what was kept in the second.
+  const auto expect_fresh = [&](const ImageRef& image, const Case& c, const std::string& when) {
+    for (int round = 0; round < 2; ++round)
+      for (const Place& p : places) {
+        const Pixmap got = draw(image, c, p);
+        const Pixmap fresh = draw(ImageFromPixmap(std::make_shared<Pixmap>(*image->Frame(0)), c.flags), c, p);
+        ASSERT_EQ(got.Width(), fresh.Width());
+        int differing = 0;
+        for (int y = 0; y < got.Height(); ++y)
+          for (int x = 0; x < got.Width(); ++x) differing += got.ReadPixel(x, y) != fresh.ReadPixel(x, y);
+        EXPECT_EQ(differing, 0) << c.name << ", " << when << ", round " << round << ", at " << p.x << "," << p.y;
+      }
+  };
+  for (const Case& c : cases) {
+    ImageRef image = ImageFromPixmap(std::make_shared<Pixmap>(*pixels), c.flags);
+    expect_fresh(image, c, "as made");
+    image->Frame(0)->WritePixel(8, 5, 0xFF00FF00u);
+    image->Frame(0)->WritePixel(9, 5, 0x00000000u);
+    expect_fresh(image, c, "after a pixel write");
+    Open(800, 600);  // a new renderer: the old texture is gone
+    expect_fresh(image, c, "after a renderer switch");
+  }
+  SetBlend(ALPHABLEND);
+  SetColor(255, 255, 255);
+  SetAlpha(1.0f);
+}
+
 // Colours stop at 254, so a tint of 254 must draw exactly as white (the
 // renderer's untinted path), while 253 still tints.
 TEST_F(GraphicsCanvas, NearWhiteTintDrawsAsWhiteAndDarkerStillTints) {

@@ -549,3 +549,68 @@ TEST(GraphicsReuse, ABackdropRestoredWhereOnlyWhatIsDrawnOverItChangesGivesTheFr
   }
   ResetDrawState();
 }
+
+// What a later opaque picture hides wholly is left out of a held frame (a
+// comic page under the one that faded in over it): every frame must still be
+// the frame drawn as it comes, as the hidden picture moves out from under its
+// cover by a pixel, the cover moves away or fades, a filtered cover's
+// see-through rim leaves its edge showing, and a stretch of its own under a
+// cover keeps what the cover hides in its picture.
+TEST(GraphicsReuse, WhatALaterOpaquePictureHidesIsLeftOutAndTheFrameIsTheFrameDrawnWhole) {
+  ImageRef under, solid, rimmed, still, sprite;
+  ReusableDrawing kept;
+  // An opaque picture in a see-through rim three texels wide, filtered when resized.
+  const auto rimmed_picture = [] {
+    auto pixels = std::make_shared<Pixmap>(60, 40);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 60; ++x) {
+        const bool rim = x < 3 || y < 3 || x >= 57 || y >= 37;
+        pixels->WritePixel(x, y, (rim ? 0x40000000u : 0xFF000000u) | uint32_t(x * 4) << 16 | uint32_t(y * 6) << 8 | 200);
+      }
+    return ImageFromPixmap(pixels, FILTEREDIMAGE);
+  };
+  const auto frame = [&](int k, bool grab_before_flip) {
+    ResetDrawState();
+    SetClearColor(0, 0, 40);
+    Cls();
+    SetColor(255, 255, 255);
+    // A stretch of its own, still, under the rimmed cover while that stands.
+    kept.Begin();
+    DrawImage(still, 420.0f, 320.0f);
+    kept.End();
+    // Under the solid cover (120 x 90 from 90, 95), its right edge passing the
+    // cover's from inside to outside, fractions of a pixel between.
+    SetScale(2.0f, 2.0f);
+    DrawImage(under, 126.0f + 0.5f * float(k), 100.0f);
+    SetScale(3.0f, 3.0f);
+    DrawImage(solid, k == 9 ? 300.0f : 90.0f, 95.0f);
+    // Under the rimmed cover's left edge, the opaque inside from 392 on.
+    SetScale(1.0f, 1.0f);
+    DrawImage(under, 389.0f + 0.5f * float(k), 380.0f);
+    // The rimmed cover over the stretch: opaque, then faded, then moved off it.
+    SetScale(4.0f, 4.0f);
+    if (k >= 10 && k < 12) SetAlpha(0.9f);
+    DrawImage(rimmed, k >= 12 ? 500.0f : 380.0f, 290.0f);
+    SetAlpha(1.0f);
+    SetScale(1.0f, 1.0f);
+    // Drawn over the covers, never hidden.
+    DrawImage(sprite, 100.0f + 9.0f * float(k), 120.0f);
+    return FlipShown(k, grab_before_flip);
+  };
+  const auto run = [&](bool grab_before_flip) {
+    EXPECT_TRUE(OpenGraphics(800, 600, 0, 60, true));
+    under = Picture(0xFF804020u);
+    solid = Picture(0xFF205020u);
+    rimmed = rimmed_picture();
+    still = Picture(0xFF602060u);
+    sprite = Picture(0xC0408020u);
+    std::vector<std::vector<uint32_t>> frames;
+    for (int k = 0; k < 14; ++k) frames.push_back(frame(k, grab_before_flip));
+    kept.Forget();
+    under = solid = rimmed = still = sprite = nullptr;
+    CloseGraphics();
+    return frames;
+  };
+  ExpectHeldAsTheyCome(run);
+  ResetDrawState();
+}
