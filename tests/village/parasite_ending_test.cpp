@@ -51,7 +51,7 @@ TEST_P(LastParasite, WalksIntoTheCaveAndTheStoryGoesOn) {
     standAtMouth(victim);
     victim->AddParazite(last);
     Ticks(3);
-    ASSERT_EQ(victim->ParaziteOnBoard.lock(), last) << "it rides its victim";
+    ASSERT_EQ(victim->ParaziteOnBoard, last) << "it rides its victim";
   }
   PointAt(*last);
   Ticks(3);
