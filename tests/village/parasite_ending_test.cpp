@@ -55,7 +55,9 @@ TEST_P(LastParasite, WalksIntoTheCaveAndTheStoryGoesOn) {
   }
   PointAt(*last);
   Ticks(3);
-  if (!GetParam().rides) ASSERT_EQ(HoverCreature, last) << "the pointer rests on it";
+  if (!GetParam().rides) {
+    ASSERT_EQ(HoverCreature, last) << "the pointer rests on it";
+  }
   ClickOff(last, 3);
   ASSERT_EQ(VillageScreen->ParaziteMode, 0) << "the presses ended the parasites";
   ASSERT_TRUE(Dialog(1043));
