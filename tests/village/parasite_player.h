@@ -1,10 +1,9 @@
 #pragma once
-// A village's parasite mode as a player meets it, headless on the authored
-// village with its pictures: the pointer is moved and the button held
-// through the game's mouse. The village is reached as a player reaches a
-// stage (the buildings of the stages before it, its folk in their huts), and
-// a whole visit is played by a player's habits, from the arrival to the zoom
-// into the stage's level.
+// A village's parasite mode as a player meets it, in the player's run of
+// story_run.h. The village is reached as a player reaches a stage (the
+// buildings of the stages before it, its folk in their huts), and a whole
+// visit is played by a player's habits, from the arrival to the zoom into
+// the stage's level.
 #include <cmath>
 #include <functional>
 #include <ostream>
@@ -15,9 +14,6 @@
 #include "framework/media/visuals.h"
 #include "framework/ui/controls.h"
 #include "framework/ui/message_box.h"
-#include "framework/ui/mouse.h"
-#include "platform/input.h"
-#include "platform/pointer_place.h"
 #include "story_run.h"
 #include "village/dialog_village.h"
 #include "village/panel.h"
@@ -28,33 +24,6 @@
 #include "world/level.h"
 
 namespace kelp::story_run {
-
-template <class T>
-Ref<T> FindWidget(const std::function<bool(const T&)>& match) {
-  for (const Ref<TWidget>& w : WidgetManager->WidgetsList)
-    if (const auto t = std::dynamic_pointer_cast<T>(w); t && match(*t)) return t;
-  return nullptr;
-}
-
-inline Ref<TDialogVillage> Dialog(int id) {
-  return FindWidget<TDialogVillage>([id](const TDialogVillage& d) { return d.id == id; });
-}
-
-inline bool AnyDialog() {
-  return FindWidget<TDialogVillage>([](const TDialogVillage&) { return true; }) != nullptr;
-}
-
-// A dialog on screen (one still to come is not seen).
-inline Ref<TDialogVillage> DialogShown() {
-  return FindWidget<TDialogVillage>([](const TDialogVillage& d) { return d.Visible != 0; });
-}
-
-template <class T>
-Ref<T> LiveVisual() {
-  for (const Ref<TVisuals>& v : VisualsList)
-    if (const auto t = std::dynamic_pointer_cast<T>(v); t && !t->Death) return t;
-  return nullptr;
-}
 
 // The parasites out of the cave.
 inline std::vector<Ref<TVillageCreature>> Parasites() {
@@ -86,65 +55,16 @@ struct Habit {
 
 inline void PrintTo(const Habit& h, std::ostream* os) { *os << h.name << ", seed " << h.seed; }
 
-class ParasitePlayer : public StoryRunTest {
+class ParasitePlayer : public PlayerRun {
  protected:
   using C = TVillageCreature;
+  using PlayerRun::PointAt;
 
-  bool Pictures() const override { return true; }
-  void SetUp() override {
-    StoryRunTest::SetUp();
-    platform::ResetInput();
-    Mouse = New<TMouse>();
-    Point(400.0f, 300.0f);  // the pointer rests amid the village, away from the panel's scroll arrows
-  }
-  void TearDown() override {
-    StoryRunTest::TearDown();
-    platform::ResetInput();
-  }
-
-  // A frame as the game's loop runs it: the mouse reads the pointer, then
-  // every screen updates. A press is let go after the frame that took it.
-  void Tick() {
-    Mouse->Update(1.0f);
-    Frame();
-    if (held_) {
-      platform::InjectMouseButton(1, false);
-      held_ = false;
-    }
+  void Watch() override {
     if (const Ref<TDialogVillage> d = DialogShown()) seen_.insert(d->id);
-    Watch();
-  }
-  // What a test looks at after every frame.
-  virtual void Watch() {}
-  void Ticks(int n) {
-    for (int i = 0; i < n; ++i) Tick();
-  }
-  // Frames until `done`; how many it took, or -1 past `limit`.
-  int RunUntil(const std::function<bool()>& done, int limit) {
-    for (int i = 0; i <= limit; ++i) {
-      if (done()) return i;
-      Tick();
-    }
-    return -1;
-  }
-
-  // The pointer of an absolute device (as xdotool moves it): its motion and
-  // its place, both.
-  void Point(float x, float y) {
-    platform::InjectMouseMotion(x - pointer_x_, y - pointer_y_);
-    platform::InjectPointerPlace(x, y);
-    pointer_x_ = x;
-    pointer_y_ = y;
   }
   // On a villager whatever the height of its hop.
   void PointAt(const C& c) { Point(c.x + VillageScreen->Scroll_x, c.y - 21.0f); }
-  void PointAt(const TWidget& w) {
-    Point(w._x + static_cast<float>(w._width) / 2.0f, w._y + static_cast<float>(w._height) / 2.0f);
-  }
-  void Press() {
-    platform::InjectMouseButton(1, true);
-    held_ = true;
-  }
   // Three presses on a parasite, following it, `pace` frames apart.
   void ClickOff(const Ref<C>& p, int pace) {
     for (int i = 0; i < 3; ++i) {
@@ -251,8 +171,6 @@ class ParasitePlayer : public StoryRunTest {
     return level_->started > before ? limit : -1;
   }
 
-  bool held_ = false;
-  float pointer_x_ = 0.0f, pointer_y_ = 0.0f;
   bool sawParasites_ = false;  // the mode came
   std::set<int> seen_;         // the story dialogs shown
 };

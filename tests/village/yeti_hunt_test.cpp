@@ -117,6 +117,7 @@ class SnowVisits : public YetiHunt, public testing::WithParamInterface<std::tupl
  protected:
   // Whether the yeti ended a parasite that rode a villager.
   void Watch() override {
+    ParasitePlayer::Watch();
     if (HuntedParazite && HuntedParazite->Target.lock()) prey_ = HuntedParazite;
     if (prey_ && !VillageCreatures.Contains(prey_.get())) {
       // Three clicks let go of the victim before the parasite goes; the yeti does not.
