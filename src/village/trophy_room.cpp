@@ -369,6 +369,10 @@ int TTrophyWidget::Update(float dt) {
   // Started anew on every update while the trophy rises past 1.1: the frame
   // creeps out and only speeds away once the trophy flies off.
   if (Trophy && Trophy->state == 4 && Trophy->scale >= 1.1f) StartHiding();
+  // One long frame (half a second to a second gives the next a frame factor
+  // of 60) carries the trophy from below 1.1 past 1.2 between two of these
+  // updates: the frame still goes, or it stays, empty, for the rest of the visit.
+  if (Trophy && Trophy->state >= 5 && !(Updater && Updater->IsHiding())) StartHiding();
   if (Updater && Updater->IsHiding() && Updater->IsDeath() && WidgetManager) WidgetManager->RemoveWidget(this);
   return 0;
 }

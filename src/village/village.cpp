@@ -324,12 +324,16 @@ void TVillageMode::ParaziteModeEnd(const Ref<TVillageCreature>& parasite) {
   ParaziteMode = 0;
   const std::vector<Ref<TVillageCreature>> all = Snapshot(VillageCreatures);
   for (const Ref<TVillageCreature>& c : all) {
-    if (c->ParaziteOnBoard.lock()) {
+    if (c->ParaziteOnBoard) {
       c->ParaziteOnBoard.reset();
       if (c->Parazite_effect) c->Parazite_effect->Kill();
       c->Parazite_effect = nullptr;
       c->SetEmotion(TVillageCreature::HAPPY);
     }
+    // A victim gets its mind back, as three clicks give it back: the last
+    // parasite's, ended by the yeti, stood frozen for good (in the save too)
+    // and kept every later parasite from choosing another.
+    if (InfectedCreatures.Remove(c)) c->Brainless = 0;
     if (c->ID == TVillageCreature::Ell_id || c->ID == TVillageCreature::Red_id || c->ID == TVillageCreature::Orbus_id) {
       c->Brainless = 0;
       if (c->Home()) c->OuttaHouse();

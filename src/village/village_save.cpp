@@ -237,7 +237,9 @@ bool LoadVillageBlock(const std::string& block) {
     c->ID = s.id;
     c->name = s.name;
     c->Sex = s.sex;
-    c->Brainless = s.brainless;
+    // Of the ordinary villagers only a parasite's victim is held so, and its
+    // parasite is not saved: nothing would ever let it go again.
+    c->Brainless = s.id < 1000 && s.colour != TVillageCreature::PARAZITE ? 0 : s.brainless;
     c->hided = s.hided;
     c->unhide_flag = s.unhideFlag;
     c->unhide_time = static_cast<int>(std::clamp<int64_t>(int64_t{GameTime} + s.unhideLeft,

@@ -18,7 +18,9 @@
 // home that is not in the village leaves its villager out of it
 // (`in_da_house` or `settled` cleared). Each villager gets a fresh speed
 // within a quarter of the stored one, and its time left to unhide (negative
-// once passed) counts from the game clock of the loading.
+// once passed) counts from the game clock of the loading. An ordinary
+// villager (id below 1000, not a parasite) comes back with its mind: only a
+// parasite holds one so, and no parasite's hold is saved.
 #include <string>
 
 namespace kelp {

@@ -8,9 +8,10 @@
 // Story characters walk to scripted spots and start the story on arrival.
 //
 // Ownership: VillageCreatures owns the villagers. References to buildings
-// (house, sweet_home, a need's target) and between villagers (a parasite's
-// Target, a victim's ParaziteOnBoard) are weak: a villager never keeps a
-// building or another villager alive.
+// (house, sweet_home, a need's target) and a parasite's Target are weak: a
+// villager never keeps a building or its victim alive. A victim holds the
+// parasite riding it, so that a ride whose parasite the yeti has ended still
+// runs its course.
 //
 // Clock: decisions and timers run on GameTime; hops, need levels and bubbles
 // advance by the frame factor; turning and the hop height step are per frame.
@@ -72,7 +73,7 @@ class TVillageCreature : public Object, public std::enable_shared_from_this<TVil
   std::string name;
   int creature_color = 0;
   WeakRef<TVillageCreature> Target;           // a parasite's victim
-  WeakRef<TVillageCreature> ParaziteOnBoard;  // a victim's parasite
+  Ref<TVillageCreature> ParaziteOnBoard;      // a victim's parasite, kept after it has left the village
   int ParaziteTime = 0;
   int LastClickTime = 0;
   int Clicks = 0;

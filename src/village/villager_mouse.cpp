@@ -106,7 +106,7 @@ void TVillageCreature::UpdateParazite() {
   if (GameTime > LastInfectionTime + 5000 && !Brainless && InfectedCreatures.IsEmpty()) {
     Ref<TVillageCreature> victim;
     for (const Ref<TVillageCreature>& c : VillageCreatures)
-      if (c->creature_color != PARAZITE && c->ID < 1000 && !c->ParaziteOnBoard.lock() && !c->in_da_house && !c->hided) {
+      if (c->creature_color != PARAZITE && c->ID < 1000 && !c->ParaziteOnBoard && !c->in_da_house && !c->hided) {
         victim = c;
         break;
       }
@@ -119,7 +119,7 @@ void TVillageCreature::UpdateParazite() {
     }
     LastInfectionTime = GameTime;
   }
-  const Ref<TVillageCreature> rider = ParaziteOnBoard.lock();
+  const Ref<TVillageCreature> rider = ParaziteOnBoard;
   if (rider && GameTime > ParaziteTime + 5000) {
     if (Stage() == 16 && !CaptureDialogShown) {
       OpenDialog(1042, 2000, 0);
@@ -200,7 +200,7 @@ void TVillageCreature::UserInput() {
     if (!village.ParaziteMode) {
       for (const Ref<TVillageCreature>& c : all) {
         if (c->creature_color == PARAZITE || !visible(c) || !UnderMouse(*c, mx, my)) continue;
-        if (c->ParaziteOnBoard.lock()) break;
+        if (c->ParaziteOnBoard) break;
         if (c->Emotion == QUEST) {
           if (Stage() != 6) {
             ++QuestClickCount;

@@ -316,6 +316,49 @@ TEST_F(StoryRun, WhatTheVillageDoesNotKnowIsSkippedAndTheRestComesBack) {
   EXPECT_EQ(VillageScreen->Gate->state, TGate::OPEN);
 }
 
+// A save holds who has no mind of their own, not the parasite that took it:
+// a villager a parasite held when the game was saved (an earlier version's
+// yeti left some so for good) comes back with its mind, and walks; whom the
+// story holds keeps the hold.
+TEST_F(StoryRun, ASavedVillagerAParasiteHeldComesBackWithItsMind) {
+  using C = TVillageCreature;
+  level_->Stage = 29;
+  VillageScreen->Load(TVillageMode::SNOW);
+  village_view::BuildUpTo(28);
+  const struct {
+    const char* who;
+    int colour, id;
+    int brainless;  // once back
+  } cases[] = {
+      {"a villager", C::BLUE, 0, 0},
+      {"Ell, held by the story", C::YELLOW, C::Ell_id, 1},
+      {"a parasite", C::PARAZITE, 0, 1},
+  };
+  for (const auto& c : cases) {
+    const Ref<C> v = C::CreateRandom(c.colour, "");
+    ASSERT_TRUE(v);
+    if (c.id) v->ID = c.id;
+    v->Brainless = 1;
+  }
+  const std::string block = SaveVillageBlock();
+  EraseVillage();
+  ASSERT_TRUE(LoadVillageBlock(block));
+  ASSERT_EQ(VillageCreatures.Count(), std::size(cases));
+  size_t i = 0;
+  for (const Ref<C>& v : VillageCreatures) {
+    SCOPED_TRACE(cases[i].who);
+    EXPECT_EQ(v->Brainless, cases[i++].brainless);
+  }
+  const Ref<C> villager = VillageCreatures.First();
+  bool walked = false;
+  for (int f = 0; f < 1000 && !walked; ++f) {
+    GameTime += 18;
+    C::UpdateCreatures(1.0f);
+    walked = villager->Moving || villager->in_da_house;
+  }
+  EXPECT_TRUE(walked) << "it stands frozen";
+}
+
 TEST_F(StoryRun, ADamagedBlockIsRefusedWholeAndTheVillageStartsAfresh) {
   level_->Stage = 5;
   VillageScreen->Load(TVillageMode::DESERT);

@@ -173,12 +173,12 @@ TEST_F(MouseVillage, ThreeQuickClicksFreeTheVictimOfAParasite) {
   // riding: three clicks in a row
   parasite->x = victim->x;
   parasite->StopMoving();
-  ASSERT_EQ(victim->ParaziteOnBoard.lock(), parasite);
+  ASSERT_EQ(victim->ParaziteOnBoard, parasite);
   ASSERT_TRUE(InfectedCreatures.Contains(victim.get()));
   for (int i = 0; i < 3; ++i) Point(parasite->x, parasite->y - 5, true);
   EXPECT_FALSE(VillageCreatures.Contains(parasite.get())) << "the parasite is gone";
   EXPECT_EQ(victim->Brainless, 0);
-  EXPECT_FALSE(victim->ParaziteOnBoard.lock());
+  EXPECT_FALSE(victim->ParaziteOnBoard);
   EXPECT_FALSE(InfectedCreatures.Contains(victim.get()));
   EXPECT_EQ(victim->needs.First()->id, C::EMPTY);
   EXPECT_EQ(victim->needs.First()->lifetime, 2000);
@@ -194,8 +194,8 @@ TEST_F(MouseVillage, ParasitesInfectAVillagerAndCaptureItAfterFiveSeconds) {
   Frames(40);
   ASSERT_EQ(parasite->Target.lock(), victim) << "after five seconds the first villager is chosen";
   EXPECT_TRUE(victim->Brainless);
-  for (int i = 0; i < 2000 && !victim->ParaziteOnBoard.lock(); ++i) Frames(1);
-  ASSERT_EQ(victim->ParaziteOnBoard.lock(), parasite) << "the parasite reached it and sat down";
+  for (int i = 0; i < 2000 && !victim->ParaziteOnBoard; ++i) Frames(1);
+  ASSERT_EQ(victim->ParaziteOnBoard, parasite) << "the parasite reached it and sat down";
   const int sat = victim->ParaziteTime;
   while (GameTime <= sat + 5000) Frames(1);
   Frames(1);
