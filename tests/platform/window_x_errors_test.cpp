@@ -91,7 +91,7 @@ TEST(WindowOnX, RefusedFocusAndRaiseRequestsDoNotEndTheProcess) {
   const struct {
     const char* what;
     std::function<void(::Display*, ::Window)> requests;
-    bool ends;  // Xlib's handler ends the process (code 1; another where a leak check runs at exit)
+    bool ends;  // Xlib's handler ends the process
   } cases[] = {
       {"focus on the game's window while it is not viewable",
        [](::Display* d, ::Window w) {
@@ -111,7 +111,9 @@ TEST(WindowOnX, RefusedFocusAndRaiseRequestsDoNotEndTheProcess) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const int code = WithWindowOn(server.Display(), c.requests);
-    EXPECT_LT(code, 90) << "the window opened";
+    // 90 and 91: the window did not open. Where a leak check runs at exit,
+    // Xlib's end of the process comes back as the check's code or an abort.
+    EXPECT_TRUE(code != 90 && code != 91) << "the window did not open: " << code;
     EXPECT_EQ(code != 0, c.ends) << code;
   }
 }
