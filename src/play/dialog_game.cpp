@@ -165,8 +165,7 @@ Ref<TDialogGame> TDialogGame::Create(int id, int delay, int kind) {
   w->Modal = 0;
   w->Resize(0, 0, 800, 600);
   if (Mouse) Mouse->Center();
-  // The level's, not a box's: a notice shown as the level starts stays on top.
-  if (WidgetManager) WidgetManager->AddWidgetUnderBox(w);
+  if (WidgetManager) WidgetManager->AddWidget(w);
   return w;
 }
 
@@ -174,7 +173,7 @@ int TDialogGame::AddedToManager() {
   auto make = [this](int id, const char* anim) {
     auto b = CreateButton(0, 0, nullptr, "", id, Self(), 0, 0);
     b->SetAnim(TAnimImage::Load2(anim, -1));
-    WidgetManager->AddWidgetUnderBox(b);
+    WidgetManager->AddWidget(b);
     b->SetHided(1);
     return b;
   };

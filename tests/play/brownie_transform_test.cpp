@@ -53,6 +53,7 @@ class BrownieTransform : public frame_test::LevelFrameCanvas {
 TEST_F(BrownieTransform, ItShakesFadesPlaysAndFadesBackBeforeTheLevelCompletesOnce) {
   AddAnim("IMAGE_BROWNIE_TRANSFORM", Solid(20, 20, 0xFFFFFFFFu, 6), 100);
   auto results = New<TLevelComplete>();
+  results->Modal = 0;  // as ShowLevelComplete makes them: the level runs on behind
   WidgetManager->AddWidget(results);
   game_->CompleteForm = results;
   auto scene = TBrownieTransform::Create();

@@ -106,12 +106,19 @@ TEST_F(LevelDialog, ShowsThePhrasesInOrderThenStartsTheLevel) {
 // dialog and its buttons stand under the box and its button, drawn before
 // them and not updated while it is up; once it has gone the dialog runs.
 TEST_F(LevelDialog, ABoxOpenAsTheLevelStartsStaysOnTopOfTheDialog) {
-  const Ref<TWidget> box = New<TWidget>();
+  // It adds its button as it is added, as the message boxes do.
+  struct Box : TWidget {
+    Ref<TWidget> button = New<TWidget>();
+    int AddedToManager() override {
+      WidgetManager->AddWidget(button);
+      return 0;
+    }
+  };
+  const Ref<Box> box = New<Box>();
   box->Modal = 1;
-  const Ref<TWidget> boxButton = New<TWidget>();
+  const Ref<TWidget> boxButton = box->button;
   WidgetManager->AddWidget(level);
   WidgetManager->AddWidget(box);
-  WidgetManager->AddWidget(boxButton);
   const Ref<TDialogGame> d = TDialogGame::Create(1004, 0, 1);
   ASSERT_TRUE(d);
   std::vector<TWidget*> order;  // the level and what it brings, then the rest

@@ -36,6 +36,18 @@ int MousePointY() { return Mouse ? Int(Mouse->y) : 0; }
 
 }  // namespace
 
+// Marks a widget as served for the length of one call the manager makes on it.
+class TWidgetManager::Serving {
+ public:
+  Serving(TWidgetManager& manager, const TWidget* w) : manager_(manager) { manager_.serving_.push_back(w); }
+  ~Serving() { manager_.serving_.pop_back(); }
+  Serving(const Serving&) = delete;
+  Serving& operator=(const Serving&) = delete;
+
+ private:
+  TWidgetManager& manager_;
+};
+
 // ---- TWidget ----
 
 int TWidget::Update(float) { return 0; }
@@ -126,13 +138,16 @@ void TWidgetManager::MouseMove() {
     if (w != current) {
       if (current) {
         current->IsOver = 0;
+        const Serving serving(*this, current.get());
         current->MouseLeave();
       }
       w->IsOver = 1;
+      const Serving serving(*this, w.get());
       w->MouseEnter();
     }
   } else if (current) {
     current->IsOver = 0;
+    const Serving serving(*this, current.get());
     current->MouseLeave();
   }
   CurrentWidget = w;
@@ -143,6 +158,7 @@ void TWidgetManager::MouseDown_(int button) {
   Ref<TWidget> last = LastDownWidget.lock();
   // A pressed widget that has since died counts as none.
   if (w && (!last || last == w)) {
+    const Serving serving(*this, w.get());
     w->MouseDown(button);
     LastDownWidget = w;
   }
@@ -150,7 +166,10 @@ void TWidgetManager::MouseDown_(int button) {
 }
 
 void TWidgetManager::MouseUp(int button) {
-  if (Ref<TWidget> last = LastDownWidget.lock()) last->MouseUp(button);
+  if (Ref<TWidget> last = LastDownWidget.lock()) {
+    const Serving serving(*this, last.get());
+    last->MouseUp(button);
+  }
   LastDownWidget.reset();
   OldMouseButton = 0;
 }
@@ -160,6 +179,7 @@ void TWidgetManager::UpdateListener() {
 
   if (Ref<TWidget> w = WidgetAt(MousePointX(), MousePointY()); w && !w->IsOver) {
     w->IsOver = 1;
+    const Serving serving(*this, w.get());
     w->MouseEnter();
   }
 
@@ -170,7 +190,10 @@ void TWidgetManager::UpdateListener() {
   // The walk stands on each widget's place in the list, which keeps the
   // widget alive should it leave the list meanwhile.
   for (auto it = WidgetsList.begin(); it != WidgetsList.end(); ++it)
-    if (it->Enable) it->MouseMove(dx, dy);
+    if (it->Enable) {
+      const Serving serving(*this, it.operator->());
+      it->MouseMove(dx, dy);
+    }
 
   platform::ButtonChange change[4];
   for (int b = 1; b <= 3; ++b) change[b] = buttons_[b - 1].Poll();
@@ -223,7 +246,10 @@ void TWidgetManager::Update(float dt) {
     TWidget* w = it.operator->();
     if (w == top) started = true;
     if (!started || !w->Enable) continue;
-    w->Update(dt);
+    {
+      const Serving serving(*this, w);
+      w->Update(dt);
+    }
     if (!w->Fadeable) continue;
     any = true;
     switch (w->fade_state) {
@@ -362,10 +388,35 @@ void TWidgetManager::DrawWidget(const Ref<TWidget>& w) {
   PopGraphicsState();
 }
 
+const TWidget* TWidgetManager::PlaceFor(const TWidget& w) const {
+  const Ref<TWidget> top = TopModalWidget.lock();
+  if (!top) return nullptr;
+  // The innermost widget served that is still listed owns it; one that left
+  // the list inside its own call owns nothing any more.
+  for (auto owner = serving_.rbegin(); owner != serving_.rend(); ++owner) {
+    bool fromTop = false;
+    for (const Ref<TWidget>& listed : WidgetsList) {
+      if (listed == top) fromTop = true;
+      if (listed.get() == *owner) return fromTop ? nullptr : top.get();
+    }
+  }
+  return w.Modal ? nullptr : top.get();
+}
+
 void TWidgetManager::AddWidget(const Ref<TWidget>& w) {
   if (!w) return;
-  WidgetsList.AddLast(w);
-  if (w->Modal) TopModalWidget = w;
+  const TWidget* before = PlaceFor(*w);
+  bool placed = false;
+  for (auto it = WidgetsList.begin(); before && !placed && it != WidgetsList.end(); ++it)
+    if ((*it).get() == before) {
+      WidgetsList.InsertBefore(it.link(), w);
+      placed = true;
+    }
+  if (!placed) {
+    WidgetsList.AddLast(w);
+    if (w->Modal) TopModalWidget = w;
+  }
+  const Serving serving(*this, w.get());
   w->AddedToManager();
 }
 
@@ -374,16 +425,10 @@ void TWidgetManager::AddWidgetBefore(const Ref<TWidget>& w, const TWidget* befor
   for (auto it = WidgetsList.begin(); it != WidgetsList.end(); ++it) {
     if ((*it).get() != before) continue;
     WidgetsList.InsertBefore(it.link(), w);
+    const Serving serving(*this, w.get());
     w->AddedToManager();
     return;
   }
-}
-
-void TWidgetManager::AddWidgetUnderBox(const Ref<TWidget>& w) {
-  if (const Ref<TWidget> top = TopModalWidget.lock(); top && w && !w->Modal)
-    AddWidgetBefore(w, top.get());
-  else
-    AddWidget(w);
 }
 
 void TWidgetManager::RemoveWidget(const TWidget* w) {

@@ -11,6 +11,16 @@
 // the button that opened a box never lands on the control sliding under the
 // pointer. Keys hit while modal widgets are open are dropped when the last of
 // them has left.
+//
+// Nothing draws over the box on top but what belongs to it. A widget added
+// while the manager serves another (its adding, its update, a mouse event)
+// belongs to that one: it goes at the end of the list when that one stands
+// at or after the top modal widget (a box's own buttons, added as it is
+// added; a box it opens), and just under the top modal widget when that one
+// stands under it (a screen's dialog, opened as a notice came up over the
+// screen). A widget added from outside (start-up, between frames) goes at
+// the end when it is modal, a box of its own, and just under the top modal
+// widget when it is not.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -115,14 +125,11 @@ class TWidgetManager : public Object {
   // Remembers the widgets as this frame drew them, for SameAsDrawn.
   void NoteDrawn();
   void DrawWidget(const Ref<TWidget>& w);
+  // Where the rule above places it; a modal widget placed under the top one
+  // takes the top's role once the modal widgets after it have left.
   void AddWidget(const Ref<TWidget>& w);
   // Nothing happens when `before` is not listed.
   void AddWidgetBefore(const Ref<TWidget>& w, const TWidget* before);
-  // For a widget of a screen, not of the box on top (a level's story dialog
-  // and its buttons): at the end of the list, but while a modal widget is
-  // open, just under it, so that nothing of the screen draws over the box
-  // (a notice shown as the level starts). Not for a modal widget.
-  void AddWidgetUnderBox(const Ref<TWidget>& w);
   // Nothing happens for a null or unlisted widget.
   void RemoveWidget(const TWidget* w);
   void RemoveWidget(const Ref<TWidget>& w) { RemoveWidget(w.get()); }
@@ -162,6 +169,12 @@ class TWidgetManager : public Object {
   bool pressHadTop_ = false;
   bool pressRefused_ = false;
   WeakRef<TWidget> pressTop_;
+  // The widgets the manager is serving, the innermost last: what one adds
+  // belongs to it.
+  std::vector<const TWidget*> serving_;
+  class Serving;
+  // The widget to add `w` before, or null for the end of the list.
+  const TWidget* PlaceFor(const TWidget& w) const;
 };
 
 // The one widget manager of the game.

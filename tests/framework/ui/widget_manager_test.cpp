@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <utility>
 
 #include "framework/core/draw_motion.h"
 #include "framework/ui/widget_updater.h"
@@ -174,10 +176,10 @@ TEST_F(WidgetManagerTest, ModalWidgetCutsOffUpdatesAndMouseBeforeItButNotDrawing
   auto dialog = Place(New<Probe>(&log_, "dialog"), 300, 200, 200, 200);
   dialog->Modal = 1;
   auto ok = Place(New<Probe>(&log_, "ok"), 350, 300, 40, 20);
+  dialog->parts = {ok};
   WidgetManager->AddWidget(screen);
   WidgetManager->AddWidget(button);
   WidgetManager->AddWidget(dialog);
-  WidgetManager->AddWidget(ok);
   EXPECT_EQ(WidgetManager->TopModalWidget.lock(), dialog);
 
   Click(120, 120);  // the button behind the dialog
@@ -236,6 +238,7 @@ TEST_F(WidgetManagerTest, APressBelongsToTheModalWidgetOnTopWhenItBeganAndNotToA
     auto box = Place(New<SlidingBox>(&log_, "box"), 300, -200, 200, 200);
     box->Modal = 1;
     auto control = Place(New<Probe>(&log_, "control"), 350, 250, 40, 20);  // where the box comes to rest
+    box->parts = {control};
     WidgetManager->AddWidget(screen);
     Point(360, 255);
     Frame();
@@ -244,7 +247,6 @@ TEST_F(WidgetManagerTest, APressBelongsToTheModalWidgetOnTopWhenItBeganAndNotToA
     auto reach = [&](int p) {
       if (p >= 1 && phase < 1) {
         WidgetManager->AddWidget(box);
-        WidgetManager->AddWidget(control);
         box->Updater = TWidgetUpdater::Create(box, 0);
         box->Updater->Init(0, 1, 0.9f, 1.5f);
         box->Updater->StartShow(0.0f, 0.0f, 0.0f);
@@ -348,42 +350,103 @@ TEST_F(WidgetManagerTest, AddWidgetBeforeInsertsInFrontOrDoesNothingForAnUnliste
   EXPECT_EQ(Count(log_, "lost:added"), 0);
 }
 
-// A screen's widget goes at the end while no box is open, else just under
-// the top box, so that the box and its own controls stay drawn over it.
-TEST_F(WidgetManagerTest, AWidgetAddedUnderTheBoxStandsJustBelowTheTopModalWidget) {
+// A probe that adds a widget from one of the calls the manager makes on it.
+class Adder : public Probe {
+ public:
+  using Probe::Probe;
+  std::function<void()> onUpdate, onUp;
+  int Update(float dt) override {
+    if (auto act = std::exchange(onUpdate, nullptr)) act();
+    return Probe::Update(dt);
+  }
+  int MouseUp(int b) override {
+    if (auto act = std::exchange(onUp, nullptr)) act();
+    return Probe::MouseUp(b);
+  }
+};
+
+// Nothing stands over the box on top but what belongs to it: its controls,
+// added as it is added, and what they add; whatever a screen under it adds,
+// and whatever comes from outside but a box, goes just under it, with its own
+// controls after it. A box placed so takes the role once the boxes over it leave.
+TEST_F(WidgetManagerTest, OnlyWhatTheTopBoxAddsStandsOverIt) {
+  enum By { START_UP, SCREEN_AS_IT_OPENS_THE_BOX, BOX_CONTROL_CLICKED };
   const struct {
     const char* what;
-    int boxes;  // modal widgets open, each with a control after it
+    int boxes;  // modal widgets open, each with a control added by it
+    By by;
+    int modal;  // the new widget
     std::vector<std::string> order;
+    const char* top;        // the top modal widget, "" none
+    const char* topAfter;   // once the boxes have left
   } cases[] = {
-      {"no box", 0, {"screen", "new"}},
-      {"one box", 1, {"screen", "new", "box1", "control1"}},
-      {"a box over a box", 2, {"screen", "box1", "control1", "new", "box2", "control2"}},
+      {"no box", 0, START_UP, 0, {"screen", "new", "part"}, "", ""},
+      {"a box open", 1, START_UP, 0, {"screen", "new", "part", "box1", "control1"}, "box1", ""},
+      {"a box over a box", 2, START_UP, 0, {"screen", "box1", "control1", "new", "part", "box2", "control2"}, "box2",
+       ""},
+      {"a box opened in the screen's update", 1, SCREEN_AS_IT_OPENS_THE_BOX, 0,
+       {"screen", "new", "part", "box1", "control1"}, "box1", ""},
+      {"a modal one from the screen that opened a box", 1, SCREEN_AS_IT_OPENS_THE_BOX, 1,
+       {"screen", "new", "part", "box1", "control1"}, "box1", "new"},
+      {"a modal one from outside: a box over the box", 1, START_UP, 1,
+       {"screen", "box1", "control1", "new", "part"}, "new", "new"},
+      {"from the box's control, clicked", 1, BOX_CONTROL_CLICKED, 0,
+       {"screen", "box1", "control1", "new", "part"}, "box1", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     InitWidgetManager();
-    std::vector<std::pair<std::string, Ref<Probe>>> made;
+    platform::ResetInput();
+    std::vector<std::pair<std::string, Ref<Adder>>> made;
     const auto make = [&](const std::string& name, int modal) {
-      made.emplace_back(name, New<Probe>(&log_, name));
+      made.emplace_back(name, Place(New<Adder>(&log_, name), 0, 0, 800, 600));
       made.back().second->Modal = modal;
       return made.back().second;
     };
-    WidgetManager->AddWidget(make("screen", 0));
-    for (int i = 1; i <= c.boxes; ++i) {
-      WidgetManager->AddWidget(make("box" + std::to_string(i), 1));
-      WidgetManager->AddWidget(make("control" + std::to_string(i), 0));
-    }
-    const Ref<TWidget> top = WidgetManager->TopModalWidget.lock();
-    log_.clear();
-    WidgetManager->AddWidgetUnderBox(make("new", 0));
-    EXPECT_EQ(log_, std::vector<std::string>{"new:added"});
-    EXPECT_EQ(WidgetManager->TopModalWidget.lock(), top) << "the box on top stays so";
-    std::vector<std::string> order;
-    for (const auto& w : WidgetManager->WidgetsList)
+    const auto named = [&](const Ref<TWidget>& w) {
       for (const auto& [name, probe] : made)
-        if (probe.get() == w.get()) order.push_back(name);
+        if (probe == w) return name;
+      return std::string();
+    };
+    const Ref<Adder> screen = make("screen", 0);
+    const Ref<Adder> added = make("new", c.modal);
+    added->parts = {make("part", 0)};
+    std::vector<Ref<Adder>> boxes;
+    for (int i = 1; i <= c.boxes; ++i) {
+      boxes.push_back(make("box" + std::to_string(i), 1));
+      boxes.back()->parts = {Place(make("control" + std::to_string(i), 0), 350, 300, 40, 20)};
+    }
+    const auto openBoxes = [&] {
+      for (const Ref<Adder>& box : boxes) WidgetManager->AddWidget(box);
+    };
+    WidgetManager->AddWidget(screen);
+    log_.clear();
+    switch (c.by) {
+      case START_UP:
+        openBoxes();
+        WidgetManager->AddWidget(added);
+        break;
+      case SCREEN_AS_IT_OPENS_THE_BOX:
+        screen->onUpdate = [&] {
+          openBoxes();
+          WidgetManager->AddWidget(added);
+        };
+        Frame();
+        break;
+      case BOX_CONTROL_CLICKED:
+        openBoxes();
+        std::static_pointer_cast<Adder>(boxes.back()->parts.front())->onUp = [&] { WidgetManager->AddWidget(added); };
+        Click(360, 305);
+        break;
+    }
+    EXPECT_EQ(Count(log_, "new:added"), 1);
+    EXPECT_EQ(Count(log_, "part:added"), 1);
+    std::vector<std::string> order;
+    for (const auto& w : WidgetManager->WidgetsList) order.push_back(named(w));
     EXPECT_EQ(order, c.order);
+    EXPECT_EQ(named(WidgetManager->TopModalWidget.lock()), c.top);
+    for (auto box = boxes.rbegin(); box != boxes.rend(); ++box) WidgetManager->RemoveWidget(*box);
+    EXPECT_EQ(named(WidgetManager->TopModalWidget.lock()), c.topAfter);
   }
 }
 

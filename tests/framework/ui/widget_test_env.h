@@ -2,7 +2,7 @@
 // Shared ground for the widget tests: the headless canvas, a fresh widget
 // manager and input per test, a scripted mouse and keyboard through the
 // platform's injection hooks, a tiny bitmap font made in memory, and a probe
-// widget that records what it receives.
+// widget that records what it receives and adds its own controls.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -78,10 +78,17 @@ class Probe : public TWidget {
   int MouseMove(int dx, int dy) override { return Log("move " + std::to_string(dx) + "," + std::to_string(dy)); }
   int MouseLeave() override { return Log("leave"); }
   int MouseEnter() override { return Log("enter"); }
-  int AddedToManager() override { return Log("added"); }
+  int AddedToManager() override {
+    Log("added");
+    for (const Ref<TWidget>& part : parts) WidgetManager->AddWidget(part);
+    return 0;
+  }
   int RemovedFromManager() override { return Log("removed"); }
   int MouseUp(int b) override { return Log("up " + std::to_string(b)); }
   int MouseDown(int b) override { return Log("down " + std::to_string(b)); }
+
+  // Added after it as it is added, as a box adds its own controls.
+  std::vector<Ref<TWidget>> parts;
 
  private:
   int Log(const std::string& what) {
