@@ -109,6 +109,7 @@ floor_limit=$(awk -v s="$settle" -v m="$measure" 'BEGIN { print int(s + m + 60) 
 walk_limit=$(awk -v s="$settle" -v m="$measure" 'BEGIN { print int(40 * (s + m) + 900) }')
 read -r -a display_list <<<"$displays"
 index=0
+slow=0
 for size in $sizes; do
   number="${display_list[$index]:-}"
   index=$((index + 1))
@@ -130,7 +131,12 @@ for size in $sizes; do
   timeout -k 10 "$walk_limit" "$build/bench/bench_road" --settle "$settle" --measure "$measure" --out "$out" \
     "${shot_flags[@]}" "${only[@]}" 2>"$work/walk-$size.log"
   status=$?
-  [ "$status" -ne 0 ] && echo "walk	ended	$status" >>"$out"
+  # 3: the walk ended, but a transition had a frame over 100 ms (its "slow" lines).
+  if [ "$status" -eq 3 ]; then
+    slow=1
+  elif [ "$status" -ne 0 ]; then
+    echo "walk	ended	$status" >>"$out"
+  fi
   stop_x
 done
 
@@ -140,3 +146,5 @@ for size in $sizes; do
   [ -f "$out" ] || continue
   awk -F'\t' -v size="$size" -v measure="$measure" -f "$root/bench/road/table.awk" "$out"
 done
+# A transition with a frame over 100 ms fails the benchmark.
+[ "$slow" -eq 0 ]

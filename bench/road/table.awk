@@ -20,7 +20,9 @@ function rows(kind, blank,   i, k, f, fl, label) {
     if (!((kind SUBSEP k[2]) in row)) { printf "| %s | not reached%s %s\n", k[2], ended != "" ? ": " ended : "", blank; continue }
     split(row[kind SUBSEP k[2]], f, "\t")
     if (f[4] !~ /^ok|^paused/) { printf "| %s | %s %s\n", k[2], f[4], blank; continue }
-    if (kind == "transition") { printf "| %s | %s | %s in %s | %s / %s |\n", k[2], f[5], f[8], f[9], f[6], f[7]; continue }
+    if (kind == "transition") {
+      printf "| %s | %s | %s in %s | %s / %s | %s |\n", k[2], f[5], f[8], f[9], f[6], f[7], or_dash(f[10]); continue
+    }
     # A still screen with its music playing throughout is set against the
     # music floor, any other still one against the pump floor.
     if (f[3] != "still") { fl = "present"; label = "present (moves)" }
@@ -35,6 +37,7 @@ $1 == "start_floor" { fw[++nf] = $2; fc[nf] = $3 }
 $1 == "floor" { fcpu[$2] = $3; fmed[$2] = $4; fp99[$2] = $5; fn[$2] = $6; fplayed[$2] = $7 }
 $1 == "start" { sw = $2; sc = $3; splw = $4; splc = $5 }
 $1 == "peak" { peak = $2 }
+$1 == "slow" { slow = slow (slow == "" ? "" : "; ") $2 " (" $3 " ms)" }
 $1 == "xserver" { failed = "the X server did not start" }
 $1 == "walk" && ended == "" {
   ended = $3 ~ /^by the game/ ? "the walk ended " $3 : "the walk ended with status " $3 " (a crash, or over its time bound)"
@@ -67,9 +70,10 @@ END {
   print "|---|---:|---|---:|---:|---:|---:|---:|"
   rows("screen", "| | | | | | |")
   print ""
-  print "| transition | fps | frames in ms | frame median / p99 ms |"
-  print "|---|---:|---:|---:|"
-  rows("transition", "| | |")
+  print "| transition | fps | frames in ms | frame median / p99 ms | longest frame ms |"
+  print "|---|---:|---:|---:|---:|"
+  rows("transition", "| | | |")
   print ""
   printf "Peak resident set of the walk (VmHWM): %s MiB.%s\n", mib(peak), ended != "" ? " " ended "." : ""
+  if (slow != "") printf "FAILED: a transition had a frame over 100 ms: %s.\n", slow
 }
