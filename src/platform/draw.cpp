@@ -663,7 +663,7 @@ SDL_Texture* internal::FrameTexture(const Image& image, int frame, bool masked) 
     return t.masked;
   }
   if (!t.texture || t.version != pixels->Version()) {
-    CountUpload();
+    CountUpload(int64_t(pixels->Width()) * pixels->Height());
     t.texture = Upload(renderer, *pixels, false, image.Flags(), t.texture, &t.see_through, &t.opacity);
     t.version = pixels->Version();
     if (t.texture) image.DropPixels(frame);

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "platform/files.h"
+#include "platform/frame_timer.h"
 #include "platform/picture_internal.h"
 #include "platform/picture_worker.h"
 #include "platform/sdl_internal.h"
@@ -208,6 +209,7 @@ void Image::DecodeSource() const {
   if (!taken) {
     made = DecodeFrames(*source_, Frames());
     ++g_work.decoded_at_use;
+    g_work.decoded_pixels_at_use += uint64_t(Width()) * uint64_t(Height()) * uint64_t(Frames());
   }
   std::vector<PixmapRef>& decoded = made.frames;
   // A picture whose checked file still fails to decode shows as transparent;
@@ -290,7 +292,9 @@ void TexturesAhead(int64_t pixels) {
       it = queue.erase(it);
       continue;
     }
-    if (!image->Ready()) {
+    // On a test's frame time the worker is taken as done by the next frame
+    // (PrepareNow waits for it), so that the frames never depend on its speed.
+    if (!image->Ready() && !FrameWaitHooked()) {
       ++it;
       continue;
     }
@@ -310,8 +314,10 @@ void internal::PrepareNow(const Image& image) {
 
 PictureWork PictureWorkDone() { return g_work; }
 
-void internal::CountUpload() {
-  if (!g_uploading_ahead) ++g_work.uploaded_at_draw;
+void internal::CountUpload(int64_t pixels) {
+  if (g_uploading_ahead) return;
+  ++g_work.uploaded_at_draw;
+  g_work.uploaded_pixels_at_draw += uint64_t(pixels);
 }
 
 void LetIdlePicturesGo() {

@@ -200,10 +200,13 @@ void DecodeAhead(const std::vector<ImageRef>& pictures, bool textures = false);
 void TexturesAhead(int64_t pixels);
 // The work the game's thread did at a picture's use rather than ahead:
 // pictures it decoded itself when drawn or their pixels asked for, and
-// textures a draw made. For tests, which count a screen's first frames.
+// textures a draw made, and their pixels. For tests, which count a screen's
+// first frames.
 struct PictureWork {
   uint64_t decoded_at_use = 0;
   uint64_t uploaded_at_draw = 0;
+  uint64_t decoded_pixels_at_use = 0;
+  uint64_t uploaded_pixels_at_draw = 0;
 };
 PictureWork PictureWorkDone();
 // Pictures decoded from their files and held now (for tests and the soak).

@@ -52,7 +52,7 @@ SDL_Texture* FrameTexture(const Image& image, int frame, bool masked);
 // makes none.
 bool TextureCurrent(const Image& image, int frame);
 // A texture was made for a picture (counted as a draw's unless TexturesAhead made it).
-void CountUpload();
+void CountUpload(int64_t pixels);
 // The picture decoded (waiting for a decode ahead) and its textures made now, as TexturesAhead makes them.
 void PrepareNow(const Image& image);
 // Images whose pixels only their textures hold: the pixels of a frame read
