@@ -34,6 +34,7 @@
 #include "play/game_over.h"
 #include "play/level_complete.h"
 #include "scenes/game_screens.h"
+#include "village/dialog_village.h"
 #include "village/panel.h"
 #include "village/trophy_room.h"
 #include "village/upgrade_dialog.h"
@@ -75,6 +76,17 @@ constexpr int kSnowStage = 24;
 bool VillageAtRest() {
   const auto& v = VillageScreen;
   return v && v->Visible && !v->Showing && !v->Closing && v->Panel && v->Panel->Arrived && FadeClear();
+}
+
+// The village answers input: at rest, or a story dialog opened on its
+// arrival is up with its buttons.
+bool VillageAnswers() {
+  if (VillageAtRest()) return true;
+  const auto& v = VillageScreen;
+  if (!v || !v->Visible || v->Showing || v->Closing || !FadeClear()) return false;
+  const Ref<TDialogVillage> dialog = Find<TDialogVillage>();
+  return dialog && dialog->Visible && ((dialog->ButtonSkip && dialog->ButtonSkip->Visible) ||
+                                       (dialog->ButtonClose && dialog->ButtonClose->Visible));
 }
 
 // Rain in the desert, snow in the snow village: none starts again for a day
@@ -135,18 +147,35 @@ void ArriveInVillage(Walk& walk, std::vector<Step>& steps, int stage, const std:
   steps.push_back(walk.Act("no village", NoWeather));
 }
 
+Step NoDebug(Walk& walk) {
+  return walk.Act("", [] {
+    DebugMode = 0;
+    return true;
+  });
+}
+
+// The running level answers input: the red line has swept in, nothing
+// holds it paused and the fade-in has ended.
+bool LevelAnswers() {
+  return GameScreen && GameScreen->Visible && GameScreen->PauseState == 0 && !GameScreen->Paused && FadeClear();
+}
+
+// A story dialog over the level answers input: shown, its buttons up.
+bool RoundDialogAnswers() {
+  const Ref<TDialogGame> dialog = GameScreen ? GameScreen->Dialog : nullptr;
+  return dialog && GameTime >= dialog->birthtime && dialog->ButtonClose && dialog->ButtonClose->Visible;
+}
+
 // PLAY pressed in the village: the panel slides out, the village zooms in
-// and fades, and the stage's level comes up.
+// and fades, and the stage's level comes up, fades in and plays its opening
+// captions until the red line has swept in.
 void PlayIntoLevel(Walk& walk, std::vector<Step>& steps, const std::string& village) {
   steps.push_back(walk.Transit(
-      village + ": PLAY, zoom into the level",
+      village + ": PLAY, zoom into the level, its fade-in and opening captions",
       [&walk] {
         return VillageScreen && VillageScreen->Panel && ClickOn(walk, VillageScreen->Panel->Button_PLAY.get());
       },
-      [] { return GameScreen && GameScreen->Visible && !(VillageScreen && VillageScreen->Visible); }));
-  steps.push_back(walk.Transit(
-      village + ": level fade-in and opening captions", [] { return true; },
-      [] { return GameScreen && GameScreen->Visible && GameScreen->PauseState == 0 && FadeClear(); }));
+      [] { return LevelAnswers() && !(VillageScreen && VillageScreen->Visible); }));
 }
 
 // The island's village, PLAY pressed in it, and a sit in the level it leads to.
@@ -174,17 +203,18 @@ Step DebugKeysOn(Walk& walk) {
   });
 }
 
-// Wins every round of the stage with the debug key until the stage's
-// results come up, clicking through the closing dialogs between rounds.
-Step WinToResults(Walk& walk) {
+// Wins every round of the stage with the debug key, clicking through the
+// closing dialogs between rounds, until its last round is under way.
+Step WinToLastRound(Walk& walk) {
   return Step{[&walk](const StepTime& t, std::string& why) {
-                if (Find<TLevelComplete>()) {
+                if (GameScreen && GameScreen->Visible && GameScreen->LastRoundOfStage() && LevelAnswers() &&
+                    !walk.hand.Busy()) {
                   DebugMode = 0;
                   return Status::Done;
                 }
                 if (t.seconds > 4 * walk.options().bound_s) {
                   DebugMode = 0;
-                  why = "no results after " + Fixed(t.seconds, 0) + " s of won rounds";
+                  why = "the stage's last round not under way after " + Fixed(t.seconds, 0) + " s of won rounds";
                   return Status::Failed;
                 }
                 if (walk.hand.Busy() || t.frames % 110 != 0 || !GameScreen || !GameScreen->Visible)
@@ -200,16 +230,43 @@ Step WinToResults(Walk& walk) {
               {}};
 }
 
+bool Moving(const Ref<TWidgetUpdater>& updater) { return updater && updater->Moving(); }
+
+// Wins the stage's last round with the debug key.
+bool WinRound(Walk& walk) {
+  DebugMode = 1;
+  walk.hand.Key('W');
+  return true;
+}
+
+// The results of the won stage are up (a closing story dialog before them
+// is closed, as a player who has read it closes it); `resting` once they
+// have slid in.
+bool ResultsUp(Walk& walk, bool resting) {
+  if (RoundDialogAnswers() && !walk.hand.Busy()) ClickOn(walk, GameScreen->Dialog->ButtonClose.get());
+  const Ref<TLevelComplete> form = Find<TLevelComplete>();
+  return form && (!resting || !Moving(form->Updater));
+}
+
+// The stage's last round won with the debug key: its closing text, then
+// the results slide in; timed until they have come to rest.
+void WinToResults(Walk& walk, std::vector<Step>& steps, const std::string& level) {
+  steps.push_back(WinToLastRound(walk));
+  steps.push_back(walk.Transit(
+      level + ": the stage's last round won to its results", [&walk] { return WinRound(walk); },
+      [&walk] { return ResultsUp(walk, true); }));
+  steps.push_back(NoDebug(walk));
+}
+
 // A key pressed now, as Press does.
 bool PressNow(Walk& walk, int vk) {
   walk.hand.Key(vk);
   return true;
 }
 
-bool Moving(const Ref<TWidgetUpdater>& updater) { return updater && updater->Moving(); }
-
 // A round that is not the stage's last won with the debug key: its text
-// flies, the screen fades out, the next level loads and fades in.
+// flies, the screen fades out, the next level loads and fades in, until it
+// answers input (its red line swept in, or its opening dialog up).
 Step NextRound(Walk& walk, const std::string& level) {
   auto round = std::make_shared<int>(0);
   return walk.Transit(
@@ -225,7 +282,8 @@ Step NextRound(Walk& walk, const std::string& level) {
       [round] {
         if (!GameScreen) return false;
         if (GameScreen->Complete) DebugMode = 0;
-        return GameScreen->Round != *round && GameScreen->Visible && !GameScreen->Complete && FadeClear();
+        return GameScreen->Round != *round && GameScreen->Visible && !GameScreen->Complete && FadeClear() &&
+               (LevelAnswers() || RoundDialogAnswers());
       });
 }
 
@@ -242,31 +300,6 @@ void CloseRoundDialog(Walk& walk, std::vector<Step>& steps) {
   }));
 }
 
-Step NoDebug(Walk& walk) {
-  return walk.Act("", [] {
-    DebugMode = 0;
-    return true;
-  });
-}
-
-// The step, and on stderr the longest time between two of its frames: one
-// hitch in a few hundred frames is under the transition's 99th percentile.
-Step WithLongestFrame(Step step) {
-  auto last = std::make_shared<double>(0), longest = std::make_shared<double>(0);
-  const std::string name = step.rows.empty() ? std::string() : step.rows.front().name;
-  auto tick = step.tick;
-  step.tick = [tick, last, longest, name](const StepTime& t, std::string& why) {
-    const double now = Now();
-    if (t.frames == 0) *longest = 0;
-    else *longest = std::max(*longest, now - *last);
-    *last = now;
-    const Status status = tick(t, why);
-    if (status == Status::Done) std::fprintf(stderr, "road: %s: longest frame %.1f ms\n", name.c_str(), *longest * 1e3);
-    return status;
-  };
-  return step;
-}
-
 // A stage's end as a player meets it: the village before the stage, PLAY,
 // its rounds won, the results read to their last star, then their OK timed
 // through the slide-out and the fade to black into the next stage's village,
@@ -279,15 +312,17 @@ Stop StageEnd(Walk& walk, int stage, const std::string& village) {
     return VillageScreen && VillageScreen->Panel && ClickOn(walk, VillageScreen->Panel->Button_PLAY.get());
   }));
   steps.push_back(walk.Until("the stage's level did not come up", [] {
-    return GameScreen && GameScreen->Visible && !(VillageScreen && VillageScreen->Visible) &&
-           GameScreen->PauseState == 0 && FadeClear();
+    return LevelAnswers() && !(VillageScreen && VillageScreen->Visible);
   }));
-  steps.push_back(WinToResults(walk));
+  steps.push_back(WinToLastRound(walk));
+  steps.push_back(walk.Act("", [&walk] { return WinRound(walk); }));
+  steps.push_back(walk.Until("the results did not come up", [&walk] { return ResultsUp(walk, false); }));
+  steps.push_back(NoDebug(walk));
   steps.push_back(walk.Until("the results did not count to their end", [] {
     const Ref<TLevelComplete> form = Find<TLevelComplete>();
     return form && form->state == 14 && !form->PressedID && form->BUTTON_OK && form->BUTTON_OK->Visible;
   }));
-  steps.push_back(WithLongestFrame(walk.Transit(
+  steps.push_back(walk.Transit(
       "stage end: results OK, fade-out, " + village + " arrival (fade-in, zoom-out, panel slide-in)",
       [&walk] {
         const Ref<TLevelComplete> form = Find<TLevelComplete>();
@@ -295,7 +330,7 @@ Stop StageEnd(Walk& walk, int stage, const std::string& village) {
       },
       [stage] {
         return VillageAtRest() && GameScreen && !GameScreen->Visible && GameScreen->Stage == stage + 1;
-      })));
+      }));
   steps.push_back(walk.Act("no village", NoWeather));
   return stop;
 }
@@ -363,8 +398,8 @@ void AddComic(Walk& walk, std::vector<Step>& steps) {
     steps.push_back(walk.Act("", HoldPage));
     steps.push_back(walk.Sit(name));
   }
-  steps.push_back(walk.Transit("comic end: fade-out to the village", EndPage,
-                               [] { return !Comic() && VillageScreen && VillageScreen->Visible; }));
+  steps.push_back(walk.Transit("comic end: fade-out to the village, its arrival", EndPage,
+                               [] { return !Comic() && VillageAnswers(); }));
 }
 
 // A dialog or box shown by `open`: over the main menu, as the menu's
@@ -503,8 +538,8 @@ std::vector<Stop> PlayerRoad(Walk& walk) {
         }));
     stop.steps.push_back(walk.Sit("pause"));
     stop.steps.push_back(walk.Transit("pause: the menu closing", [&walk] { return PressNow(walk, platform::VK_ESCAPE); },
-                                      [] { return !Find<TGameMenu>() && GameScreen && GameScreen->PauseState == 0; }));
-    stop.steps.push_back(WinToResults(walk));
+                                      [] { return !Find<TGameMenu>() && LevelAnswers(); }));
+    WinToResults(walk, stop.steps, "desert level");
     stop.steps.push_back(walk.Sit("results (level complete)"));
     road.push_back(std::move(stop));
   }
@@ -525,7 +560,7 @@ std::vector<Stop> PlayerRoad(Walk& walk) {
           return over && ClickOn(walk, over->BUTTON_RETRY.get());
         },
         [] {
-          return !Find<TGameOver>() && GameScreen && GameScreen->Visible && !GameScreen->Over && FadeClear();
+          return !Find<TGameOver>() && GameScreen && !GameScreen->Over && (LevelAnswers() || RoundDialogAnswers());
         }));
     road.push_back(std::move(stop));
   }

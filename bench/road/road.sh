@@ -10,7 +10,8 @@
 # frame each 55 Hz tick, the start-up outside the splash against a program
 # that opens the audio device and its window and shows one frame. Each
 # layout's table first says how the floors and the game show their frames;
-# when they differ it says so, and the script ends with status 3.
+# when they differ it says so, and the script ends with status 3. A transition
+# with a frame over 100 ms (the walk names it) ends it with status 1.
 #   bench/road/road.sh [--build DIR] [--settle S] [--measure S] [--sizes "1280x800 800x600"]
 #                      [--displays "63 73"] [--keep DIR] [--shots DIR] [--only "WORD,WORD"]
 # DIR defaults to build/release; S to 10 and 20 seconds (a quick look:
@@ -116,6 +117,7 @@ floor_limit=$(awk -v s="$settle" -v m="$measure" 'BEGIN { print int(s + m + 60) 
 walk_limit=$(awk -v s="$settle" -v m="$measure" 'BEGIN { print int(40 * (s + m) + 900) }')
 read -r -a display_list <<<"$displays"
 index=0
+slow=0
 for size in $sizes; do
   number="${display_list[$index]:-}"
   index=$((index + 1))
@@ -137,7 +139,12 @@ for size in $sizes; do
   timeout -k 10 "$walk_limit" "$build/bench/bench_road" --settle "$settle" --measure "$measure" --out "$out" \
     "${shot_flags[@]}" "${only[@]}" 2>"$work/walk-$size.log"
   status=$?
-  [ "$status" -ne 0 ] && echo "walk	ended	$status" >>"$out"
+  # 3: the walk ended, but a transition had a frame over 100 ms (its "slow" lines).
+  if [ "$status" -eq 3 ]; then
+    slow=1
+  elif [ "$status" -ne 0 ]; then
+    echo "walk	ended	$status" >>"$out"
+  fi
   stop_x
 done
 
@@ -148,4 +155,7 @@ for size in $sizes; do
   [ -f "$out" ] || continue
   awk -F'\t' -v size="$size" -v measure="$measure" -f "$root/bench/road/table.awk" "$out" || result=$?
 done
+# A transition with a frame over 100 ms fails the benchmark (status 1, unless
+# a path that differs has already given 3).
+[ "$slow" -eq 0 ] || [ "$result" -ne 0 ] || result=1
 exit "$result"

@@ -45,6 +45,7 @@ $1 == "path" { path[$2] = $3 }
 $1 == "floor" { fcpu[$2] = $3; fmed[$2] = $4; fp99[$2] = $5; fn[$2] = $6; fplayed[$2] = $7 }
 $1 == "start" { sw = $2; sc = $3; splw = $4; splc = $5 }
 $1 == "peak" { peak = $2 }
+$1 == "slow" { slow = slow (slow == "" ? "" : "; ") $2 " (" $3 " ms)" }
 $1 == "xserver" { failed = "the X server did not start" }
 $1 == "walk" && ended == "" {
   ended = $3 ~ /^by the game/ ? "the walk ended " $3 : "the walk ended with status " $3 " (a crash, or over its time bound)"
@@ -94,5 +95,6 @@ END {
   rows("transition", "| | | |")
   print ""
   printf "Peak resident set of the walk (VmHWM): %s MiB.%s\n", mib(peak), ended != "" ? " " ended "." : ""
+  if (slow != "") printf "FAILED: a transition had a frame over 100 ms: %s.\n", slow
   if (path_differs) exit 3
 }

@@ -75,6 +75,8 @@ void Walk::WaitEnded() {
 
 void Walk::Frame(int pass) {
   const double now = Now();
+  time_.frame_ms = frame_end_ > 0 ? (now - frame_end_) * 1e3 : 0;
+  frame_end_ = now;
   looped_ = true;
   if (meter_ && wait_end_ > 0) meter_->Frame((now - wait_end_) * 1e3);
   if (!started_) {
@@ -139,8 +141,12 @@ void Walk::Fail(const std::string& why) {
 void Walk::Finish() {
   done_ = true;
   Emit(options_.out, {"peak", std::to_string(soak::PeakResidentKiB())});
+  for (const auto& [name, ms] : slow_) {
+    Emit(options_.out, {"slow", name, Fixed(ms, 1)});
+    std::fprintf(stderr, "road: %s: a frame of %.1f ms, over %.0f ms\n", name.c_str(), ms, kLongestFrameMs);
+  }
   std::fflush(nullptr);
-  kelp::EndProgram(0);
+  kelp::EndProgram(slow_.empty() ? 0 : kSlowExit);
 }
 
 void Walk::Measured(const Row& row, const Meter& meter, bool still, const std::string& status,
@@ -222,18 +228,26 @@ Step Walk::Sit(const std::string& name) {
 Step Walk::Transit(const std::string& name, std::function<bool()> start, std::function<bool()> done) {
   const Row row{Row::kTransition, name};
   auto meter = std::make_shared<Meter>();
-  return Step{[this, row, meter, start, done](const StepTime& t, std::string& why) {
+  struct Run {
+    double longest_ms = 0;
+    bool answering = false;  // done held: the next frame is the last counted
+  };
+  auto run = std::make_shared<Run>();
+  return Step{[this, row, meter, run, start, done](const StepTime& t, std::string& why) {
                 if (t.frames == 0) {
                   if (!start()) {
                     why = "did not begin";
                     return Status::Failed;
                   }
+                  *run = Run{};
                   meter->Begin();
                   meter_ = meter.get();
                   return Status::Running;
                 }
-                if (!done()) {
-                  if (t.seconds <= options_.bound_s) return Status::Running;
+                run->longest_ms = std::max(run->longest_ms, t.frame_ms);
+                if (!run->answering) {
+                  run->answering = done();
+                  if (run->answering || t.seconds <= options_.bound_s) return Status::Running;
                   meter_ = nullptr;
                   why = "did not end in " + Fixed(options_.bound_s, 0) + " s";
                   return Status::Failed;
@@ -241,9 +255,11 @@ Step Walk::Transit(const std::string& name, std::function<bool()> start, std::fu
                 meter->End();
                 meter_ = nullptr;
                 const double fps = meter->wall_s > 0 ? double(meter->frames) / meter->wall_s : 0;
-                Emit(options_.out,
-                     {"transition", row.name, "-", "ok", Fixed(fps, 1), Fixed(meter->median_ms, 2),
-                      Fixed(meter->p99_ms, 2), std::to_string(meter->frames), Fixed(meter->wall_s * 1e3, 0)});
+                Emit(options_.out, {"transition", row.name, "-", "ok", Fixed(fps, 1), Fixed(meter->median_ms, 2),
+                                    Fixed(meter->p99_ms, 2), std::to_string(meter->frames),
+                                    Fixed(meter->wall_s * 1e3, 0), Fixed(run->longest_ms, 1)});
+                std::fprintf(stderr, "road: %s: longest frame %.1f ms\n", row.name.c_str(), run->longest_ms);
+                if (run->longest_ms > kLongestFrameMs) slow_.emplace_back(row.name, run->longest_ms);
                 return Status::Done;
               },
               {row}};

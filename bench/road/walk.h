@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "meter.h"
@@ -42,9 +43,16 @@ enum class Status { Running, Done, Failed };
 
 // What a step knows of its own run.
 struct StepTime {
-  int frames = 0;      // frames since it began, 0 on its first
-  double seconds = 0;  // since it began
+  int frames = 0;       // frames since it began, 0 on its first
+  double seconds = 0;   // since it began
+  double frame_ms = 0;  // the last frame's length: from the end of the one before to its end
 };
+
+// The longest frame a change of screen may take: a player sees a picture
+// that stands still for longer as a stall.
+inline constexpr double kLongestFrameMs = 100;
+// The walk's exit status when a transition had a frame over it.
+inline constexpr int kSlowExit = 3;
 
 // A result row a step makes: a screen or a transition.
 struct Row {
@@ -78,6 +86,8 @@ class Walk {
   const WalkOptions& options() const { return options_; }
   // Every stop has been walked.
   bool done() const { return done_; }
+  // The transitions whose longest frame was over kLongestFrameMs, with it.
+  const std::vector<std::pair<std::string, double>>& slow() const { return slow_; }
 
   // Steps.
   // Sits at the screen: settles, measures, then reads the memory. The screen
@@ -86,8 +96,11 @@ class Walk {
   // those looks is left out of its figure). The same looks see whether the
   // music plays: at all of them, at none, or at some.
   Step Sit(const std::string& name);
-  // Runs `start` (false: the transition did not begin) and counts frames
-  // until `done` holds.
+  // Runs `start` (false: the transition did not begin), as a click or a key
+  // begins it, and counts frames until `done` holds (the new screen answers
+  // input) and one frame more, the first that answers it: the new screen's
+  // first frames are the transition's. Its result line gives its longest
+  // frame; one over kLongestFrameMs fails the walk at its end.
   Step Transit(const std::string& name, std::function<bool()> start, std::function<bool()> done);
   // Runs `act` once; false fails the stop with `what`.
   Step Act(const std::string& what, std::function<bool()> act);
@@ -108,6 +121,8 @@ class Walk {
   StepTime time_;
   double step_t0_ = 0;
   double wait_end_ = 0;
+  double frame_end_ = 0;  // the end of the last frame (the loop's pass)
+  std::vector<std::pair<std::string, double>> slow_;
   // The splash's frames: the first and the last wait's end before the loop,
   // and the process's CPU seconds at each.
   bool looped_ = false;

@@ -9,10 +9,15 @@
 // The splash's time runs from the end of its first frame to the start of
 // its last (the frame timer's waits before the frame loop); its fades are
 // the game's own timing, which the bare window does not have.
-//   transition <name> - <status> <fps> <frame median ms> <p99 ms> <frames> <ms>
+//   transition <name> - <status> <fps> <frame median ms> <p99 ms> <frames> <ms> <longest frame ms>
 //   peak <VmHWM KiB>
 //   path game <how the game shows its frames> (after its first frame; road.sh
 //     sets it beside the floors')
+//   slow <name> <longest frame ms>   (a transition with a frame over 100 ms)
+// A transition runs from the click or key that begins it to the first frame
+// of the new screen that answers input, that frame included; its longest
+// frame is the longest time between the ends of two of its frames. A walk
+// with a slow transition ends with status 3.
 // A screen is "still" when its picture once a second through its measurement
 // and at its end is the one at its start, to the pixel; the table sets it
 // against the music floor when the music played at each of those looks, else

@@ -51,6 +51,16 @@ constexpr int kFramesAfterEvent = 2;
 uint64_t g_events_seen = 0;
 int g_frames_to_draw = 0;
 
+// The widgets and the cursor, as a frame draws them.
+void DrawWidgets() {
+  if (WidgetManager) WidgetManager->Draw();
+  if (Mouse) Mouse->Draw();
+}
+
+// What TexturesAhead makes between two frames: a screen-sized picture or half
+// a large font page, a few milliseconds.
+constexpr int64_t kUploadPixelsAFrame = int64_t(1) << 19;
+
 void WaitTick() {
   if (!FrameTimer) FrameTimer = std::make_unique<platform::FrameTimer>(55);
   FrameTimer->Wait();
@@ -173,12 +183,17 @@ void UpdateFrame() {
     drawn = g_frames_to_draw > 0 || !WidgetManager || !WidgetManager->SameAsDrawn();
     if (g_frames_to_draw > 0) --g_frames_to_draw;
     if (drawn) {
+      // Under a fade at its full nothing shows: a picture not ready to draw
+      // is decoded ahead meanwhile instead of now (the fade waits for it).
+      if (ScreenFade && ScreenFade->Covers()) platform::BeginCover();
       platform::Cls();
-      if (WidgetManager) {
-        WidgetManager->Draw();
-        WidgetManager->NoteDrawn();
+      DrawWidgets();
+      // A cover never drawn hid nothing: what it left out is drawn now.
+      if (platform::EndCover()) {
+        platform::Cls();
+        DrawWidgets();
       }
-      if (Mouse) Mouse->Draw();
+      if (WidgetManager) WidgetManager->NoteDrawn();
     }
   } else {
     platform::Cls();
@@ -199,6 +214,8 @@ void UpdateFrame() {
     // Pictures no screen has shown for a while go back to their files' bytes
     // (counted in drawn frames: a screen standing still keeps its own).
     platform::LetIdlePicturesGo();
+    // The textures of pictures decoded ahead, a few a frame.
+    platform::TexturesAhead(kUploadPixelsAFrame);
   }
   if (SkipFrame) {
     SkipFrame = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "framework/core/draw_motion.h"
 #include "framework/core/frame_clock.h"
@@ -280,7 +281,20 @@ Ref<TComics> TComics::Create(int id) {
   comic->CurrentPage->state = 1;
   comic->CurrentPage->birth_time = GameTime;
   comic->ApplyPageSettings(*comic->CurrentPage);
+  comic->DecodeNextPageAhead();
   return comic;
+}
+
+void TComics::DecodeNextPageAhead() const {
+  for (auto it = List.begin(); it != List.end(); ++it) {
+    if (*it != CurrentPage) continue;
+    if (++it == List.end()) return;
+    std::vector<platform::ImageRef> pictures;
+    for (const Ref<TPageData>& layer : (*it)->Data)
+      if (layer->Image) pictures.push_back(layer->Image);
+    platform::DecodeAhead(pictures, true);
+    return;
+  }
 }
 
 void TComics::ApplyPageSettings(TComicsPage& page) {
@@ -414,6 +428,7 @@ void TComics::TurnPage() {
   CurrentPage->birth_time = GameTime;
   CurrentPage->state = 1;
   ApplyPageSettings(*CurrentPage);
+  DecodeNextPageAhead();
   if (Dialog) Dialog->Remove();
   Dialog = TComicsDialog::Create(kFirstTextId + CurrentPage->id, kDialogDelay, 0);
 }

@@ -149,6 +149,9 @@ class TComics : public TWidget {
   float drawnWidth_ = 0.0f;
   void TurnPage();
   void ApplyPageSettings(TComicsPage& page);
+  // The page after the current one is decoded and textured while this one
+  // is read, so that it fades in without a stall.
+  void DecodeNextPageAhead() const;
 };
 
 // Makes the comic, shows it over the whole screen and starts the menu music.

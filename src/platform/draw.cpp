@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <memory>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/canvas_damage.h"
+#include "platform/frame_timer.h"
 #include "platform/graphics_state.h"
 #include "platform/image_font.h"
 #include "platform/kept_stretch.h"
@@ -18,6 +22,23 @@ namespace {
 
 bool g_clip_valid = false;
 SDL_Rect g_clip{0, 0, 0, 0};
+
+bool g_covered = false;
+bool g_cover_left_out = false;
+std::vector<std::weak_ptr<const Image>> g_covered_pictures;  // left out under covers, not ready yet
+
+// A draw nobody sees (`unseen`, or any under a cover) of a picture not ready
+// to draw: asked for ahead, and the draw left out (true).
+bool LeftOutUnseen(const ImageRef& image, bool unseen) {
+  if (!(unseen || g_covered) || image->Prepared()) return false;
+  DecodeAhead({image}, true);
+  if (g_covered) {
+    g_cover_left_out = true;
+    const auto same = [&image](const std::weak_ptr<const Image>& w) { return w.lock() == image; };
+    if (std::none_of(g_covered_pictures.begin(), g_covered_pictures.end(), same)) g_covered_pictures.push_back(image);
+  }
+  return true;
+}
 
 // The bounds of the pixels that are not fully opaque; empty when there are none.
 SDL_Rect SeeThrough(const Pixmap& pixmap) {
@@ -135,6 +156,30 @@ bool ApplyClip(SDL_Renderer* renderer) {
     g_clip_valid = true;
   }
   return true;
+}
+
+// Canvas points whose bounds miss the clip Prepare set: a draw within them
+// covers no pixel's centre there, and shows nothing.
+bool OutsideClip(const SDL_Vertex* vertices, int count) {
+  if (!g_clip_valid || count <= 0) return false;
+  float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
+  for (int i = 0; i < count; ++i) {
+    const SDL_FPoint& p = vertices[i].position;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  }
+  return x1 <= float(g_clip.x) || y1 <= float(g_clip.y) || x0 >= float(g_clip.x + g_clip.w) ||
+         y0 >= float(g_clip.y + g_clip.h);
+}
+bool OutsideClip(const std::vector<SDL_Vertex>& vertices) {
+  return OutsideClip(vertices.data(), int(vertices.size()));
+}
+bool OutsideClip(std::initializer_list<SDL_FPoint> points) {
+  SDL_Vertex v[4];
+  int n = 0;
+  for (const SDL_FPoint& p : points)
+    if (n < 4) v[n++].position = p;
+  return OutsideClip(v, n);
 }
 
 struct Paint {
@@ -623,11 +668,49 @@ SDL_Texture* internal::FrameTexture(const Image& image, int frame, bool masked) 
     return t.masked;
   }
   if (!t.texture || t.version != pixels->Version()) {
+    CountUpload(int64_t(pixels->Width()) * pixels->Height());
     t.texture = Upload(renderer, *pixels, false, image.Flags(), t.texture, &t.see_through, &t.opacity);
     t.version = pixels->Version();
     if (t.texture) image.DropPixels(frame);
   }
   return t.texture;
+}
+
+void BeginCover() {
+  g_covered = true;
+  g_cover_left_out = false;
+}
+
+bool EndCover() {
+  const bool left_out = g_covered && g_cover_left_out;
+  g_covered = g_cover_left_out = false;
+  return left_out;
+}
+
+bool Covered() { return g_covered; }
+
+bool CoveredPicturesReady() {
+  // On a test's frame time the worker is taken as done by the next frame:
+  // its pictures are waited for here, so that the frames never depend on
+  // how fast it ran.
+  if (FrameWaitHooked())
+    for (const std::weak_ptr<const Image>& w : g_covered_pictures)
+      if (const std::shared_ptr<const Image> image = w.lock()) internal::PrepareNow(*image);
+  std::erase_if(g_covered_pictures, [](const std::weak_ptr<const Image>& w) {
+    const std::shared_ptr<const Image> image = w.lock();
+    return !image || image->Prepared();
+  });
+  return g_covered_pictures.empty();
+}
+
+bool internal::TextureCurrent(const Image& image, int frame) {
+  const auto& slots = image.Textures();
+  if (frame < 0 || size_t(frame) >= slots.size() || !slots[frame]) return false;
+  const Image::Texture& t = *slots[frame];
+  if (!t.texture || t.generation != RendererGeneration()) return false;
+  // Pixels let go once in the texture: it holds them, up to date by construction.
+  const PixmapRef& held = image.HeldPixels(frame);
+  return !held || (t.source == held.get() && t.version == held->Version());
 }
 
 namespace {
@@ -679,7 +762,9 @@ void internal::ReadBackAllDroppedPixels() {
 }
 
 bool SeeThroughBounds(const ImageRef& image, int frame, int& x, int& y, int& w, int& h) {
-  if (!image || !internal::FrameTexture(*image, frame, false)) return false;
+  // A picture still to be decoded (under a cover, one without its texture)
+  // is asked for ahead, not waited for: not knowing, callers draw it all.
+  if (!image || LeftOutUnseen(image, !image->Decoded()) || !internal::FrameTexture(*image, frame, false)) return false;
   const SDL_Rect& r = image->Textures()[frame]->see_through;
   x = r.x, y = r.y, w = r.w, h = r.h;
   return true;
@@ -707,14 +792,18 @@ void DrawSubImageRect(const ImageRef& image, float x, float y, float w, float h,
                       float sh, int frame) {
   if (!image || frame < 0 || frame >= image->Frames() || image->Width() <= 0 || image->Height() <= 0) return;
   Paint paint;
-  if (!Prepare(paint, true)) return;
-  SDL_Texture* texture = TextureFor(*image, frame, paint);
-  if (!texture) return;
+  if (!Prepare(paint, true)) {
+    LeftOutUnseen(image, true);
+    return;
+  }
   // The handle is in image pixels; it stretches with the piece.
   const float x0 = sw != 0 ? -image->HandleX() * w / sw : -image->HandleX();
   const float y0 = sh != 0 ? -image->HandleY() * h / sh : -image->HandleY();
-  const float iw = float(image->Width()), ih = float(image->Height());
   const Placer at(x, y);
+  if (LeftOutUnseen(image, OutsideClip({at(x0, y0), at(x0 + w, y0), at(x0 + w, y0 + h), at(x0, y0 + h)}))) return;
+  SDL_Texture* texture = TextureFor(*image, frame, paint);
+  if (!texture) return;
+  const float iw = float(image->Width()), ih = float(image->Height());
   const float u0 = sx / iw, v0 = sy / ih, u1 = (sx + sw) / iw, v1 = (sy + sh) / ih;
   if (internal::SoftwareRenderer() && at.iy == 0 && at.jx == 0 && at.ix > 0 && at.jy > 0) {
     // Upright: the size from the scale alone, so that a sprite moving by
@@ -745,7 +834,11 @@ void TileImage(const ImageRef& image, float x, float y, int frame) {
   const int w = image->Width(), h = image->Height();
   if (w <= 0 || h <= 0) return;
   Paint paint;
-  if (!Prepare(paint, true)) return;
+  if (!Prepare(paint, true)) {
+    LeftOutUnseen(image, true);
+    return;
+  }
+  if (LeftOutUnseen(image, false)) return;
   SDL_Texture* texture = TextureFor(*image, frame, paint);
   if (!texture) return;
   const DrawState& s = State();
@@ -851,9 +944,10 @@ namespace {
 // canvas in the paint's colour; null when there is nothing to draw.
 SDL_Texture* PlacedVertices(const ImageRef& image, int frame, const std::vector<FanVertex>& in, Paint& paint,
                             std::vector<SDL_Vertex>& out) {
-  if (!Prepare(paint, true)) return nullptr;
-  SDL_Texture* texture = TextureFor(*image, frame, paint);
-  if (!texture) return nullptr;
+  if (!Prepare(paint, true)) {
+    LeftOutUnseen(image, true);
+    return nullptr;
+  }
   const DrawState& s = State();
   const float sx = internal::CanvasScaleX(), sy = internal::CanvasScaleY();
   out.resize(in.size());
@@ -861,7 +955,8 @@ SDL_Texture* PlacedVertices(const ImageRef& image, int frame, const std::vector<
     const FanVertex& p = in[i];
     out[i] = SDL_Vertex{{(p.x + s.origin_x) * sx, (p.y + s.origin_y) * sy}, paint.color, {p.u, p.v}};
   }
-  return texture;
+  if (LeftOutUnseen(image, OutsideClip(out))) return nullptr;
+  return TextureFor(*image, frame, paint);
 }
 }  // namespace
 

@@ -37,10 +37,28 @@ void DrawTexturedFan(const ImageRef& image, const std::vector<FanVertex>& fan, i
 void DrawTexturedTriangles(const ImageRef& image, const std::vector<FanVertex>& vertices,
                            const std::vector<int>& indices, int frame = 0);
 
+// Draws nobody sees ask for their pictures instead of waiting for them. A
+// picture not ready to draw (Image::Prepared) is then decoded by the worker
+// and its texture made by TexturesAhead, instead of both now on the game's
+// thread, and the draw is left out: one wholly outside the clip or at alpha
+// 0, and while a cover is on, every draw. BeginCover says that what the
+// frame draws from now on will be hidden by an opaque picture over the whole
+// canvas that it draws later (a fade at its full), EndCover (that picture's
+// draw) that what follows shows; EndCover is true when the cover left a
+// picture out: a frame that never drew its cover must be drawn again.
+void BeginCover();
+bool EndCover();
+bool Covered();
+// Every picture a cover left out since the last call that found them so is
+// ready to draw now (or gone): what the cover hid may be shown.
+bool CoveredPicturesReady();
+
 // The bounds, in image pixels, of the frame's pixels that are not fully
 // opaque (w and h 0 when it is opaque throughout): whatever lies under the
 // frame outside them, drawn untinted at full alpha, never shows. False, with
-// nothing set, without open graphics or the frame.
+// nothing set, without open graphics or the frame, and for a picture still
+// to be decoded (under a cover, not ready to draw): it is asked for ahead,
+// as a draw nobody sees asks.
 bool SeeThroughBounds(const ImageRef& image, int frame, int& x, int& y, int& w, int& h);
 
 // Plain text in the platform font (or the state's image font), top-left at (x, y).

@@ -92,6 +92,7 @@ void ServiceTimers() {
 }
 
 void SetFrameWaitHook(std::function<int()> hook) { g_wait_hook = std::move(hook); }
+bool FrameWaitHooked() { return static_cast<bool>(g_wait_hook); }
 
 void SetFrameWaitObserver(std::function<void()> observer) { g_wait_observer = std::move(observer); }
 

@@ -38,6 +38,8 @@ void ServiceTimers();
 // Tests replace the sleeping part of every wait: events are still handled
 // once, then the hook's value is the ticks that passed. Empty restores it.
 void SetFrameWaitHook(std::function<int()> hook);
+// A hook replaces the waits: the frames' time is the test's, not the clock's.
+bool FrameWaitHooked();
 // Called as every wait returns, hooked or not (the road benchmark times each
 // frame's work from the end of its wait). Empty, the default, turns it off.
 void SetFrameWaitObserver(std::function<void()> observer);

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <chrono>
+#include <deque>
 #include <future>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "platform/files.h"
+#include "platform/frame_timer.h"
 #include "platform/picture_internal.h"
 #include "platform/picture_worker.h"
 #include "platform/sdl_internal.h"
@@ -168,6 +170,14 @@ struct PendingImage {
 namespace {
 
 uint64_t g_picture_clock = 0;
+PictureWork g_work;
+bool g_uploading_ahead = false;
+
+// Pictures decoded ahead whose textures TexturesAhead makes, in the order asked.
+std::deque<std::weak_ptr<const Image>>& UploadQueue() {
+  static std::deque<std::weak_ptr<const Image>> queue;
+  return queue;
+}
 
 // The pictures decoded from the bytes they keep, which may go back to them.
 std::unordered_set<const Image*>& DecodedPictures() {
@@ -196,7 +206,11 @@ void Image::DecodeSource() const {
     ahead_.reset();
     AheadPictures().erase(this);
   }
-  if (!taken) made = DecodeFrames(*source_, Frames());
+  if (!taken) {
+    made = DecodeFrames(*source_, Frames());
+    ++g_work.decoded_at_use;
+    g_work.decoded_pixels_at_use += uint64_t(Width()) * uint64_t(Height()) * uint64_t(Frames());
+  }
   std::vector<PixmapRef>& decoded = made.frames;
   // A picture whose checked file still fails to decode shows as transparent;
   // it keeps that rather than be decoded (and reported) again.
@@ -240,9 +254,22 @@ bool Image::Ready() const {
   return ahead_ && ahead_->frames.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
-void DecodeAhead(const std::vector<ImageRef>& pictures) {
+bool Image::Prepared() const {
+  if (pending_) return false;
+  if (!internal::Renderer()) return true;
+  for (int i = 0; i < Frames(); ++i)
+    if (!internal::TextureCurrent(*this, i)) return false;
+  return true;
+}
+
+void DecodeAhead(const std::vector<ImageRef>& pictures, bool textures) {
   for (const ImageRef& image : pictures) {
-    if (!image || !image->pending_ || !image->source_ || image->ahead_) continue;
+    if (!image) continue;
+    if (textures && !image->upload_queued_ && !image->Prepared()) {
+      image->upload_queued_ = true;
+      UploadQueue().push_back(image);
+    }
+    if (!image->pending_ || !image->source_ || image->ahead_) continue;
     auto task = std::make_shared<std::packaged_task<DecodedFrames()>>(
         [how = image->source_, frames = image->Frames()] { return DecodeFrames(*how, frames); });
     image->ahead_ = std::make_shared<Image::Ahead>();
@@ -251,6 +278,46 @@ void DecodeAhead(const std::vector<ImageRef>& pictures) {
     AheadPictures().insert(image.get());
     OnPictureWorker([task] { (*task)(); });
   }
+}
+
+void TexturesAhead(int64_t pixels) {
+  auto& queue = UploadQueue();
+  if (queue.empty() || !internal::Renderer()) return;
+  int64_t made = 0;
+  for (auto it = queue.begin(); it != queue.end() && (made == 0 || made < pixels);) {
+    const std::shared_ptr<const Image> image = it->lock();
+    // Drawn already, let go again, or gone: nothing left to make ahead.
+    if (!image || image->Prepared() || (image->pending_ && !image->ahead_)) {
+      if (image) image->upload_queued_ = false;
+      it = queue.erase(it);
+      continue;
+    }
+    // On a test's frame time the worker is taken as done by the next frame
+    // (PrepareNow waits for it), so that the frames never depend on its speed.
+    if (!image->Ready() && !FrameWaitHooked()) {
+      ++it;
+      continue;
+    }
+    internal::PrepareNow(*image);
+    made += int64_t(image->Width()) * image->Height() * image->Frames();
+    image->upload_queued_ = false;
+    it = queue.erase(it);
+  }
+}
+
+void internal::PrepareNow(const Image& image) {
+  if (image.Prepared()) return;
+  g_uploading_ahead = true;
+  for (int i = 0; i < image.Frames(); ++i) FrameTexture(image, i, false);
+  g_uploading_ahead = false;
+}
+
+PictureWork PictureWorkDone() { return g_work; }
+
+void internal::CountUpload(int64_t pixels) {
+  if (g_uploading_ahead) return;
+  ++g_work.uploaded_at_draw;
+  g_work.uploaded_pixels_at_draw += uint64_t(pixels);
 }
 
 void LetIdlePicturesGo() {

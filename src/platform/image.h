@@ -124,6 +124,8 @@ class Image {
   std::vector<std::shared_ptr<Texture>>& Textures() const { return textures_; }
   // The frame's pixels when held (null once only the texture holds them), without reading back.
   const PixmapRef& HeldFrame(int frame) const;
+  // The same without counting as a use or decoding: null also while the picture waits to be decoded.
+  const PixmapRef& HeldPixels(int frame) const { return frames_[frame]; }
   // Lets go of a frame's pixels that its texture holds, unless they were ever
   // asked for, the image is dynamic, or someone else shares them.
   void DropPixels(int frame) const;
@@ -146,10 +148,14 @@ class Image {
   bool DecodingAhead() const { return ahead_ != nullptr; }
   // True when a use now would not wait for a decode: decoded, or decoded ahead.
   bool Ready() const;
+  // True when a draw now would cost no decode and no upload: decoded, and
+  // every frame's texture made for the renderer open now.
+  bool Prepared() const;
 
  private:
   struct Ahead;
-  friend void DecodeAhead(const std::vector<std::shared_ptr<Image>>& pictures);
+  friend void DecodeAhead(const std::vector<std::shared_ptr<Image>>& pictures, bool textures);
+  friend void TexturesAhead(int64_t pixels);
   friend struct PendingImage;
   friend void LetIdlePicturesGo();
   friend size_t DecodedPictureBytes();
@@ -167,6 +173,7 @@ class Image {
   mutable uint64_t used_ = 0;                      // the picture clock at its last use
   mutable std::vector<uint64_t> clean_;            // each frame's pixmap version as decoded
   mutable std::shared_ptr<Ahead> ahead_;           // a decode running on the picture worker
+  mutable bool upload_queued_ = false;             // waits for TexturesAhead to make its textures
 };
 using ImageRef = std::shared_ptr<Image>;
 
@@ -181,7 +188,27 @@ void LetIdlePicturesGo();
 // instead of decoding them then; it waits only for a decode still running.
 // A picture decoded ahead and not used within IdlePictureFrames lets its
 // pixels go again. Only the pictures' own file bytes are read on the worker.
-void DecodeAhead(const std::vector<ImageRef>& pictures);
+// `textures`: the pictures will be drawn (not only their pixels read), and
+// TexturesAhead makes their textures once they are decoded.
+void DecodeAhead(const std::vector<ImageRef>& pictures, bool textures = false);
+// The pictures asked for ahead get their textures ahead too: called once
+// between frames (the game's frame loop does), TexturesAhead makes the
+// textures of those the worker has decoded, in the order asked, until
+// `pixels` pixels of them are made (one picture at least), so that their
+// first draw neither decodes nor uploads. A picture drawn or let go first
+// leaves the queue; one still decoding waits for a later call.
+void TexturesAhead(int64_t pixels);
+// The work the game's thread did at a picture's use rather than ahead:
+// pictures it decoded itself when drawn or their pixels asked for, and
+// textures a draw made, and their pixels. For tests, which count a screen's
+// first frames.
+struct PictureWork {
+  uint64_t decoded_at_use = 0;
+  uint64_t uploaded_at_draw = 0;
+  uint64_t decoded_pixels_at_use = 0;
+  uint64_t uploaded_pixels_at_draw = 0;
+};
+PictureWork PictureWorkDone();
 // Pictures decoded from their files and held now (for tests and the soak).
 size_t DecodedPictureCount();
 // Bytes of pixels those pictures hold decoded, their textures' or their own.

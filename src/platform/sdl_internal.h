@@ -54,6 +54,13 @@ void RepaintWindow();
 // as needed; `masked` gives the alpha-tested copy that mask blend draws.
 // Null when graphics are closed or the frame does not exist.
 SDL_Texture* FrameTexture(const Image& image, int frame, bool masked);
+// The frame has its texture for the current renderer, up to date: a draw
+// makes none.
+bool TextureCurrent(const Image& image, int frame);
+// A texture was made for a picture (counted as a draw's unless TexturesAhead made it).
+void CountUpload(int64_t pixels);
+// The picture decoded (waiting for a decode ahead) and its textures made now, as TexturesAhead makes them.
+void PrepareNow(const Image& image);
 // Images whose pixels only their textures hold: the pixels of a frame read
 // back from its texture (null without one), and the register that closing the
 // renderer reads them all back from before the textures go.

@@ -7,6 +7,7 @@
 #include "framework/media/textured_poly.h"
 #include "framework/media/fade.h"
 #include "framework/media/poly_anim.h"
+#include "framework/media/resources.h"
 #include "framework/media/sound.h"
 #include "framework/media/visuals.h"
 #include "framework/ui/message_box.h"
@@ -157,6 +158,10 @@ int TGame::Start() {
   }
   if (Player) Player->Init();
   return 1;
+}
+
+void DecodeLevelTextsAhead() {
+  if (ResManager) ResManager->DecodeAhead({"FONT_02", "FONT_COMIC", "FONT_SCORES", "FONT_HELP"});
 }
 
 void TGame::Clear() {

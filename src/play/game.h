@@ -76,6 +76,11 @@ class TGame : public TGameState {
 // The one TGame, stored as the level world's GameState.
 extern TypedGlobal<TGame, TGameState> GameScreen;
 
+// The fonts a level's first seconds draw over its fade (its captions, the
+// story dialog, the counters and help) decoded and textured ahead: asked for
+// as the screen before it starts leaving, so that none is decoded on a frame.
+void DecodeLevelTextsAhead();
+
 // The story dialog before a round (0: none), and the one after it with its
 // delay and kind (id 0: none).
 int OpeningDialog(int stage, int round, int gameMode);

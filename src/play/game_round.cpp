@@ -223,6 +223,7 @@ void TGame::CompleteCheck() {
   if (!Paused && Complete && !DialogEnd) {
     DialogEnd = 1;
     EndText();
+    if (LastRoundOfStage() || CustomLevel) DecodeLevelCompleteAhead();
     if (!CustomLevel) {
       const TClosingDialog d = ClosingDialog(Stage, Round);
       if (d.id) {

@@ -95,6 +95,14 @@ Ref<TLevelComplete> ShowLevelComplete() {
   return form;
 }
 
+void DecodeLevelCompleteAhead() {
+  if (!ResManager) return;
+  ResManager->DecodeAhead({"IMAGE_COMPLETE_FRAME", "IMAGE_GUI_BT_OK", "IMAGE_CLOCK", "IMAGE_CLOCK_PIP",
+                           "IMAGE_CLOCK_ARROW", "IMAGE_CLOCK_SHADOW", "IMAGE_SCORE", "IMAGE_COMBOS", "IMAGE_MAX_COMBO",
+                           "IMAGE_ORBICS", "IMAGE_COINS", "IMAGE_TIME_BONUS", "IMAGE_TOTAL_SCORE", "IMAGE_STAR",
+                           "FONT_MENU", "FONT_COMPLETE_SCORES"});
+}
+
 int TLevelComplete::AddedToManager() {
   EffectsOver = TEffectsWidget::Create();
   Effects = TEffectsWidget::Create();

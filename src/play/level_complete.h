@@ -86,5 +86,8 @@ int TimeBonusScore(float bonusTime, int relaxed);
 
 // Shows the pointer at the middle, slides the screen in from above.
 Ref<TLevelComplete> ShowLevelComplete();
+// The results' pictures and font pages decoded and textured ahead, while the
+// won round's closing text flies before them.
+void DecodeLevelCompleteAhead();
 
 }  // namespace kelp

@@ -338,6 +338,7 @@ int TPanel::DePress(int id) {
       }
       if (v->UpgradeDialog && v->UpgradeDialog->Visible) break;
       PressedID = Button_PLAY_ID;
+      DecodeLevelTextsAhead();
       if (DraggedCreature) DraggedCreature->ForceDrop();
       if (Mouse) Mouse->Hide();
       StartHiding();

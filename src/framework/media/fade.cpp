@@ -12,6 +12,12 @@ Ref<TFade> ScreenFade;
 
 void TFade::Update(float dt) {
   if (pause) return;
+  if (speed < 0.0f && Covers() && held_ < kMostHeldFrames &&
+      (drawn_full_ ? !platform::CoveredPicturesReady() : held_ == 0)) {
+    ++held_;
+    return;
+  }
+  held_ = 0;
   alpha += dt * speed;
   // Users wait for exactly 0 or max_alpha, so the bounds are assigned.
   if (alpha > max_alpha) alpha = max_alpha;
@@ -29,6 +35,8 @@ void TFade::Draw() {
   platform::SetAlpha(alpha);
   platform::DrawRect(-10.0f, -10.0f, static_cast<float>(FadeWidth + 20), static_cast<float>(FadeHeight + 20));
   PopGraphicsState();
+  platform::EndCover();
+  if (Covers()) drawn_full_ = true;
 }
 
 Ref<TFade> TFade::Create(float alpha, float speed, float max) {
@@ -47,6 +55,8 @@ void TFade::Init(float alpha_, float speed_, float max) {
   pause = 0;
   set = 1;
   max_alpha = max;
+  held_ = 0;
+  drawn_full_ = false;
 }
 
 void TFade::SetPaused(int flag) {

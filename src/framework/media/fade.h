@@ -18,8 +18,16 @@ class TFade : public TVisuals {
   int _over = 0, _pause = 0, _set = 0;
   float _speed = 0.0f, _alpha = 0.0f, _max_alpha = 0.0f;
 
+  // A fade at its full that is to lift first waits for a frame drawn under
+  // it (one update at most), then, up to kMostHeldFrames frames, until the
+  // pictures that frame left out are ready to draw (platform/draw.h's
+  // covers): a screen shown under it is decoded meanwhile, not on a frame.
   void Update(float dt) override;
+  // Ends the frame's cover (platform::EndCover): what is drawn after shows.
   void Draw() override;
+  // At its full over the whole screen: what the frame draws before it is hidden.
+  bool Covers() const { return !pause && alpha >= 1.0f; }
+  static constexpr int kMostHeldFrames = 110;
 
   static Ref<TFade> Create(float alpha, float speed, float max);
   void Init(float alpha, float speed, float max);
@@ -28,6 +36,10 @@ class TFade : public TVisuals {
   void InitMenuOut(float alpha, float speed, float max) { Init(alpha, speed, max); }
   // 1 saves alpha, speed, Over, pause, set and max_alpha; 0 restores them.
   void SetPaused(int flag);
+
+ private:
+  int held_ = 0;            // updates it has waited at its full
+  bool drawn_full_ = false;  // drawn at its full since it was started
 };
 
 // The size of the fade's rectangle, set by every fade start.

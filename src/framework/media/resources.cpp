@@ -414,7 +414,7 @@ bool TResManager::DecodeReadAhead(const std::string& scope, std::span<const char
           if (const auto* image = std::get_if<platform::ImageRef>(&a.data[i])) pictures.push_back(*image);
     }
   }
-  platform::DecodeAhead(pictures);
+  platform::DecodeAhead(pictures, true);
   return true;
 }
 
@@ -429,7 +429,7 @@ void TResManager::DecodeAhead(std::initializer_list<const char*> ids) {
         if (*font) pictures.insert(pictures.end(), (*font)->Pages.begin(), (*font)->Pages.end());
     }
   }
-  platform::DecodeAhead(pictures);
+  platform::DecodeAhead(pictures, true);
 }
 
 void TResManager::LoadScope(const std::string& scope) {

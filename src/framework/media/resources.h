@@ -135,11 +135,13 @@ class TResManager : public Object {
   // without the read ahead.
   void ReadAhead(const std::string& scope);
   // Once the scope's read ahead has ended, starts decoding ahead
-  // (platform::DecodeAhead) those of its pictures whose ids are given, and
-  // gives true; false while it still reads, or when nothing was read ahead.
+  // (platform::DecodeAhead, their textures too) those of its pictures whose
+  // ids are given, and gives true; false while it still reads, or when
+  // nothing was read ahead.
   bool DecodeReadAhead(const std::string& scope, std::span<const char* const> ids);
   // Starts decoding ahead the pictures of these loaded ids, font pages
-  // included; ids not loaded are passed over without a word.
+  // included, and making their textures; ids not loaded are passed over
+  // without a word.
   void DecodeAhead(std::initializer_list<const char*> ids);
 
  private:

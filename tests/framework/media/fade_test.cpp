@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "framework/media/canvas_placement.h"
+#include "picture_worker_hold.h"
 #include "platform/draw.h"
 #include "platform/graphics_state.h"
+#include "platform/image.h"
 #include "platform/window.h"
 #include "reset_rooms.h"
+#include "test_env.h"
 
 namespace kelp {
 namespace {
@@ -94,6 +97,57 @@ TEST_F(Fade, PauseAndResumeRestoreEveryValue) {
   f.alpha = 0.5f;
   f.SetPaused(0);
   EXPECT_EQ(f.alpha, 0.5f);
+}
+
+// A screen shown under a fade at its full is decoded meanwhile: the fade
+// lifts once a frame has been drawn under it and what that frame left out
+// is ready to draw, and never waits longer than its bound.
+TEST_F(Fade, AtItsFullWaitsForAFrameUnderItAndWhatThatLeftOut) {
+  ASSERT_TRUE(platform::OpenGraphics(160, 120, 0, 60, true));
+  platform::ResetDrawState();
+  testenv::TempDir dir;
+  testenv::WritePng(dir / "p.png", 16, 8, 0xFF336699u);
+  const auto frame = [](TFade& f, const platform::ImageRef& image) {
+    platform::BeginCover();
+    platform::DrawImage(image, 10, 10);
+    f.Draw();
+  };
+  TFade f;
+  f.Init(1.0f, -0.25f, 1.0f);
+  f.Update(1.0f);
+  EXPECT_EQ(f.alpha, 1.0f) << "no frame drawn under it yet";
+  f.Update(1.0f);
+  EXPECT_EQ(f.alpha, 0.75f) << "not drawn: it does not wait for one";
+
+  const platform::ImageRef late = platform::LoadImage(dir / "p.png", 0);
+  {
+    testsupport::HeldPictureWorker held;
+    f.Init(1.0f, -0.25f, 1.0f);
+    frame(f, late);
+    for (int i = 0; i < 5; ++i) f.Update(1.0f);
+    EXPECT_EQ(f.alpha, 1.0f) << "what the frame left out is still decoding";
+  }
+  testsupport::AwaitPictureWorker();
+  platform::TexturesAhead(int64_t(1) << 20);
+  f.Update(1.0f);
+  EXPECT_EQ(f.alpha, 0.75f);
+
+  const platform::ImageRef never = platform::LoadImage(dir / "p.png", 0);
+  testsupport::HeldPictureWorker held;
+  f.Init(1.0f, -0.25f, 1.0f);
+  frame(f, never);
+  for (int i = 0; i < TFade::kMostHeldFrames; ++i) f.Update(1.0f);
+  EXPECT_EQ(f.alpha, 1.0f);
+  f.Update(1.0f);
+  EXPECT_EQ(f.alpha, 0.75f) << "waited as long as it may";
+  // One short of its full hides nothing and never waits.
+  f.Init(0.9f, -0.25f, 1.0f);
+  frame(f, platform::LoadImage(dir / "p.png", 0));
+  f.Update(1.0f);
+  EXPECT_FLOAT_EQ(f.alpha, 0.65f);
+  held.Release();
+  testsupport::AwaitPictureWorker();
+  platform::CloseGraphics();
 }
 
 TEST_F(Fade, TheSharedFadeSurvivesClearingTheEffects) {
