@@ -134,16 +134,12 @@ bool SaveBefore(int stage) {
   return true;
 }
 
-// Arrives in the village before the stage and waits for it to come to rest,
-// timing the arrival's zoom-out when `timed`.
-void ArriveInVillage(Walk& walk, std::vector<Step>& steps, int stage, const std::string& village, bool timed) {
-  const auto arrive = [stage] { return SaveBefore(stage) && scenes::StartVillage(stage); };
-  if (timed) {
-    steps.push_back(walk.Transit(village + ": arrival (fade-in, zoom-out, panel slide-in)", arrive, VillageAtRest));
-  } else {
-    steps.push_back(walk.Act("no village", arrive));
-    steps.push_back(walk.Until("the village did not come to rest", VillageAtRest));
-  }
+// Shows the village before the stage straight from code and waits for it to
+// come to rest (a stop's way to its village; a player's way in is timed by
+// ArriveByMap).
+void ArriveInVillage(Walk& walk, std::vector<Step>& steps, int stage) {
+  steps.push_back(walk.Act("no village", [stage] { return SaveBefore(stage) && scenes::StartVillage(stage); }));
+  steps.push_back(walk.Until("the village did not come to rest", VillageAtRest));
   steps.push_back(walk.Act("no village", NoWeather));
 }
 
@@ -181,7 +177,7 @@ void PlayIntoLevel(Walk& walk, std::vector<Step>& steps, const std::string& vill
 // The island's village, PLAY pressed in it, and a sit in the level it leads to.
 Stop IntoLevel(Walk& walk, int stage, const std::string& island) {
   Stop stop{island + " level", {}};
-  ArriveInVillage(walk, stop.steps, stage, island + " village", false);
+  ArriveInVillage(walk, stop.steps, stage);
   PlayIntoLevel(walk, stop.steps, island + " village");
   stop.steps.push_back(walk.Sit(island + " level"));
   return stop;
@@ -307,7 +303,7 @@ void CloseRoundDialog(Walk& walk, std::vector<Step>& steps) {
 Stop StageEnd(Walk& walk, int stage, const std::string& village) {
   Stop stop{"stage end (" + village + ")", {}};
   auto& steps = stop.steps;
-  ArriveInVillage(walk, steps, stage, village, false);
+  ArriveInVillage(walk, steps, stage);
   steps.push_back(walk.Act("no PLAY button", [&walk] {
     return VillageScreen && VillageScreen->Panel && ClickOn(walk, VillageScreen->Panel->Button_PLAY.get());
   }));
@@ -437,6 +433,17 @@ bool MapAtRest() {
          (!MapScreen->Updater || !MapScreen->Updater->Moving()) && FadeClear();
 }
 
+// The player's game under way at the stage: the menu's START, then the map's
+// CONTINUE, timed from its click to the village at rest.
+void ArriveByMap(Walk& walk, std::vector<Step>& steps, int stage, const std::string& village) {
+  steps.push_back(walk.Act("no START", [stage] { return PressStart(stage); }));
+  steps.push_back(walk.Until("the map did not come to rest", MapAtRest));
+  steps.push_back(walk.Transit(
+      village + ": the map's CONTINUE (panel slide-out, fade-out, the village's fade-in, zoom-out, panel slide-in)",
+      [&walk] { return MapScreen && ClickOn(walk, MapScreen->Button_CONTINUE.get()); }, VillageAtRest));
+  steps.push_back(walk.Act("no village", NoWeather));
+}
+
 }  // namespace
 
 std::vector<Stop> PlayerRoad(Walk& walk) {
@@ -460,15 +467,6 @@ std::vector<Stop> PlayerRoad(Walk& walk) {
            "map MAIN MENU: panel slide-out, fade-out, menu fade-in",
            [&walk] { return MapScreen && ClickOn(walk, MapScreen->Button_MAINMENU.get()); }, MenuAtRest)}});
 
-  // The player's game at the desert's stage: the map's CONTINUE leads to its village.
-  road.push_back(Stop{
-      "island map CONTINUE",
-      {walk.Act("no START", [] { return PressStart(kDesertStage); }),
-       walk.Until("the map did not come to rest", MapAtRest),
-       walk.Transit(
-           "map CONTINUE: panel slide-out, fade-out, village arrival",
-           [&walk] { return MapScreen && ClickOn(walk, MapScreen->Button_CONTINUE.get()); }, VillageAtRest)}});
-
   {
     Stop comic{"comic", {}};
     AddComic(walk, comic.steps);
@@ -479,7 +477,7 @@ std::vector<Stop> PlayerRoad(Walk& walk) {
        {std::tuple{kDesertStage, std::string("desert village"), std::string("rain")},
         std::tuple{kSnowStage, std::string("snow village"), std::string("snow")}}) {
     Stop stop{village, {}};
-    ArriveInVillage(walk, stop.steps, stage, village, true);
+    ArriveByMap(walk, stop.steps, stage, village);
     stop.steps.push_back(walk.Sit(village));
     AddWeather(walk, stop.steps);
     stop.steps.push_back(walk.Sit(village + ", " + weather));
@@ -488,7 +486,7 @@ std::vector<Stop> PlayerRoad(Walk& walk) {
 
   {
     Stop stop{"build dialog", {}};
-    ArriveInVillage(walk, stop.steps, kDesertStage, "desert village", false);
+    ArriveInVillage(walk, stop.steps, kDesertStage);
     // Coins enough for something to buy, and the offers counted again, as
     // when coins come in.
     stop.steps.push_back(walk.Act("no build offers", [] {
@@ -511,7 +509,7 @@ std::vector<Stop> PlayerRoad(Walk& walk) {
 
   {
     Stop stop{"trophy room", {}};
-    ArriveInVillage(walk, stop.steps, kDesertStage, "desert village", false);
+    ArriveInVillage(walk, stop.steps, kDesertStage);
     stop.steps.push_back(walk.Transit(
         "trophy room: opening (fade, shelf slide-in)",
         [&walk] {
