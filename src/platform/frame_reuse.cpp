@@ -49,6 +49,7 @@ struct WholeFrame {
   bool clean = false;     // the last frame went from one clear to its flip untouched
   int direct = 0;         // frames still drawn whole, uncompared, after a busy one
   int direct_run = 0;     // how many the next busy frame sends that way
+  int busy_row = 0;       // frames drawn whole in a row before this one
   bool compare = true;    // this frame is compared with the last where it repeats it not
   std::vector<ReusableDrawing::Memory*> stretches;  // those marked in the held log
   std::vector<uint8_t> last_log;
@@ -68,15 +69,20 @@ WholeFrame& Whole() {
   return *frame;
 }
 
-// After a frame whose draws differ on more than this share of the tiles it
-// is drawn whole, and so are the next frames that do not repeat the last
-// one, which costs less than comparing them (one that does is still not
-// drawn: a comic page's picture grows by a pixel now and then and draws
-// nothing between): at first a few, twice as many after each busy frame
-// that ends such a run, up to the most. A screen that is busy now and then
-// (a burst of smoke over a quiet village) is soon compared again, one busy
-// throughout (a level at play) soon compared seldom.
+// A frame whose draws differ on more than this share of the tiles is drawn
+// whole. After three such frames in a row the next frames that do not repeat
+// the last one are drawn whole too, which costs less than comparing them
+// (one that does is still not drawn: a comic page's picture grows by a pixel
+// now and then and draws nothing between): at first a few, twice as many
+// after each busy frame that ends such a run, up to the most. A screen that
+// is busy now and then (a burst of smoke over a quiet village) is soon
+// compared again, one busy throughout (a level at play) soon compared
+// seldom. A busy frame now and then sends none: the 16 frames after the
+// village's light steps at dusk (twice a second) cost it twice as much drawn
+// whole as compared, and a comic page that grows a pixel every two frames or
+// so, drawn whole throughout, three times what its turning planet costs.
 constexpr int kBusyPercent = 50;
+constexpr int kBusyRowBeforeDirect = 3;
 constexpr int kDirectFrames = 16, kMostDirectFrames = 256;
 
 void FrameReleased(const ReusableDrawing::Memory* m) {
@@ -519,6 +525,7 @@ bool Repeated(WholeFrame& f) {
   c.clear_pending = false;
   c.cleared = false;
   f.direct_run = 0;
+  f.busy_row = 0;
   f.last_drawn = c.changes;
   m.log.clear();
   m.textures.clear();
@@ -591,8 +598,10 @@ void EndFrame() {
   const auto busy = [&] {
     if (whole || PercentOf(damage) <= kBusyPercent) return;
     whole = true;
-    f.direct_run = std::clamp(f.direct_run * 2, kDirectFrames, kMostDirectFrames);
-    f.direct = f.direct_run;
+    if (f.busy_row + 1 >= kBusyRowBeforeDirect) {
+      f.direct_run = std::clamp(f.direct_run * 2, kDirectFrames, kMostDirectFrames);
+      f.direct = f.direct_run;
+    }
   };
   busy();
   // Redrawn in pieces, a draw must show the same pixels however it is
@@ -617,6 +626,7 @@ void EndFrame() {
   }
   busy();
   if (!whole) f.direct_run = 0;  // compared, and quiet enough
+  f.busy_row = whole ? f.busy_row + 1 : 0;
   if (whole) {
     ReplayFrame(m.log, now, hidden, stretches, f.compare);
     ClearNow();
