@@ -99,6 +99,18 @@ bool NoWeather() {
   return true;
 }
 
+// The village's day moved on to the start of `phase`, from now: its light
+// steps through the evening (a dozen pictures retinted a second) and holds
+// through the day, so a sit measures the one it names, not wherever the
+// save's clock stood.
+bool StartPhase(int phase) {
+  if (!VillageScreen) return false;
+  VillageScreen->TimeStop = 0;
+  VillageScreen->DayTime = phase - 1;
+  VillageScreen->NextDayTime();
+  return VillageScreen->DayTime == phase;
+}
+
 // The village's own weather, started at once and kept falling.
 void AddWeather(Walk& walk, std::vector<Step>& steps) {
   steps.push_back(walk.Act("no village", [] {
@@ -478,9 +490,13 @@ std::vector<Stop> PlayerRoad(Walk& walk) {
         std::tuple{kSnowStage, std::string("snow village"), std::string("snow")}}) {
     Stop stop{village, {}};
     ArriveByMap(walk, stop.steps, stage, village);
+    stop.steps.push_back(walk.Act("no village", [] { return StartPhase(TVillageMode::DAY); }));
     stop.steps.push_back(walk.Sit(village));
     AddWeather(walk, stop.steps);
     stop.steps.push_back(walk.Sit(village + ", " + weather));
+    stop.steps.push_back(walk.Act("no village", [] { return NoWeather() && StartPhase(TVillageMode::EVENING1); }));
+    stop.steps.push_back(walk.Sit(village + " at dusk"));
+    stop.steps.push_back(walk.Act("no village", [] { return StartPhase(TVillageMode::DAY); }));
     road.push_back(std::move(stop));
   }
 
