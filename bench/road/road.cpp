@@ -100,9 +100,8 @@ bool NoWeather() {
 }
 
 // The village's day moved on to the start of `phase`, from now: its light
-// steps through the evening (a dozen pictures retinted a second) and holds
-// through the day, so a sit measures the one it names, not wherever the
-// save's clock stood.
+// steps a few times a second through the evening and holds through the day,
+// so a sit measures the one it names, not wherever the save's clock stood.
 bool StartPhase(int phase) {
   if (!VillageScreen) return false;
   VillageScreen->TimeStop = 0;

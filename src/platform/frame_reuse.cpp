@@ -77,10 +77,9 @@ WholeFrame& Whole() {
 // after each busy frame that ends such a run, up to the most. A screen that
 // is busy now and then (a burst of smoke over a quiet village) is soon
 // compared again, one busy throughout (a level at play) soon compared
-// seldom. A busy frame now and then sends none: the 16 frames after the
-// village's light steps at dusk (twice a second) cost it twice as much drawn
-// whole as compared, and a comic page that grows a pixel every two frames or
-// so, drawn whole throughout, three times what its turning planet costs.
+// seldom. A busy frame now and then sends none: the village's light steps
+// about twice a second at dusk, and the 16 frames after each step, drawn
+// whole, cost it far more than compared.
 constexpr int kBusyPercent = 50;
 constexpr int kBusyRowBeforeDirect = 3;
 constexpr int kDirectFrames = 16, kMostDirectFrames = 256;
