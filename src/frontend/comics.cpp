@@ -1,6 +1,8 @@
 #include "frontend/comics.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -90,7 +92,18 @@ Ref<TPageData> TPageData::Create(const platform::ImageRef& image) {
   d->Image = image;
   d->x = static_cast<float>(VirtualCenterX);
   d->y = static_cast<float>(VirtualCenterY);
+  d->placed = {d->x, d->y, d->scale, d->angle};
   return d;
+}
+
+float TPageData::Shift() const {
+  if (!Image) return 0.0f;  // a black layer is drawn live
+  const float w = static_cast<float>(Image->Width()), h = static_cast<float>(Image->Height());
+  const float reach =
+      std::hypot(std::max(Image->HandleX(), w - Image->HandleX()), std::max(Image->HandleY(), h - Image->HandleY()));
+  const float turned = std::abs(std::remainder(angle - placed.angle, 360.0f)) * std::numbers::pi_v<float> / 180.0f;
+  return std::hypot(x - placed.x, y - placed.y) + reach * std::abs(scale - placed.scale) +
+         reach * std::max(std::abs(scale), std::abs(placed.scale)) * turned;
 }
 
 Ref<TComicsPage> TComicsPage::Create(int id) {
@@ -101,6 +114,13 @@ Ref<TComicsPage> TComicsPage::Create(int id) {
 }
 
 TPageData& TComicsPage::First() { return *Data.First(); }
+
+void TComicsPage::Place(bool all) {
+  bool moved = all;
+  Data.ForEach([&](const Ref<TPageData>& d) { moved = moved || d->Shift() >= 1.0f; });
+  if (!moved) return;
+  Data.ForEach([](const Ref<TPageData>& d) { d->placed = {d->x, d->y, d->scale, d->angle}; });
+}
 
 void TComicsPage::Update(float dt) {
   if (state == 0) return;
@@ -113,6 +133,7 @@ void TComicsPage::Update(float dt) {
     if (d->angle > 360) d->angle -= 360;
     if (d->angle < 0) d->angle += 360;
   }
+  Place(false);
   for (const Ref<TPageData>& d : Data) {
     if (state == 1) {
       d->alpha += d->alpha_speed * dt;
@@ -133,7 +154,7 @@ void TComicsPage::Update(float dt) {
 void TComicsPage::Draw() {
   for (const Ref<TPageData>& d : Data) {
     platform::SetAlpha(d->alpha);
-    platform::SetScale(d->scale, d->scale);
+    platform::SetScale(d->placed.scale, d->placed.scale);
     if (!d->Image) {
       // A black page: grown past its size it covers the same screen, so it
       // is drawn at most at its size, the same draw every frame while it
@@ -144,8 +165,8 @@ void TComicsPage::Draw() {
       platform::SetColor(255, 255, 255);
       return;
     }
-    platform::SetRotation(d->angle);
-    platform::DrawImage(d->Image, d->x, d->y, 0);
+    platform::SetRotation(d->placed.angle);
+    platform::DrawImage(d->Image, d->placed.x, d->placed.y, 0);
     platform::SetRotation(0);
   }
 }
@@ -334,6 +355,7 @@ void TComics::ApplyPageSettings(TComicsPage& page) {
       break;
     default: break;
   }
+  page.Place(true);
 }
 
 void TComics::ShowLevel() { Level = TComicsLevel::Create(); }
@@ -490,7 +512,7 @@ void TComics::EachLayer(Fn fn) const {
       if (black) {
         fn(DrawnLayer{nullptr, 0.0f, 0.0f, std::min(d->scale, 1.0f), d->alpha, 0.0f});
       } else {
-        fn(DrawnLayer{d->Image.get(), d->x, d->y, d->scale, d->alpha, d->angle});
+        fn(DrawnLayer{d->Image.get(), d->placed.x, d->placed.y, d->placed.scale, d->alpha, d->placed.angle});
       }
     });
     fn(DrawnLayer{page, 0, 0, 0, 0, 0});  // where one page's layers end

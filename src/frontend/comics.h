@@ -37,7 +37,17 @@ class TPageData : public Object {
   float angle = 0;  // degrees
   float angle_speed = 0;
 
+  // Where the layer is drawn: its place when its page last placed its
+  // layers (TComicsPage::Place). Its alpha is always the live one.
+  struct Placed {
+    float x = 0, y = 0, scale = 1.0f, angle = 0;
+  };
+  Placed placed;
+
   static Ref<TPageData> Create(const platform::ImageRef& image);
+  // How far, in canvas pixels, the point of its picture farthest from the
+  // handle would move if it were drawn at its live place instead of `placed`.
+  float Shift() const;
 };
 
 class TComicsPage : public Object {
@@ -53,6 +63,11 @@ class TComicsPage : public Object {
   static Ref<TComicsPage> Create(int id);
   // The first layer (never null).
   TPageData& First();
+  // Slow zooms and turns are drawn in whole-pixel steps: the layers keep
+  // their placed state until one of them would move a point of its picture
+  // by a pixel, then all take their live place together, so the frames in
+  // between repeat the last one. `all`: take it now (a page made current).
+  void Place(bool all);
   void Update(float dt);
   void Draw();
 };

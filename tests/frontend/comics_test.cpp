@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "framework/ui/mouse.h"
 #include "framework/ui/widget.h"
 #include "frontend/comics_level.h"
+#include "platform/image.h"
 #include "play/dialog_printer.h"
 #include "play/dialog_texts.h"
 #include "linked_game.h"
@@ -209,7 +211,9 @@ TEST_F(Comic, TheSceneComesToRestWithEveryBodyInSight) {
     EXPECT_LT(p->x, 860);
     EXPECT_LT(p->y, 545);
     // At rest: the centres stand still (corners on the sand keep a small jitter).
-    if (p->name == "center") EXPECT_LT(std::hypot(p->x - p->ox, p->y - p->oy), 0.5f) << p->x << "," << p->y;
+    if (p->name == "center") {
+      EXPECT_LT(std::hypot(p->x - p->ox, p->y - p->oy), 0.5f) << p->x << "," << p->y;
+    }
   }
   EXPECT_TRUE(level->BrownieTouched());
 }
@@ -249,6 +253,50 @@ TEST_F(Comic, ThePageTurnsWhenAPushedCreatureTouchesNothing) {
     Frame();
   }
   EXPECT_FALSE(comic->Level);
+}
+
+// Page 3 as it runs: the page zooms, the planet over it grows and turns, each
+// by a fraction of a pixel a frame. Both are drawn where they were placed,
+// never a pixel from their live place, and placed again together, so most
+// frames repeat the last one.
+TEST(ComicPage, SlowZoomsAndTurnsAreDrawnInWholePixelSteps) {
+  const auto picture = [](int w, int h) {
+    platform::ImageRef image = platform::ImageFromPixmap(std::make_shared<platform::Pixmap>(w, h));
+    image->MidHandle();
+    return image;
+  };
+  const Ref<TComicsPage> page = TComicsPage::Create(3);
+  page->First().Image = picture(900, 640);
+  const Ref<TPageData> planet = TPageData::Create(picture(400, 400));
+  planet->angle_speed = -0.04f;
+  page->Data.AddLast(planet);
+  planet->angle = 359.9f;  // turning through 0
+  page->Place(true);
+  EXPECT_EQ(planet->placed.angle, 359.9f) << "a page made current is placed at once";
+  page->state = 2;
+
+  const auto placed = [&page] {
+    std::vector<float> v;
+    page->Data.ForEach([&v](const Ref<TPageData>& d) {
+      v.insert(v.end(), {d->placed.x, d->placed.y, d->placed.scale, d->placed.angle});
+    });
+    return v;
+  };
+  constexpr int kFrames = 600;
+  int steps = 0;
+  for (int frame = 0; frame < kFrames; ++frame) {
+    const std::vector<float> before = placed();
+    page->Update(1.0f);
+    page->Data.ForEach([&](const Ref<TPageData>& d) { EXPECT_LT(d->Shift(), 1.0f) << "frame " << frame; });
+    if (placed() == before) continue;
+    ++steps;
+    page->Data.ForEach([&](const Ref<TPageData>& d) {
+      EXPECT_EQ(d->placed.scale, d->scale) << "frame " << frame << ": every layer is placed together";
+      EXPECT_EQ(d->placed.angle, d->angle) << "frame " << frame;
+    });
+  }
+  EXPECT_GT(steps, 0);
+  EXPECT_LT(steps, kFrames / 2) << "frames drawn at a new place";
 }
 
 }  // namespace
