@@ -25,7 +25,7 @@ constexpr size_t kStretchedBeforeKept = 2;
 // Once a picture is kept at a new size, its other sizes not drawn for this
 // many frames go: a page zooming in steps held for a few frames each leaves
 // one size behind it, not two seconds' worth.
-constexpr uint64_t kLeftBehindFrames = 4;
+constexpr uint64_t kLeftBehindFrames = 2;
 
 struct Key {
   SDL_Texture* texture;
