@@ -22,10 +22,6 @@ constexpr size_t kLargestPixels = size_t(1) << 20;
 // a comic page growing by a pixel every few frames, drawn whole each frame,
 // would make its whole stretch for a frame or two of use.
 constexpr size_t kStretchedBeforeKept = 2;
-// Once a picture is kept at a new size, its other sizes not drawn for this
-// many frames go: a page zooming in steps held for a few frames each leaves
-// one size behind it, not two seconds' worth.
-constexpr uint64_t kLeftBehindFrames = 2;
 
 struct Key {
   SDL_Texture* texture;
@@ -104,10 +100,6 @@ const RasterTexture* KeptStretch(SDL_Texture* texture, const RasterTexture& sour
     k.stretched += size_t(drawn.w) * size_t(drawn.h);
     return nullptr;
   }
-  for (auto& [key, other] : s.kept)
-    if (other.pixels && key.texture == texture && SDL_RectEquals(&key.from, &from) &&
-        other.last_frame + kLeftBehindFrames < s.frame)
-      Drop(s, other), other.stretched = 0;
   k.pixels.reset(new uint32_t[size]);
   k.picture = RasterTexture{k.pixels.get(), w, h, w};
   s.pixels += size;

@@ -9,8 +9,7 @@
 // are the rows the stretch would make (its mapping spans the whole picture,
 // so a clip cuts it without moving a texel). A size met for a frame or two
 // only (a zoom, a comic page growing) is never kept: making it would cost
-// more than stretching what is drawn of it. A picture kept at a new size lets
-// go of its sizes not drawn in the last two frames (a zoom in held steps).
+// more than stretching what is drawn of it.
 #include <SDL.h>
 
 #include "platform/raster.h"
