@@ -249,7 +249,7 @@ void Triangle(const Setup& s, Corner a, Corner b, Corner c) {
 #if defined(__SSE2__)
   // Many at a time where the texel offsets and 16.16 coordinates fit 32 bits
   // (one texel is a plain fill, cheaper a row at a time).
-  const bool wide = M == Mode::Blend && WideBlendReady() && tw * th > 1 && tw < 32768 && th < 32768 &&
+  const bool wide = (M == Mode::Blend || M == Mode::Add) && WideBlendReady() && tw * th > 1 && tw < 32768 && th < 32768 &&
                     th * int64_t(tex.pitch) < (int64_t(1) << 31);
   const SDL_Color color{Uint8(s.tint.r), Uint8(s.tint.g), Uint8(s.tint.b), Uint8(s.tint.a)};
 #endif
@@ -307,7 +307,7 @@ void Triangle(const Setup& s, Corner a, Corner b, Corner c) {
 #if defined(__SSE2__)
     if (wide_count > 0)
       WideBlendSpans(wide_rows, wide_count, tex.pixels, tex.pitch, int32_t(su), int32_t(sv), color, Modulate,
-                     KeepAlpha);
+                     KeepAlpha, M == Mode::Add);
 #endif
   }
 }
@@ -351,9 +351,9 @@ void BlendRow(const Setup& s, uint32_t* out, const uint32_t* in, int w) {
     return;
   }
 #if defined(__SSE2__)
-  if (M == Mode::Blend && WideBlendReady()) {
+  if ((M == Mode::Blend || M == Mode::Add) && WideBlendReady()) {
     const SDL_Color color{Uint8(s.tint.r), Uint8(s.tint.g), Uint8(s.tint.b), Uint8(s.tint.a)};
-    WideBlendRow(out, in, w, color, Modulate, KeepAlpha);
+    WideBlendRow(out, in, w, color, Modulate, KeepAlpha, M == Mode::Add);
     return;
   }
   const __m128i tint = _mm_set_epi16(short(s.tint.a), short(s.tint.r), short(s.tint.g), short(s.tint.b),

@@ -18,24 +18,26 @@ KELP_AVX2 inline __m256i Div255(__m256i x) {
   return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(short(0x8081))), 7);
 }
 
-// Four pixels unpacked to 16-bit lanes (b, g, r, a each): modulate, premultiply, blend.
-template <bool Modulate>
+// Four pixels unpacked to 16-bit lanes (b, g, r, a each): modulate,
+// premultiply, then blend, or add (the canvas's alpha lane gets nothing added).
+template <bool Add, bool Modulate>
 KELP_AVX2 inline __m256i Blend(__m256i s, __m256i d, __m256i tint) {
   const __m256i rgb = _mm256_set1_epi64x(0x0000FFFFFFFFFFFFll);
   const __m256i alpha255 = _mm256_set1_epi64x(0x00FF000000000000ll);
   if (Modulate) s = Div255(_mm256_mullo_epi16(s, tint));
   const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+  if (Add) return _mm256_add_epi16(Div255(_mm256_mullo_epi16(s, _mm256_and_si256(a, rgb))), d);  // packing saturates
   const __m256i pm = Div255(_mm256_mullo_epi16(s, _mm256_or_si256(_mm256_and_si256(a, rgb), alpha255)));
   return _mm256_add_epi16(pm, Div255(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a))));
 }
 
 // Up to eight texels onto the canvas; `lanes` marks the first n when n < 8.
-template <bool Modulate, bool KeepAlpha>
+template <bool Add, bool Modulate, bool KeepAlpha>
 KELP_AVX2 inline void Put8(uint32_t* out, __m256i s, int n, __m256i lanes, __m256i tint) {
   const __m256i alpha = _mm256_srli_epi32(s, 24);
   if (_mm256_testz_si256(alpha, alpha)) return;  // clear texels leave the canvas as it was
   const __m256i keep = _mm256_set1_epi32(0x00FFFFFF);
-  if (!Modulate && n == 8 &&
+  if (!Add && !Modulate && n == 8 &&
       _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255))) == -1) {
     // Opaque texels blend to themselves.
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), KeepAlpha ? s : _mm256_and_si256(s, keep));
@@ -44,8 +46,8 @@ KELP_AVX2 inline void Put8(uint32_t* out, __m256i s, int n, __m256i lanes, __m25
   const __m256i d = n == 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out))
                            : _mm256_maskload_epi32(reinterpret_cast<const int*>(out), lanes);
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i lo = Blend<Modulate>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), tint);
-  const __m256i hi = Blend<Modulate>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), tint);
+  const __m256i lo = Blend<Add, Modulate>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), tint);
+  const __m256i hi = Blend<Add, Modulate>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), tint);
   __m256i result = _mm256_packus_epi16(lo, hi);
   if (!KeepAlpha) result = _mm256_and_si256(result, keep);
   if (n == 8)
@@ -64,7 +66,7 @@ KELP_AVX2 inline __m256i FirstLanes(int n) {
   return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
-template <bool Modulate, bool KeepAlpha>
+template <bool Add, bool Modulate, bool KeepAlpha>
 KELP_AVX2 void Spans(const SpanRow* rows, int row_count, const uint32_t* texels, int pitch, int32_t su, int32_t sv,
                      SDL_Color color) {
   const __m256i tint = Tint(color);
@@ -85,11 +87,11 @@ KELP_AVX2 void Spans(const SpanRow* rows, int row_count, const uint32_t* texels,
       const __m256i at =
           _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), texel_rows), _mm256_srai_epi32(u, 16));
       if (n == 8) {
-        Put8<Modulate, KeepAlpha>(out + x, _mm256_i32gather_epi32(base, at, 4), 8, _mm256_setzero_si256(), tint);
+        Put8<Add, Modulate, KeepAlpha>(out + x, _mm256_i32gather_epi32(base, at, 4), 8, _mm256_setzero_si256(), tint);
       } else {
         const __m256i lanes = FirstLanes(n);
         const __m256i s = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, at, lanes, 4);
-        Put8<Modulate, KeepAlpha>(out + x, s, n, lanes, tint);
+        Put8<Add, Modulate, KeepAlpha>(out + x, s, n, lanes, tint);
       }
       u = _mm256_add_epi32(u, du);
       v = _mm256_add_epi32(v, dv);
@@ -97,18 +99,18 @@ KELP_AVX2 void Spans(const SpanRow* rows, int row_count, const uint32_t* texels,
   }
 }
 
-template <bool Modulate, bool KeepAlpha>
+template <bool Add, bool Modulate, bool KeepAlpha>
 KELP_AVX2 void Row(uint32_t* out, const uint32_t* in, int count, SDL_Color color) {
   const __m256i tint = Tint(color);
   for (int x = 0; x < count; x += 8) {
     const int n = count - x < 8 ? count - x : 8;
     if (n == 8) {
       const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x));
-      Put8<Modulate, KeepAlpha>(out + x, s, 8, _mm256_setzero_si256(), tint);
+      Put8<Add, Modulate, KeepAlpha>(out + x, s, 8, _mm256_setzero_si256(), tint);
     } else {
       const __m256i lanes = FirstLanes(n);
       const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(in + x), lanes);
-      Put8<Modulate, KeepAlpha>(out + x, s, n, lanes, tint);
+      Put8<Add, Modulate, KeepAlpha>(out + x, s, n, lanes, tint);
     }
   }
 }
@@ -121,32 +123,33 @@ KELP_AVX512 inline __m512i Div255(__m512i x) {
   return _mm512_srli_epi16(_mm512_mulhi_epu16(x, _mm512_set1_epi16(short(0x8081))), 7);
 }
 
-template <bool Modulate>
+template <bool Add, bool Modulate>
 KELP_AVX512 inline __m512i Blend(__m512i s, __m512i d, __m512i tint) {
   const __m512i rgb = _mm512_set1_epi64(0x0000FFFFFFFFFFFFll);
   const __m512i alpha255 = _mm512_set1_epi64(0x00FF000000000000ll);
   if (Modulate) s = Div255(_mm512_mullo_epi16(s, tint));
   const __m512i a = _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(s, 0xFF), 0xFF);
+  if (Add) return _mm512_add_epi16(Div255(_mm512_mullo_epi16(s, _mm512_and_si512(a, rgb))), d);
   // (a & rgb) | alpha255 in one step.
   const __m512i pm = Div255(_mm512_mullo_epi16(s, _mm512_ternarylogic_epi64(a, rgb, alpha255, 0xEA)));
   return _mm512_add_epi16(pm, Div255(_mm512_mullo_epi16(d, _mm512_sub_epi16(_mm512_set1_epi16(255), a))));
 }
 
 // The texels of `lanes` onto the canvas.
-template <bool Modulate, bool KeepAlpha>
+template <bool Add, bool Modulate, bool KeepAlpha>
 KELP_AVX512 inline void Put16(uint32_t* out, __m512i s, __mmask16 lanes, __m512i tint) {
   const __m512i alpha_bits = _mm512_set1_epi32(int(0xFF000000u));
   if (_mm512_mask_test_epi32_mask(lanes, s, alpha_bits) == 0) return;  // clear texels leave the canvas as it was
   const __m512i keep = _mm512_set1_epi32(0x00FFFFFF);
-  if (!Modulate && lanes == 0xFFFF && _mm512_cmpge_epu32_mask(s, alpha_bits) == 0xFFFF) {
+  if (!Add && !Modulate && lanes == 0xFFFF && _mm512_cmpge_epu32_mask(s, alpha_bits) == 0xFFFF) {
     // Opaque texels blend to themselves.
     _mm512_storeu_si512(out, KeepAlpha ? s : _mm512_and_si512(s, keep));
     return;
   }
   const __m512i d = _mm512_maskz_loadu_epi32(lanes, out);
   const __m512i zero = _mm512_setzero_si512();
-  const __m512i lo = Blend<Modulate>(_mm512_unpacklo_epi8(s, zero), _mm512_unpacklo_epi8(d, zero), tint);
-  const __m512i hi = Blend<Modulate>(_mm512_unpackhi_epi8(s, zero), _mm512_unpackhi_epi8(d, zero), tint);
+  const __m512i lo = Blend<Add, Modulate>(_mm512_unpacklo_epi8(s, zero), _mm512_unpacklo_epi8(d, zero), tint);
+  const __m512i hi = Blend<Add, Modulate>(_mm512_unpackhi_epi8(s, zero), _mm512_unpackhi_epi8(d, zero), tint);
   __m512i result = _mm512_packus_epi16(lo, hi);
   if (!KeepAlpha) result = _mm512_and_si512(result, keep);
   _mm512_mask_storeu_epi32(out, lanes, result);
@@ -158,7 +161,7 @@ KELP_AVX512 inline __m512i Tint16(SDL_Color c) {
 
 KELP_AVX512 inline __mmask16 FirstLanes16(int n) { return __mmask16(n >= 16 ? 0xFFFFu : (1u << n) - 1u); }
 
-template <bool Modulate, bool KeepAlpha>
+template <bool Add, bool Modulate, bool KeepAlpha>
 KELP_AVX512 void Spans16(const SpanRow* rows, int row_count, const uint32_t* texels, int pitch, int32_t su,
                          int32_t sv, SDL_Color color) {
   const __m512i tint = Tint16(color);
@@ -180,19 +183,19 @@ KELP_AVX512 void Spans16(const SpanRow* rows, int row_count, const uint32_t* tex
       const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_maskz_srai_epi32(0xFFFF, v, 16), texel_rows),
                                           _mm512_maskz_srai_epi32(0xFFFF, u, 16));
       const __m512i s = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, at, texels, 4);
-      Put16<Modulate, KeepAlpha>(out + x, s, lanes, tint);
+      Put16<Add, Modulate, KeepAlpha>(out + x, s, lanes, tint);
       u = _mm512_add_epi32(u, du);
       v = _mm512_add_epi32(v, dv);
     }
   }
 }
 
-template <bool Modulate, bool KeepAlpha>
+template <bool Add, bool Modulate, bool KeepAlpha>
 KELP_AVX512 void Row16(uint32_t* out, const uint32_t* in, int count, SDL_Color color) {
   const __m512i tint = Tint16(color);
   for (int x = 0; x < count; x += 16) {
     const __mmask16 lanes = FirstLanes16(count - x);
-    Put16<Modulate, KeepAlpha>(out + x, _mm512_maskz_loadu_epi32(lanes, in + x), lanes, tint);
+    Put16<Add, Modulate, KeepAlpha>(out + x, _mm512_maskz_loadu_epi32(lanes, in + x), lanes, tint);
   }
 }
 
@@ -220,37 +223,55 @@ bool SetWideBlendWidth(int pixels) {
 
 bool WideBlendReady() { return WideBlendWidth() != 0; }
 
-void WideBlendSpans(const SpanRow* rows, int row_count, const uint32_t* texels, int pitch, int32_t su, int32_t sv,
-                    SDL_Color color, bool modulate, bool keep_alpha) {
-  if (WideBlendWidth() == 16) {
-    if (modulate)
-      keep_alpha ? Spans16<true, true>(rows, row_count, texels, pitch, su, sv, color)
-                 : Spans16<true, false>(rows, row_count, texels, pitch, su, sv, color);
-    else
-      keep_alpha ? Spans16<false, true>(rows, row_count, texels, pitch, su, sv, color)
-                 : Spans16<false, false>(rows, row_count, texels, pitch, su, sv, color);
-    return;
+namespace {
+
+// Each of the eight kinds, at the widest width.
+template <template <bool, bool, bool> class Kind, typename... Args>
+void Dispatch(bool add, bool modulate, bool keep_alpha, Args... args) {
+  const int k = (add ? 4 : 0) | (modulate ? 2 : 0) | (keep_alpha ? 1 : 0);
+  switch (k) {
+    case 0: Kind<false, false, false>::Run(args...); break;
+    case 1: Kind<false, false, true>::Run(args...); break;
+    case 2: Kind<false, true, false>::Run(args...); break;
+    case 3: Kind<false, true, true>::Run(args...); break;
+    case 4: Kind<true, false, false>::Run(args...); break;
+    case 5: Kind<true, false, true>::Run(args...); break;
+    case 6: Kind<true, true, false>::Run(args...); break;
+    default: Kind<true, true, true>::Run(args...); break;
   }
-  if (modulate)
-    keep_alpha ? Spans<true, true>(rows, row_count, texels, pitch, su, sv, color)
-               : Spans<true, false>(rows, row_count, texels, pitch, su, sv, color);
-  else
-    keep_alpha ? Spans<false, true>(rows, row_count, texels, pitch, su, sv, color)
-               : Spans<false, false>(rows, row_count, texels, pitch, su, sv, color);
 }
 
-void WideBlendRow(uint32_t* out, const uint32_t* in, int count, SDL_Color color, bool modulate, bool keep_alpha) {
-  if (WideBlendWidth() == 16) {
-    if (modulate)
-      keep_alpha ? Row16<true, true>(out, in, count, color) : Row16<true, false>(out, in, count, color);
+template <bool Add, bool Modulate, bool KeepAlpha>
+struct SpansKind {
+  static void Run(const SpanRow* rows, int row_count, const uint32_t* texels, int pitch, int32_t su, int32_t sv,
+                  SDL_Color color) {
+    if (WideBlendWidth() == 16)
+      Spans16<Add, Modulate, KeepAlpha>(rows, row_count, texels, pitch, su, sv, color);
     else
-      keep_alpha ? Row16<false, true>(out, in, count, color) : Row16<false, false>(out, in, count, color);
-    return;
+      Spans<Add, Modulate, KeepAlpha>(rows, row_count, texels, pitch, su, sv, color);
   }
-  if (modulate)
-    keep_alpha ? Row<true, true>(out, in, count, color) : Row<true, false>(out, in, count, color);
-  else
-    keep_alpha ? Row<false, true>(out, in, count, color) : Row<false, false>(out, in, count, color);
+};
+
+template <bool Add, bool Modulate, bool KeepAlpha>
+struct RowKind {
+  static void Run(uint32_t* out, const uint32_t* in, int count, SDL_Color color) {
+    if (WideBlendWidth() == 16)
+      Row16<Add, Modulate, KeepAlpha>(out, in, count, color);
+    else
+      Row<Add, Modulate, KeepAlpha>(out, in, count, color);
+  }
+};
+
+}  // namespace
+
+void WideBlendSpans(const SpanRow* rows, int row_count, const uint32_t* texels, int pitch, int32_t su, int32_t sv,
+                    SDL_Color color, bool modulate, bool keep_alpha, bool add) {
+  Dispatch<SpansKind>(add, modulate, keep_alpha, rows, row_count, texels, pitch, su, sv, color);
+}
+
+void WideBlendRow(uint32_t* out, const uint32_t* in, int count, SDL_Color color, bool modulate, bool keep_alpha,
+                  bool add) {
+  Dispatch<RowKind>(add, modulate, keep_alpha, out, in, count, color);
 }
 
 #else
@@ -258,8 +279,8 @@ void WideBlendRow(uint32_t* out, const uint32_t* in, int count, SDL_Color color,
 bool WideBlendReady() { return false; }
 int WideBlendWidth() { return 0; }
 bool SetWideBlendWidth(int pixels) { return pixels == 0; }
-void WideBlendSpans(const SpanRow*, int, const uint32_t*, int, int32_t, int32_t, SDL_Color, bool, bool) {}
-void WideBlendRow(uint32_t*, const uint32_t*, int, SDL_Color, bool, bool) {}
+void WideBlendSpans(const SpanRow*, int, const uint32_t*, int, int32_t, int32_t, SDL_Color, bool, bool, bool) {}
+void WideBlendRow(uint32_t*, const uint32_t*, int, SDL_Color, bool, bool, bool) {}
 
 #endif
 

@@ -1,10 +1,11 @@
-// The eight- and sixteen-at-a-time blends against the blend formula pixel by
-// pixel, to the last bit: lanes in order, short runs' ends, tint, and the
+// The eight- and sixteen-at-a-time blends and adds against their formulas
+// pixel by pixel, to the last bit: lanes in order, short runs' ends, tint, and the
 // canvas's alpha kept or cleared; and whole triangles and copies drawn at
 // every width the same as four at a time. Each width is skipped on
 // processors without it (AVX2, AVX-512).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -40,6 +41,21 @@ uint32_t Blend(uint32_t s, uint32_t d, SDL_Color t, bool modulate, bool keep_alp
   return out & keep;
 }
 
+// SDL's add of one texel: modulate, premultiply, then added to the pixel
+// below, each channel held at 255; the pixel's alpha stays.
+uint32_t Add(uint32_t s, uint32_t d, SDL_Color t, bool modulate, bool keep_alpha) {
+  uint32_t sa = s >> 24, sr = (s >> 16) & 255, sg = (s >> 8) & 255, sb = s & 255;
+  if (modulate) {
+    sa = sa * t.a / 255, sr = sr * t.r / 255, sg = sg * t.g / 255, sb = sb * t.b / 255;
+  }
+  if (sa == 0) return d;
+  sr = sr * sa / 255, sg = sg * sa / 255, sb = sb * sa / 255;
+  const auto add = [](uint32_t src, uint32_t dst) { return std::min<uint32_t>(255, src + dst); };
+  const uint32_t out = (d & 0xFF000000u) | add(sr, (d >> 16) & 255) << 16 | add(sg, (d >> 8) & 255) << 8 |
+                       add(sb, d & 255);
+  return out & (keep_alpha ? 0xFFFFFFFFu : 0x00FFFFFFu);
+}
+
 uint32_t Mix(uint32_t& seed) {
   seed = seed * 1664525u + 1013904223u;
   static const uint32_t kAlphas[] = {0, 1, 96, 128, 254, 255, 255, 255};
@@ -52,48 +68,51 @@ void BlendEveryPixel() {
   for (uint32_t& t : texture) t = Mix(seed);
   const SDL_Color tints[] = {{255, 255, 255, 255}, {90, 200, 255, 150}, {255, 255, 255, 204}};
   constexpr int kLongest = 37;  // two whole groups of sixteen and a part
-  for (const SDL_Color tint : tints)
-    for (const bool modulate : {false, true})
-      for (const bool keep : {false, true}) {
-        SCOPED_TRACE(::testing::Message() << (modulate ? "tinted" : "") << (keep ? " with alpha" : "") << " alpha "
-                                          << int(tint.a));
-        // A canvas without alpha keeps its top byte 0.
-        const uint32_t canvas_mask = keep ? 0xFFFFFFFFu : 0x00FFFFFFu;
-        for (int count = 1; count <= kLongest; ++count) {
-          SCOPED_TRACE(::testing::Message() << "count " << count);
-          // A row: texels straight from `in`; one past the end stays as it was.
-          std::vector<uint32_t> under(count + 2);
-          for (uint32_t& p : under) p = Mix(seed) & canvas_mask;
-          std::vector<uint32_t> in(count), row = under;
-          for (uint32_t& t : in) t = Mix(seed);
-          WideBlendRow(row.data(), in.data(), count, tint, modulate, keep);
-          for (int x = 0; x < count; ++x) EXPECT_EQ(row[x], Blend(in[x], under[x], tint, modulate, keep)) << x;
-          EXPECT_EQ(row[count], under[count]);
-        }
-        // The rows of one triangle in one call, each of its own length and
-        // first texel, along slanted lines through the texture (16.16); the
-        // pixel past each row's end stays as it was.
-        constexpr int kPitch = kLongest + 1;
-        std::vector<uint32_t> under(kPitch * kLongest);
-        for (uint32_t& p : under) p = Mix(seed) & canvas_mask;
-        std::vector<uint32_t> canvas = under;
-        std::vector<SpanRow> rows;
-        const int32_t su = 0x5000, sv = -0x4000;
-        for (int count = 1; count <= kLongest; ++count) {
-          const int32_t fu = 0x8000 + (count % 3) * 0x5000, fv = (10 << 16) + (count % 16) * 0x0C00;
-          rows.push_back(SpanRow{canvas.data() + (count - 1) * kPitch, count, fu, fv});
-        }
-        WideBlendSpans(rows.data(), int(rows.size()), texture.data(), 13, su, sv, tint, modulate, keep);
-        for (const SpanRow& r : rows) {
-          SCOPED_TRACE(::testing::Message() << "span of " << r.count);
-          const size_t at = size_t(r.out - canvas.data());
-          for (int x = 0; x < r.count; ++x) {
-            const uint32_t texel = texture[((r.fv + x * sv) >> 16) * 13 + ((r.fu + x * su) >> 16)];
-            EXPECT_EQ(canvas[at + x], Blend(texel, under[at + x], tint, modulate, keep)) << x;
+  for (const bool add : {false, true}) {
+    for (const SDL_Color tint : tints)
+      for (const bool modulate : {false, true})
+        for (const bool keep : {false, true}) {
+          SCOPED_TRACE(::testing::Message() << (add ? "added" : "blended") << (modulate ? " tinted" : "")
+                                            << (keep ? " with alpha" : "") << " alpha " << int(tint.a));
+          const auto expected = add ? Add : Blend;
+          // A canvas without alpha keeps its top byte 0.
+          const uint32_t canvas_mask = keep ? 0xFFFFFFFFu : 0x00FFFFFFu;
+          for (int count = 1; count <= kLongest; ++count) {
+            SCOPED_TRACE(::testing::Message() << "count " << count);
+            // A row: texels straight from `in`; one past the end stays as it was.
+            std::vector<uint32_t> under(count + 2);
+            for (uint32_t& p : under) p = Mix(seed) & canvas_mask;
+            std::vector<uint32_t> in(count), row = under;
+            for (uint32_t& t : in) t = Mix(seed);
+            WideBlendRow(row.data(), in.data(), count, tint, modulate, keep, add);
+            for (int x = 0; x < count; ++x) EXPECT_EQ(row[x], expected(in[x], under[x], tint, modulate, keep)) << x;
+            EXPECT_EQ(row[count], under[count]);
           }
-          EXPECT_EQ(canvas[at + r.count], under[at + r.count]);
+          // The rows of one triangle in one call, each of its own length and
+          // first texel, along slanted lines through the texture (16.16); the
+          // pixel past each row's end stays as it was.
+          constexpr int kPitch = kLongest + 1;
+          std::vector<uint32_t> under(kPitch * kLongest);
+          for (uint32_t& p : under) p = Mix(seed) & canvas_mask;
+          std::vector<uint32_t> canvas = under;
+          std::vector<SpanRow> rows;
+          const int32_t su = 0x5000, sv = -0x4000;
+          for (int count = 1; count <= kLongest; ++count) {
+            const int32_t fu = 0x8000 + (count % 3) * 0x5000, fv = (10 << 16) + (count % 16) * 0x0C00;
+            rows.push_back(SpanRow{canvas.data() + (count - 1) * kPitch, count, fu, fv});
+          }
+          WideBlendSpans(rows.data(), int(rows.size()), texture.data(), 13, su, sv, tint, modulate, keep, add);
+          for (const SpanRow& r : rows) {
+            SCOPED_TRACE(::testing::Message() << "span of " << r.count);
+            const size_t at = size_t(r.out - canvas.data());
+            for (int x = 0; x < r.count; ++x) {
+              const uint32_t texel = texture[((r.fv + x * sv) >> 16) * 13 + ((r.fu + x * su) >> 16)];
+              EXPECT_EQ(canvas[at + x], expected(texel, under[at + x], tint, modulate, keep)) << x;
+            }
+            EXPECT_EQ(canvas[at + r.count], under[at + r.count]);
+          }
         }
-      }
+  }
 }
 
 TEST(GraphicsRasterWide, BlendsEveryPixelAsTheFormulaDoes) {
