@@ -260,10 +260,14 @@ void GameMain() {
   // own process get the same process state and allocator as the game.
   // A file-size limit then fails a write as a full disk does.
   platform::SetProcessState();
-  // Pictures are large and many are let go once their textures hold them:
-  // each in its own mapping goes back to the system when freed, where the
-  // allocator's growing threshold would keep them in a fragmented heap.
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  // Pictures and their textures are large, and are let go and made again as
+  // screens change. Each in a mapping of its own came back from the system
+  // as fresh pages, and on a virtual machine every page's first touch costs
+  // about 11 us: a 1024x1024 picture's upload took 26 ms, its decode 34, and
+  // a change of screen that made a few of them stood over 100 ms. Kept in
+  // the heap, freed pictures' memory is used again untouched by the system.
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 
   // 1. The music module.
   InitAudioStreamModule();
