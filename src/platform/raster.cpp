@@ -249,8 +249,8 @@ void Triangle(const Setup& s, Corner a, Corner b, Corner c) {
 #if defined(__SSE2__)
   // Many at a time where the texel offsets and 16.16 coordinates fit 32 bits
   // (one texel is a plain fill, cheaper a row at a time).
-  const bool wide = (M == Mode::Blend || M == Mode::Add) && WideBlendReady() && tw * th > 1 && tw < 32768 && th < 32768 &&
-                    th * int64_t(tex.pitch) < (int64_t(1) << 31);
+  const bool wide = (M == Mode::Blend || M == Mode::Add) && WideBlendReady() && tw * th > 1 && tw < 32768 &&
+                    th < 32768 && th * int64_t(tex.pitch) < (int64_t(1) << 31);
   const SDL_Color color{Uint8(s.tint.r), Uint8(s.tint.g), Uint8(s.tint.b), Uint8(s.tint.a)};
 #endif
   const RowSetup rows_of{.ax = a.x,
