@@ -326,7 +326,7 @@ void LetIdlePicturesGo() {
   if (g_picture_clock % 32 != 0) return;
   std::vector<const Image*> idle;
   for (const Image* image : DecodedPictures())
-    if (g_picture_clock - image->used_ > IdlePictureFrames) idle.push_back(image);
+    if (!image->kept_when_idle_ && g_picture_clock - image->used_ > IdlePictureFrames) idle.push_back(image);
   for (const Image* image : idle) image->LetGo();
   // Decoded ahead for a screen that never came: the pixels go unused.
   idle.clear();

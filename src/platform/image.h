@@ -138,12 +138,16 @@ class Image {
   // It keeps its file's bytes, and once nothing has drawn it or asked for its
   // pixels for IdlePictureFrames frames (LetIdlePicturesGo) it goes back to
   // them, its texture and pixels let go, unless its pixels were written or are
-  // held elsewhere: the next use decodes it again.
+  // held elsewhere, or it is kept when idle: the next use decodes it again.
   struct Source;
   bool Decoded() const { return !pending_; }
   // Goes back to the file's bytes now when the rules above allow it
   // (whatever the time since its last use); true when it did.
   bool LetGo() const;
+  // A picture drawn at moments no screen foresees (a font's page: a caption
+  // may fly in on any frame) stays decoded however long it is idle, so that
+  // such a frame neither decodes nor uploads it. LetGo still lets it go.
+  void KeepWhenIdle() const { kept_when_idle_ = true; }
   // True while a decode asked for by DecodeAhead has not been taken up by a use.
   bool DecodingAhead() const { return ahead_ != nullptr; }
   // True when a use now would not wait for a decode: decoded, or decoded ahead.
@@ -174,6 +178,7 @@ class Image {
   mutable std::vector<uint64_t> clean_;            // each frame's pixmap version as decoded
   mutable std::shared_ptr<Ahead> ahead_;           // a decode running on the picture worker
   mutable bool upload_queued_ = false;             // waits for TexturesAhead to make its textures
+  mutable bool kept_when_idle_ = false;
 };
 using ImageRef = std::shared_ptr<Image>;
 

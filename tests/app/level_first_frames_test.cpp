@@ -78,6 +78,46 @@ TEST_P(LevelFirstFrames, DecodeAndUploadNothingOnTheGamesThread) {
   }
 }
 
+// A round won after a long while in the level: the caption that flies in at
+// the win is drawn in the font the opening captions used, idle since; none of
+// the frames from the win on decodes it (or any picture larger than a few
+// sprites) on the game's thread.
+TEST_P(LevelFirstFrames, AWinAfterALongWhileDecodesNoFontPageOnItsFrames) {
+  AppArguments = {"kelp", "debug", "village", "14"};
+  constexpr int kIdle = static_cast<int>(platform::IdlePictureFrames) + 100, kAfterWin = 300;
+  Hand hand;
+  VillageHand villageHand(hand);
+  std::vector<uint64_t> decoded;  // pixels decoded on the game's thread, a frame each from the win's key on
+  int answering = 0;              // frames since the level answered input
+  bool won = false;
+  platform::PictureWork last{};
+  FrameProbe = [&](int pass) {
+    const platform::PictureWork now = platform::PictureWorkDone();
+    if (won) decoded.push_back(now.decoded_pixels_at_use - last.decoded_pixels_at_use);
+    last = now;
+    if (pass == 0) return;
+    if (decoded.size() >= size_t(kAfterWin)) AppRunning = 0;
+    if (hand.Busy()) {
+      hand.Step();
+      return;
+    }
+    if (!(GameScreen && GameScreen->Visible)) {
+      if (answering == 0) villageHand.Act();
+      else if (!won) AppRunning = 0;  // the level left before the win
+      return;
+    }
+    if (answering > 0 || (GameScreen->PauseState == 0 && !GameScreen->Paused && !(ScreenFade && ScreenFade->alpha > 0.0f)))
+      ++answering;
+    if (answering == kIdle) {
+      hand.Key('W');
+      won = true;
+    }
+  };
+  GameMain();
+  ASSERT_GE(decoded.size(), size_t(kAfterWin)) << "the level did not stay for the win";
+  for (size_t k = 0; k < decoded.size(); ++k) EXPECT_LE(decoded[k], kSpritesPixels) << "frame " << k << " from the win's key";
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, LevelFirstFrames,
                          ::testing::Values(Desktop{"wide_16_10", 1280, 800}, Desktop{"narrow_4_3", 800, 600}),
                          [](const ::testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });

@@ -1,7 +1,7 @@
 // Pictures decoded from their files go back to the files' bytes once nothing
 // has drawn them or read their pixels for a while, and are decoded again,
 // alike, when next drawn; pictures whose pixels were written or are held
-// elsewhere stay.
+// elsewhere, or that are kept when idle, stay.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -71,15 +71,24 @@ TEST_F(IdlePictures, ALeftPictureGoesBackToItsFileAndDrawsAlikeAgain) {
   EXPECT_EQ(DecodedPictureCount(), before + 1) << "a picture destroyed leaves the list";
 }
 
-// What the file can no longer tell, or someone else still reads, stays.
-TEST_F(IdlePictures, WrittenSharedAndReplacedPicturesStay) {
+// What the file can no longer tell, or someone else still reads, stays; so
+// does a picture kept when idle (a font's page), until let go by name.
+TEST_F(IdlePictures, WrittenSharedReplacedAndKeptPicturesStay) {
   ImageRef written = Loaded(PictureFile(dir_, 16, 8, 3)), shared = Loaded(PictureFile(dir_, 16, 8, 4)),
-           replaced = Loaded(PictureFile(dir_, 16, 8, 5));
+           replaced = Loaded(PictureFile(dir_, 16, 8, 5)), kept = Loaded(PictureFile(dir_, 16, 8, 9));
   written->Frame(0)->WritePixel(5, 3, 0xFF123456u);
   const PixmapRef held = shared->Frame(0);
   replaced->SetFrame(0, std::make_shared<Pixmap>(16, 8));
+  kept->KeepWhenIdle();
+  const uint32_t kept_pixel = Shown(kept);
   for (const ImageRef& image : {written, shared, replaced}) Shown(image);
   Frames(IdlePictureFrames + 64);
+  EXPECT_TRUE(kept->Prepared()) << "neither decoded nor uploaded again at its next draw";
+  const PictureWork before = PictureWorkDone();
+  EXPECT_EQ(Shown(kept), kept_pixel);
+  EXPECT_EQ(PictureWorkDone().decoded_at_use, before.decoded_at_use);
+  EXPECT_EQ(PictureWorkDone().uploaded_at_draw, before.uploaded_at_draw);
+  EXPECT_TRUE(kept->LetGo());
   for (const ImageRef& image : {written, shared, replaced}) EXPECT_FALSE(image->LetGo());
   EXPECT_TRUE(written->Decoded());
   EXPECT_EQ(Shown(written) & 0xFFFFFFu, 0x123456u);

@@ -111,6 +111,7 @@ Ref<TBMFont> TBMFont::Load(platform::Stream& stream, const std::string& path) {
         platform::ImageRef page = LoadImage2(JoinPath(FolderOf(path), GetAttr(p, "file")), kPageFlags);
         font->Pages[static_cast<size_t>(id)] = page;
         if (page) {
+          page->KeepWhenIdle();
           font->PageWidth = page->Width();
           font->PageHeight = page->Height();
         }
