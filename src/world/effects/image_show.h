@@ -10,7 +10,7 @@ namespace kelp {
 
 class TShowImage : public TVisuals {
  public:
-  Ref<TWidget> Parent;
+  WeakRef<TWidget> Parent;  // weak: the owner holds its images, and a quit with them up must free both
   platform::ImageRef Image;
   Ref<TImpulse> Impulse;
   float scale = 0.0f;

@@ -20,7 +20,10 @@ TEST_F(ShowImage, IsUpdatedByTheListButDrawnByItsOwner) {
   EXPECT_EQ(s->y, 50);
   EXPECT_EQ(s->time, GameTime);
   EXPECT_EQ(s->scale, 0.0f);
-  EXPECT_EQ(s->Parent, parent);
+  EXPECT_EQ(s->Parent.lock(), parent);
+  // Its owner holds it: held back, the two would outlive a quit with the results up.
+  parent.reset();
+  EXPECT_TRUE(s->Parent.expired());
 }
 
 TEST_F(ShowImage, GrowsToFullSizeInTenUnitsThenWobblesAndRestsAtOne) {
@@ -60,7 +63,7 @@ TEST_F(ShowImage, KillLetsGoOfEverythingAndTheListDropsIt) {
   ASSERT_NE(s->Impulse, nullptr);
   s->Kill();
   EXPECT_EQ(s->Death, 1);
-  EXPECT_EQ(s->Parent, nullptr);
+  EXPECT_TRUE(s->Parent.expired());
   EXPECT_EQ(s->Image, nullptr);
   EXPECT_EQ(s->Impulse, nullptr);
   const float scale = s->scale;
