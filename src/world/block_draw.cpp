@@ -1,6 +1,7 @@
 // Drawing of the boxes: shadows, the box images stretched over the body's
 // corners, the armour glint, the motion trail and the bosses' health bars.
 #include <array>
+#include <cmath>
 #include <span>
 
 #include "framework/core/draw_motion.h"
@@ -121,23 +122,24 @@ QuadRun& Quads() {
   return run;
 }
 
-// The picture stretched over the box's corners, e times as far from the centre.
-void DrawQuad(const TBlock& b, const platform::ImageRef& image, int frame, float e, float shiftX = 0.0f,
+// The picture stretched over the box's drawn corners, e times as far from the centre.
+void DrawQuad(TBlock& b, const platform::ImageRef& image, int frame, float e, float shiftX = 0.0f,
               float shiftY = 0.0f) {
-  if (!image || !b.Center || !b.UpRight || !b.UpLeft || !b.DownLeft || !b.DownRight) return;
-  const float cx = b.Center->x, cy = b.Center->y;
-  auto at = [&](const TPhysEngine_Particle& p, float& x, float& y) {
-    x = cx + e * (p.x - cx) + shiftX;
-    y = cy + e * (p.y - cy) + shiftY;
+  const float* p = b.DrawnPoints();
+  if (!image || !p) return;
+  const float cx = p[0], cy = p[1];
+  auto at = [&](int corner, float& x, float& y) {
+    x = cx + e * (p[2 * corner] - cx) + shiftX;
+    y = cy + e * (p[2 * corner + 1] - cy) + shiftY;
   };
   float xyuv[16];
-  at(*b.UpRight, xyuv[0], xyuv[1]);
+  at(1, xyuv[0], xyuv[1]);
   xyuv[2] = 1, xyuv[3] = 0;
-  at(*b.UpLeft, xyuv[4], xyuv[5]);
+  at(2, xyuv[4], xyuv[5]);
   xyuv[6] = 0, xyuv[7] = 0;
-  at(*b.DownLeft, xyuv[8], xyuv[9]);
+  at(3, xyuv[8], xyuv[9]);
   xyuv[10] = 0, xyuv[11] = 1;
-  at(*b.DownRight, xyuv[12], xyuv[13]);
+  at(4, xyuv[12], xyuv[13]);
   xyuv[14] = 1, xyuv[15] = 1;
   Quads().Add(image, frame, xyuv);
 }
@@ -150,6 +152,24 @@ void ResetDraw(float alpha) {
 }
 
 }  // namespace
+
+const float* TBlock::DrawnPoints() {
+  constexpr float kHold = 0.25f;
+  const TPhysEngine_Particle* at[5] = {Center.get(), UpRight.get(), UpLeft.get(), DownLeft.get(), DownRight.get()};
+  for (const TPhysEngine_Particle* p : at)
+    if (!p) return nullptr;
+  bool moved = !drawn_held_;
+  for (int i = 0; i < 5 && !moved; ++i)
+    moved = std::fabs(at[i]->x - drawn_[2 * i]) >= kHold || std::fabs(at[i]->y - drawn_[2 * i + 1]) >= kHold;
+  if (moved) {
+    for (int i = 0; i < 5; ++i) {
+      drawn_[2 * i] = at[i]->x;
+      drawn_[2 * i + 1] = at[i]->y;
+    }
+    drawn_held_ = true;
+  }
+  return drawn_;
+}
 
 void TBlock::DrawBlockLights() {
   ResetDraw(0.8f);

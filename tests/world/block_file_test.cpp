@@ -2,6 +2,7 @@
 // substitutions and bad input; the box body and the colour draw.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "box_scene.h"
 #include "framework/core/debug_output.h"
@@ -78,6 +79,52 @@ TEST_F(BlockFile, TheBodyIsASquareOfFiveParticlesAndTenConstraints) {
   EXPECT_FLOAT_EQ(b->Center->y, 200.0f);
   EXPECT_FLOAT_EQ(b->Center->ox, 300.0f);
   EXPECT_EQ(BlockList.Last(), b);
+}
+
+// A box at rest trembles by hundredths of a pixel a step: it is drawn where
+// it stood until a point of it has moved a quarter of a pixel, and then all
+// of it where it stands, so that a pile at rest leaves the picture alone.
+TEST_F(BlockFile, ABoxIsDrawnWhereItStoodUntilAPointMovesAQuarterPixel) {
+  auto b = TBlock::Create(300, 200, 0, 0);
+  TPhysEngine_Particle* points[5] = {b->Center.get(), b->UpRight.get(), b->UpLeft.get(), b->DownLeft.get(),
+                                     b->DownRight.get()};
+  const auto drawn = [&] {
+    const float* p = b->DrawnPoints();
+    return std::vector<float>(p, p + 10);
+  };
+  const auto standing = [&] {
+    std::vector<float> v;
+    for (const TPhysEngine_Particle* p : points) v.insert(v.end(), {p->x, p->y});
+    return v;
+  };
+  const std::vector<float> first = drawn();
+  EXPECT_EQ(first, standing());
+  const struct {
+    const char* what;
+    int point;
+    float dx, dy;
+    bool redrawn;
+  } cases[] = {
+      {"the centre a tenth of a pixel", 0, 0.1f, 0.0f, false},
+      {"a corner a fifth of a pixel back", 3, -0.2f, 0.2f, false},
+      {"another corner just under a quarter", 4, 0.0f, 0.24f, false},
+      {"a corner a quarter of a pixel", 2, 0.25f, 0.0f, true},
+      {"the centre half a pixel up", 0, 0.0f, -0.5f, true},
+  };
+  std::vector<float> last = first;
+  for (const auto& c : cases) {
+    points[c.point]->x += c.dx;
+    points[c.point]->y += c.dy;
+    const std::vector<float> now = drawn();
+    if (c.redrawn) {
+      EXPECT_EQ(now, standing()) << c.what << ": every point where it stands";
+    } else {
+      EXPECT_EQ(now, last) << c.what << ": where it was drawn";
+    }
+    last = now;
+  }
+  b->Del();
+  EXPECT_EQ(b->DrawnPoints(), nullptr) << "no body, nothing to draw";
 }
 
 TEST_F(BlockFile, ClassValuesCarryTheArmourInTrailingDigits) {
