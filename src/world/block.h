@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/core/color.h"
+#include "framework/core/held_points.h"
 #include "framework/core/object.h"
 #include "framework/core/object_list.h"
 #include "physics/engine.h"
@@ -160,18 +161,15 @@ class TBlock : public Object, public std::enable_shared_from_this<TBlock> {
   // True once the box has been deleted (its body is gone).
   bool Deleted() const { return !Group; }
   // Where the box is drawn: its centre and corners (x, y in that order:
-  // Center, UpRight, UpLeft, DownLeft, DownRight) as last drawn, until one of
-  // them has moved a quarter of a pixel from there; then all five move to
-  // where they stand. A pile at rest trembles by hundredths of a pixel a
-  // step: drawn where they stood, its boxes changed the picture every frame
-  // and the software renderer redrew them all. Null without a body.
+  // Center, UpRight, UpLeft, DownLeft, DownRight), held as THeldPoints holds
+  // them, so that a pile at rest is not redrawn every frame. Null without a
+  // body.
   const float* DrawnPoints();
   // The colour of the box's class (null for none).
   Ref<TColor> ClassColor() const;
 
  private:
-  float drawn_[10] = {};
-  bool drawn_held_ = false;
+  THeldPoints drawn_;
   // Kills and drops the parasite smoke and freeze effect (with Del).
   void KillParaziteEffects();
   // Steps the parasite smoke and freeze effect as they are drawn.

@@ -6,6 +6,7 @@
 
 #include "framework/core/draw_motion.h"
 #include "framework/core/frame_clock.h"
+#include "framework/core/held_points.h"
 #include "framework/media/anim_image.h"
 #include "framework/media/rope.h"
 #include "framework/media/textured_poly.h"
@@ -154,21 +155,14 @@ void ResetDraw(float alpha) {
 }  // namespace
 
 const float* TBlock::DrawnPoints() {
-  constexpr float kHold = 0.25f;
   const TPhysEngine_Particle* at[5] = {Center.get(), UpRight.get(), UpLeft.get(), DownLeft.get(), DownRight.get()};
-  for (const TPhysEngine_Particle* p : at)
-    if (!p) return nullptr;
-  bool moved = !drawn_held_;
-  for (int i = 0; i < 5 && !moved; ++i)
-    moved = std::fabs(at[i]->x - drawn_[2 * i]) >= kHold || std::fabs(at[i]->y - drawn_[2 * i + 1]) >= kHold;
-  if (moved) {
-    for (int i = 0; i < 5; ++i) {
-      drawn_[2 * i] = at[i]->x;
-      drawn_[2 * i + 1] = at[i]->y;
-    }
-    drawn_held_ = true;
+  float now[10];
+  for (int i = 0; i < 5; ++i) {
+    if (!at[i]) return nullptr;
+    now[2 * i] = at[i]->x;
+    now[2 * i + 1] = at[i]->y;
   }
-  return drawn_;
+  return drawn_.Hold(now).data();
 }
 
 void TBlock::DrawBlockLights() {

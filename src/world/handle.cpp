@@ -1,6 +1,7 @@
 #include "world/handle.h"
 
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "framework/core/debug_output.h"
@@ -176,26 +177,36 @@ void THandle::Move(float dx, float dy) {
 void THandle::DrawCable() {
   if (!Cable || !Cable->frstc) return;
   using namespace platform;
+  // Each link's two ends, and whether the link after it is drawn on from it.
+  static thread_local std::vector<float> ends;
+  static thread_local std::vector<char> joined;
+  ends.clear();
+  joined.clear();
+  const auto whole = [](const TPhysEngine_Constraint* c) { return c && c->p1 && c->p2; };
+  for (const TPhysEngine_Constraint* c = Cable->frstc.get(); c; c = c->nxt.get()) {
+    if (!whole(c)) continue;
+    ends.insert(ends.end(), {c->p1->x, c->p1->y, c->p2->x, c->p2->y});
+    joined.push_back(whole(c->nxt.get()));
+  }
+  const std::span<const float> at = drawn_cable_.Hold(ends);
+  const auto angle = [&](size_t i) {
+    return static_cast<float>(degrees::ATan2(at[4 * i + 3] - at[4 * i + 1], at[4 * i + 2] - at[4 * i]));
+  };
   constexpr float w = 4;
   std::vector<float> shadow(8), strip(16);
   float s = 0;
-  bool first = true;
-  for (const TPhysEngine_Constraint* c = Cable->frstc.get(); c; c = c->nxt.get()) {
-    if (!c->p1 || !c->p2) continue;
-    const TPhysEngine_Constraint* next = c->nxt && c->nxt->p1 && c->nxt->p2 ? c->nxt.get() : c;
-    const float own = Angle(*c->p1, *c->p2);
-    if (first) s = own;
-    first = false;
+  for (size_t i = 0; i < joined.size(); ++i) {
+    const float own = angle(i);
+    if (i == 0) s = own;
     // Averaged without wrap-around, as the rope strips are.
-    const float e = (own + Angle(*next->p1, *next->p2)) / 2;
+    const float e = (own + angle(joined[i] ? i + 1 : i)) / 2;
     const float ss = float(degrees::Sin(s)), cs = float(degrees::Cos(s));
     const float se = float(degrees::Sin(e)), ce = float(degrees::Cos(e));
-    const TPhysEngine_Particle& p1 = *c->p1;
-    const TPhysEngine_Particle& p2 = *c->p2;
-    const float v0x = p1.x + w * ss, v0y = p1.y - w * cs;
-    const float v1x = p2.x + w * se, v1y = p2.y - w * ce;
-    const float v2x = p1.x - w * ss, v2y = p1.y + w * cs;
-    const float v3x = p2.x - w * se, v3y = p2.y + w * ce;
+    const float p1x = at[4 * i], p1y = at[4 * i + 1], p2x = at[4 * i + 2], p2y = at[4 * i + 3];
+    const float v0x = p1x + w * ss, v0y = p1y - w * cs;
+    const float v1x = p2x + w * se, v1y = p2y - w * ce;
+    const float v2x = p1x - w * ss, v2y = p1y + w * cs;
+    const float v3x = p2x - w * se, v3y = p2y + w * ce;
 
     SetBlend(ALPHABLEND);
     SetAlpha(0.4f);

@@ -11,6 +11,7 @@
 // to the other; "data/world/handle.xml" needs "particle" (right tip),
 // "particle(2)" (left tip) and "particle(3)" (the connector).
 #include "framework/core/color.h"
+#include "framework/core/held_points.h"
 #include "framework/core/object.h"
 #include "physics/engine.h"
 #include "platform/image.h"
@@ -53,6 +54,7 @@ class THandle : public Object {
   static Ref<THandle> Create(float x, float y);
 
  private:
+  THeldPoints drawn_cable_;  // the cable hanging at rest trembles: drawn where it stood
   // The angle of the tips' line (degrees) and their midpoint.
   void Geometry(float& a, float& mx, float& my) const;
 };

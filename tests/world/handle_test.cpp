@@ -281,5 +281,40 @@ TEST_F(ClawCable, ASingleSegmentKeepsItsOwnAngleAtBothEnds) {
   EXPECT_NE(draw_probe::RGB(got, 206, 200), 0xFFFFFFu);
 }
 
+// The cable hanging at rest trembles by hundredths of a pixel a step: it is
+// drawn where it stood, so that the picture under it is left alone, until it
+// has moved a quarter of a pixel. Its edges lie 0.1 px short of a pixel's
+// centre, so that a fifth of a pixel would show.
+TEST_F(ClawCable, DrawnWhereItStoodUntilItMovesAQuarterPixel) {
+  TPhysEngine& e = *World->Physics;
+  auto h = New<THandle>();
+  h->Cable = TPhysEngine_Group::Create(&e);
+  auto a = TPhysEngine_Particle::Create(h->Cable.get(), 200.4f, 100, &e);
+  auto b = TPhysEngine_Particle::Create(h->Cable.get(), 200.4f, 200, &e);
+  auto c = TPhysEngine_Particle::Create(h->Cable.get(), 200.4f, 300, &e);
+  TPhysEngine_Constraint::Create(h->Cable.get(), a, b, &e);
+  TPhysEngine_Constraint::Create(h->Cable.get(), b, c, &e);
+  h->CableTex = draw_probe::Solid(4, 4, 0xFFFFFFFFu);
+  const auto drawn = [&] {
+    platform::Cls();
+    h->DrawCable();
+    return Grab();
+  };
+  const auto move = [&](float dx) {
+    for (auto& p : {a, b, c}) p->x += dx;
+  };
+  const platform::Pixmap first = drawn();
+  move(0.2f);
+  const platform::Pixmap trembled = drawn();
+  move(-0.1f);
+  EXPECT_TRUE(draw_probe::Same(drawn(), first)) << "a tenth of a pixel from where it was drawn";
+  EXPECT_TRUE(draw_probe::Same(trembled, first)) << "a fifth of a pixel from where it was drawn";
+  move(0.2f);
+  const platform::Pixmap moved = drawn();
+  EXPECT_FALSE(draw_probe::Same(moved, first)) << "three tenths: drawn where it stands";
+  move(-0.3f);
+  EXPECT_TRUE(draw_probe::Same(drawn(), first)) << "back where it began, three tenths from the last drawing";
+}
+
 }  // namespace
 }  // namespace level_test
