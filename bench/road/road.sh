@@ -139,6 +139,14 @@ for size in $sizes; do
   timeout -k 10 "$walk_limit" "$build/bench/bench_road" --settle "$settle" --measure "$measure" --out "$out" \
     "${shot_flags[@]}" "${only[@]}" 2>"$work/walk-$size.log"
   status=$?
+  # One run of the present floor swings by a third from run to run on one
+  # machine (4.0 to 8.5% of a core at 1280x800 within an hour): the moving
+  # screens are set against the median of one run before the walk and two
+  # after it.
+  for run in 2 3; do
+    timeout "$floor_limit" "$build/bench/bench_floor" present --settle "$settle" --measure "$measure" --out "$out" \
+      2>>"$work/floor.log"
+  done
   # 3: the walk ended, but a transition had a frame over 100 ms (its "slow" lines).
   if [ "$status" -eq 3 ]; then
     slow=1

@@ -42,6 +42,7 @@ function rows(kind, blank,   i, k, f, fl, label) {
 }
 $1 == "start_floor" { fw[++nf] = $2; fc[nf] = $3 }
 $1 == "path" { path[$2] = $3 }
+$1 == "floor" && $2 == "present" { pline[++np] = $0; pcpu[np] = $3 }
 $1 == "floor" { fcpu[$2] = $3; fmed[$2] = $4; fp99[$2] = $5; fn[$2] = $6; fplayed[$2] = $7 }
 $1 == "start" { sw = $2; sc = $3; splw = $4; splc = $5 }
 $1 == "peak" { peak = $2 }
@@ -69,8 +70,19 @@ END {
     path_differs = 1
   }
   startw = median(fw, nf); startc = median(fc, nf)
-  printf "Floors: present %s%% of a core (%s ms CPU a frame; frame %s ms median, %s p99), pump %s%% (%s; %s, %s), music %s%% (%s; %s, %s; %s s of music played in the %s s).\n", \
-    fcpu["present"], per_frame(fcpu["present"], fn["present"]), fmed["present"], fp99["present"], fcpu["pump"], \
+  # The present floor of several runs: the run of the median CPU stands for them.
+  runs = ""
+  if (np > 1) {
+    for (i = 1; i <= np; i++) sorted[i] = pcpu[i]
+    mid = median(sorted, np)
+    for (i = 1; i <= np; i++) {
+      runs = runs (i > 1 ? ", " : "") pcpu[i]
+      if (pcpu[i] == mid) { split(pline[i], f, "\t"); fcpu["present"] = f[3]; fmed["present"] = f[4]; fp99["present"] = f[5]; fn["present"] = f[6] }
+    }
+    runs = sprintf("median of %d runs: %s; ", np, runs)
+  }
+  printf "Floors: present %s%% of a core (%s%s ms CPU a frame; frame %s ms median, %s p99), pump %s%% (%s; %s, %s), music %s%% (%s; %s, %s; %s s of music played in the %s s).\n", \
+    fcpu["present"], runs, per_frame(fcpu["present"], fn["present"]), fmed["present"], fp99["present"], fcpu["pump"], \
     per_frame(fcpu["pump"], fn["pump"]), fmed["pump"], fp99["pump"], or_dash(fcpu["music"]), \
     per_frame(fcpu["music"], fn["music"]), or_dash(fmed["music"]), or_dash(fp99["music"]), or_dash(fplayed["music"]), measure
   if (sw != "") {
