@@ -2,6 +2,7 @@
 // connector, reaches to a held box with its arcs and lets the box go when it
 // drifts too far; it sparks only when fast.
 #include <cmath>
+#include <vector>
 
 #include "draw_probe.h"
 #include "framework/core/geometry.h"
@@ -258,16 +259,24 @@ class ClawCable : public draw_probe::Canvas {
     testsupport::ResetWorldRooms();
     draw_probe::Canvas::TearDown();
   }
+  // A claw with only a white cable, straight down at x from y 100, in links
+  // of `step` pixels; `points` is filled with its particles.
+  static Ref<THandle> CableDown(float x, int links, float step, std::vector<Ref<TPhysEngine_Particle>>& points) {
+    TPhysEngine& e = *World->Physics;
+    auto h = New<THandle>();
+    h->Cable = TPhysEngine_Group::Create(&e);
+    for (int i = 0; i <= links; ++i) {
+      points.push_back(TPhysEngine_Particle::Create(h->Cable.get(), x, 100.0f + step * i, &e));
+      if (i > 0) TPhysEngine_Constraint::Create(h->Cable.get(), points[i - 1], points[i], &e);
+    }
+    h->CableTex = draw_probe::Solid(4, 4, 0xFFFFFFFFu);
+    return h;
+  }
 };
 
 TEST_F(ClawCable, ASingleSegmentKeepsItsOwnAngleAtBothEnds) {
-  TPhysEngine& e = *World->Physics;
-  auto h = New<THandle>();
-  h->Cable = TPhysEngine_Group::Create(&e);
-  auto a = TPhysEngine_Particle::Create(h->Cable.get(), 200, 100, &e);
-  auto b = TPhysEngine_Particle::Create(h->Cable.get(), 200, 300, &e);
-  TPhysEngine_Constraint::Create(h->Cable.get(), a, b, &e);
-  h->CableTex = draw_probe::Solid(4, 4, 0xFFFFFFFFu);
+  std::vector<Ref<TPhysEngine_Particle>> points;
+  auto h = CableDown(200, 1, 200, points);
   h->DrawCable();
   const platform::Pixmap got = Grab();
   // Straight down: the strip is as wide at its ends as in its middle.
@@ -286,22 +295,15 @@ TEST_F(ClawCable, ASingleSegmentKeepsItsOwnAngleAtBothEnds) {
 // has moved a quarter of a pixel. Its edges lie 0.1 px short of a pixel's
 // centre, so that a fifth of a pixel would show.
 TEST_F(ClawCable, DrawnWhereItStoodUntilItMovesAQuarterPixel) {
-  TPhysEngine& e = *World->Physics;
-  auto h = New<THandle>();
-  h->Cable = TPhysEngine_Group::Create(&e);
-  auto a = TPhysEngine_Particle::Create(h->Cable.get(), 200.4f, 100, &e);
-  auto b = TPhysEngine_Particle::Create(h->Cable.get(), 200.4f, 200, &e);
-  auto c = TPhysEngine_Particle::Create(h->Cable.get(), 200.4f, 300, &e);
-  TPhysEngine_Constraint::Create(h->Cable.get(), a, b, &e);
-  TPhysEngine_Constraint::Create(h->Cable.get(), b, c, &e);
-  h->CableTex = draw_probe::Solid(4, 4, 0xFFFFFFFFu);
+  std::vector<Ref<TPhysEngine_Particle>> points;
+  auto h = CableDown(200.4f, 2, 100, points);
   const auto drawn = [&] {
     platform::Cls();
     h->DrawCable();
     return Grab();
   };
   const auto move = [&](float dx) {
-    for (auto& p : {a, b, c}) p->x += dx;
+    for (auto& p : points) p->x += dx;
   };
   const platform::Pixmap first = drawn();
   move(0.2f);
