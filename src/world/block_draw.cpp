@@ -1,7 +1,6 @@
 // Drawing of the boxes: shadows, the box images stretched over the body's
 // corners, the armour glint, the motion trail and the bosses' health bars.
 #include <array>
-#include <cmath>
 #include <span>
 
 #include "framework/core/draw_motion.h"
