@@ -55,7 +55,7 @@ void CanvasDamage::All() { Add(within_); }
 
 void CanvasDamage::Add(const SDL_Rect& r) {
   SDL_Rect in;
-  if (!SDL_IntersectRect(&r, &within_, &in)) return;
+  if (!Intersect(r, within_, in)) return;
   const int tx0 = in.x / kTileW, tx1 = (in.x + in.w - 1) / kTileW;
   const int ty0 = in.y / kTileH, ty1 = (in.y + in.h - 1) / kTileH;
   for (int ty = ty0; ty <= ty1; ++ty) {
@@ -70,12 +70,12 @@ void CanvasDamage::Add(const SDL_Rect& r) {
 
 void CanvasDamage::Cover(const SDL_Rect& r) {
   SDL_Rect in;
-  if (!SDL_IntersectRect(&r, &within_, &in)) return;
+  if (!Intersect(r, within_, in)) return;
   for (int ty = in.y / kTileH; ty <= (in.y + in.h - 1) / kTileH; ++ty) {
     for (int tx = in.x / kTileW; tx <= (in.x + in.w - 1) / kTileW; ++tx) {
       const SDL_Rect tile{tx * kTileW, ty * kTileH, kTileW, kTileH};
       SDL_Rect part;
-      if (!SDL_IntersectRect(&tile, &within_, &part)) continue;
+      if (!Intersect(tile, within_, part)) continue;
       if (part.x < in.x || part.y < in.y || part.x + part.w > in.x + in.w || part.y + part.h > in.y + in.h) continue;
       bits_[size_t(ty) * words_ + size_t(tx / 64)] &= ~(uint64_t(1) << (tx % 64));
     }
@@ -110,7 +110,7 @@ bool CanvasDamage::Tile(int tx, int ty) const {
 
 bool CanvasDamage::Touches(const SDL_Rect& r) const {
   SDL_Rect in;
-  if (!SDL_IntersectRect(&r, &within_, &in)) return false;
+  if (!Intersect(r, within_, in)) return false;
   for (int ty = in.y / kTileH; ty <= (in.y + in.h - 1) / kTileH; ++ty)
     for (int tx = in.x / kTileW; tx <= (in.x + in.w - 1) / kTileW; ++tx)
       if (Tile(tx, ty)) return true;

@@ -13,6 +13,17 @@
 
 namespace platform::internal {
 
+// Where a and b overlap, into `out`; false (and `out` unspecified) when
+// they do not or either is empty. SDL_IntersectRect's answer, inline: a
+// frame redrawn in pieces asks it for every draw against every piece.
+inline bool Intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) {
+  if (a.w <= 0 || a.h <= 0 || b.w <= 0 || b.h <= 0) return false;
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  out = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+  return x1 > x0 && y1 > y0;
+}
+
 // Tiles of the canvas written since Clear; a watcher made from Reset on.
 class CanvasDamage {
  public:

@@ -406,7 +406,7 @@ void MarkWritten(const SDL_Vertex* vertices, int count) {
   }
   const SDL_Rect bounds = internal::DrawBounds(vertices, count);
   SDL_Rect inside;
-  if (SDL_IntersectRect(&bounds, &g_clip, &inside)) internal::CanvasWritten(inside);
+  if (internal::Intersect(bounds, g_clip, inside)) internal::CanvasWritten(inside);
 }
 
 // `as_triangles`: never taken for upright quads (a copy or SDL's blit), so
@@ -510,7 +510,7 @@ void internal::EachCover(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color col
       continue;
     const SDL_Rect inside{x0, y0, x1 - x0, y1 - y0};
     SDL_Rect in;
-    if (SDL_IntersectRect(&inside, &clip, &in)) covered(in);
+    if (internal::Intersect(inside, clip, in)) covered(in);
   }
 }
 

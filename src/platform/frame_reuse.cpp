@@ -189,7 +189,7 @@ std::vector<FrameDraw> FrameDraws(const std::vector<uint8_t>& log) {
       v.resize(size_t(h.count));
       if (!v.empty()) std::memcpy(v.data(), log.data() + at + sizeof h, v.size() * sizeof(SDL_Vertex));
       const SDL_Rect b = internal::DrawBounds(v.data(), h.count);
-      if (!SDL_IntersectRect(&b, &h.clip, &d.bounds)) d.bounds = SDL_Rect{0, 0, 0, 0};
+      if (!internal::Intersect(b, h.clip, d.bounds)) d.bounds = SDL_Rect{0, 0, 0, 0};
     }
     at += d.size;
     draws.push_back(d);
@@ -227,7 +227,7 @@ void MarkTriangles(const std::vector<uint8_t>& log, const FrameDraw& d, internal
       }
       SDL_Rect in;
       const SDL_Rect b = ok ? internal::DrawBounds(corners, 3) : h.clip;
-      if (SDL_IntersectRect(&b, &h.clip, &in)) damage.Add(in);
+      if (internal::Intersect(b, h.clip, in)) damage.Add(in);
     }
     if (h.index_count < 3) damage.Add(d.bounds);
   });
@@ -276,7 +276,7 @@ bool MarkTriangleChanges(const std::vector<uint8_t>& old_log, const FrameDraw& o
   const auto mark = [&](const Corners& c) {
     SDL_Rect in;
     const SDL_Rect bounds = internal::DrawBounds(c.v, 3);
-    if (SDL_IntersectRect(&bounds, &clip, &in)) damage.Add(in);
+    if (internal::Intersect(bounds, clip, in)) damage.Add(in);
   };
   constexpr size_t kLookAhead = 16;
   size_t next = 0;
@@ -694,7 +694,7 @@ void EndFrame() {
         }
         for (const SDL_Rect& piece : backdrop && i < backdrop_end ? drawn : pieces) {
           SDL_Rect in, clip;
-          if (SDL_IntersectRect(&d.bounds, &piece, &in) && SDL_IntersectRect(&h.clip, &piece, &clip)) draw(clip);
+          if (internal::Intersect(d.bounds, piece, in) && internal::Intersect(h.clip, piece, clip)) draw(clip);
         }
       });
     }
