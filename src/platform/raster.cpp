@@ -374,10 +374,24 @@ void BlendRow(const Setup& s, uint32_t* out, const uint32_t* in, int w) {
 #endif
 }
 
+// The canvas and texture lines of a row a few ahead, asked for early, as
+// the wide blend asks for its triangles' rows (raster_wide.cpp).
+[[gnu::always_inline]] inline void FetchRowAhead(const Setup& s, int x0, int y0, int w, int sx, int sy) {
+  const auto* out = reinterpret_cast<const char*>(s.target->pixels + size_t(y0) * s.target->pitch + x0);
+  const auto* in = reinterpret_cast<const char*>(s.texture->pixels + size_t(sy) * s.texture->pitch + sx);
+  for (int b = 0; b < w * 4; b += 64) {
+    __builtin_prefetch(out + b, 1);
+    __builtin_prefetch(in + b);
+  }
+}
+
 template <Mode M, bool Modulate, bool KeepAlpha>
 void Rows(const Setup& s, int x0, int y0, int w, int h, int sx, int sy) {
+  constexpr int kAhead = 3;
   const RasterTexture& tex = *s.texture;
+  for (int row = 1; row < kAhead && row < h; ++row) FetchRowAhead(s, x0, y0 + row, w, sx, sy + row);
   for (int row = 0; row < h; ++row) {
+    if (row + kAhead < h) FetchRowAhead(s, x0, y0 + row + kAhead, w, sx, sy + row + kAhead);
     uint32_t* out = s.target->pixels + size_t(y0 + row) * s.target->pitch + x0;
     BlendRow<M, Modulate, KeepAlpha>(s, out, tex.pixels + size_t(sy + row) * tex.pitch + sx, w);
   }
