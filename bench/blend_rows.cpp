@@ -1,9 +1,10 @@
 // The rasteriser's rows from a cache that holds them and from memory: a
 // tinted 240x120 texture drawn as 96 rows of 160 pixels (the wide blend of
 // a triangle's rows) and copied upright as a picture's rows are, and as many
-// pixels of a kept picture copied back, at random places on a 960x600 canvas. "Cold" sweeps 32 MiB between draws (untimed),
-// as a frame's other work leaves a piece's lines: the game redraws pieces
-// all over the canvas, so most of their rows come from memory.
+// pixels of a kept picture copied back, at random places on a 960x600
+// canvas. "Cold" sweeps 32 MiB between draws (untimed), as a frame's other
+// work leaves a piece's lines: the game redraws pieces all over the canvas,
+// so most of their rows come from memory.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -46,7 +47,8 @@ void Spans(benchmark::State& state) {
     state.PauseTiming();
     const int x = int(scene.rng() % (kCanvasW - kRowPixels)), y = int(scene.rng() % (kCanvasH - kRows));
     for (int r = 0; r < kRows; ++r)
-      rows[size_t(r)] = SpanRow{scene.canvas.data() + size_t(y + r) * kCanvasW + x, kRowPixels, 10 << 16, (10 + r) << 16};
+      rows[size_t(r)] =
+          SpanRow{scene.canvas.data() + size_t(y + r) * kCanvasW + x, kRowPixels, 10 << 16, (10 + r) << 16};
     if (cold) scene.Evict();
     state.ResumeTiming();
     WideBlendSpans(rows.data(), kRows, scene.texture.data(), kTexW, 1 << 16, 0, SDL_Color{255, 255, 255, 200}, true,

@@ -21,20 +21,22 @@ namespace {
 // rows ahead, a row blended from memory costs about a third as much.
 constexpr int kRowsAhead = 3;
 
-// (Inlined: out of line, the compiler takes a call that only prefetches for one that does nothing.)
-[[gnu::always_inline]] KELP_AVX2 inline void FetchRow(const SpanRow& row, const uint32_t* texels, int pitch, int32_t su, int32_t sv) {
+// Inlined: out of line, the compiler takes a call that only prefetches for
+// one that does nothing, and drops it.
+[[gnu::always_inline]] KELP_AVX2 inline void FetchRow(const SpanRow& row, const uint32_t* texels, int pitch,
+                                                      int32_t su, int32_t sv) {
   const char* out = reinterpret_cast<const char*>(row.out);
   for (int b = 0; b < row.count * 4; b += 64) __builtin_prefetch(out + b, 1);
   // Each sixteen pixels' first and last texels: the lines between, unless the row is shrunk.
   const auto texel = [&](int j) {
-    return texels + ((int64_t(row.fv) + int64_t(sv) * j) >> 16) * pitch + ((int64_t(row.fu) + int64_t(su) * j) >> 16);
+    return texels + ((int64_t(row.fv) + int64_t(sv) * j) >> 16) * pitch +
+           ((int64_t(row.fu) + int64_t(su) * j) >> 16);
   };
   for (int j = 0; j < row.count; j += 16) {
     __builtin_prefetch(texel(j));
     __builtin_prefetch(texel(j + 15 < row.count ? j + 15 : row.count - 1));
   }
 }
-
 
 // x / 255 rounded down in each 16-bit lane, exact for every 16-bit x.
 KELP_AVX2 inline __m256i Div255(__m256i x) {
