@@ -178,6 +178,7 @@ void TGame::Clear() {
   }
   if (CompleteForm) WidgetManager->RemoveWidget(CompleteForm);
   CompleteForm = nullptr;
+  UnderResults_.Forget();  // a canvas-sized picture
   LevelCompleted = 0;
   PreparingVillage_ = false;
   // A level left while paused (during the red line's sweep, say) must not

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "framework/core/typed_global.h"
+#include "platform/canvas_reuse.h"
 #include "world/game_state.h"
 
 namespace kelp {
@@ -71,6 +72,10 @@ class TGame : public TGameState {
   // village follows.
   void PrepareVillage();
   bool PreparingVillage_ = false;
+  // The level under its results: it barely moves while their fireworks do,
+  // so it is kept as a picture and copied back where only they move instead
+  // of drawn again there (a backdrop of the held frame).
+  platform::ReusableDrawing UnderResults_;
 };
 
 // The one TGame, stored as the level world's GameState.

@@ -60,6 +60,8 @@ void DrawAim() {
 }  // namespace
 
 int TGame::Draw() {
+  const bool under_results = CompleteForm != nullptr;
+  if (under_results) UnderResults_.BeginBackdrop();
   SetGameViewport();
   if (InGameInterface) InGameInterface->BeginFrame();
   White();
@@ -77,6 +79,7 @@ int TGame::Draw() {
   if (World) World->DrawOver();
   if (InGameInterface) InGameInterface->EndFrame();
   DrawSideBars();
+  if (under_results) UnderResults_.End();
   return 0;
 }
 

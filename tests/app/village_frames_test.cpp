@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <utility>
 
 #include "platform/clock.h"
 #include "road_support.h"
@@ -135,7 +136,9 @@ TEST_P(VillageFrames, HeldFramesShowWhatFramesDrawnAsTheyComeShow) {
 // The village's first frames, zooming out while clouds and their shadows
 // drift: at a debug start of the village, and back in it from its level (PLAY,
 // won with W, the results confirmed with their OK), under the story box that
-// greets the player. Held, they show what the same frames drawn as they come show.
+// greets the player; and the results before that, their fireworks over the
+// level kept as a picture. Held, they show what the same frames drawn as they
+// come show.
 TEST_P(VillageFrames, HeldFramesOfTheOpeningZoomShowWhatFramesDrawnAsTheyComeShow) {
   struct Road {
     const char* name;
@@ -156,7 +159,7 @@ TEST_P(VillageFrames, HeldFramesOfTheOpeningZoomShowWhatFramesDrawnAsTheyComeSho
       clock.now = kStart;
       Fresh(5000);
       AppArguments = road.arguments;
-      std::vector<uint64_t> out;
+      std::vector<uint64_t> out, shown;  // the village's frames; the results' frames
       int frame = 0, results = 0, village = 0, level = 0;
       bool played = false;
       Hand hand;
@@ -176,8 +179,13 @@ TEST_P(VillageFrames, HeldFramesOfTheOpeningZoomShowWhatFramesDrawnAsTheyComeSho
         }
         if (hand.Busy()) hand.Step();
         if (GameScreen->Visible && ++level == kWin && road.play) hand.Key('W');
-        if (const Ref<TLevelComplete> form = Find<TLevelComplete>(); form && form->BUTTON_OK && ++results == 200)
-          hand.ClickOn(*form->BUTTON_OK);
+        if (const Ref<TLevelComplete> form = Find<TLevelComplete>(); form && form->BUTTON_OK) {
+          if (++results == 200) hand.ClickOn(*form->BUTTON_OK);
+          if (results < 200) {
+            platform::GrabImage(screen, 0, 0);
+            shown.push_back(Hash(*screen->Frame(0)));
+          }
+        }
         if (!VillageScreen || !VillageScreen->Visible || GameScreen->Visible) return;
         if (road.play && !played) {
           // The village first, a while, then its PLAY.
@@ -200,14 +208,23 @@ TEST_P(VillageFrames, HeldFramesOfTheOpeningZoomShowWhatFramesDrawnAsTheyComeSho
       GameMain();
       EXPECT_EQ(platform::GraphicsRendererName(), "software") << "only the software canvas holds frames";
       Close();
-      return out;
+      return std::make_pair(out, shown);
     };
-    const std::vector<uint64_t> drawn = run(true), held = run(false);
+    const auto [drawn, drawnResults] = run(true);
+    const auto [held, heldResults] = run(false);
     ASSERT_EQ(drawn.size(), size_t(kRead)) << "the village did not open";
     ASSERT_EQ(held.size(), drawn.size());
     size_t k = 0;
     while (k < held.size() && held[k] == drawn[k]) ++k;
     EXPECT_EQ(k, held.size()) << "village frame " << k + 1 << ", held, differs from it drawn as it comes";
+    if (!road.play) continue;
+    ASSERT_EQ(drawnResults.size(), 199u) << "the results did not show";
+    ASSERT_EQ(heldResults.size(), drawnResults.size());
+    EXPECT_GT(std::set<uint64_t>(drawnResults.begin(), drawnResults.end()).size(), drawnResults.size() / 2)
+        << "the results hardly move";
+    k = 0;
+    while (k < heldResults.size() && heldResults[k] == drawnResults[k]) ++k;
+    EXPECT_EQ(k, heldResults.size()) << "results frame " << k + 1 << ", held, differs from it drawn as it comes";
   }
 }
 
