@@ -159,7 +159,7 @@ TEST_P(VillageFrames, HeldFramesOfTheOpeningZoomShowWhatFramesDrawnAsTheyComeSho
       clock.now = kStart;
       Fresh(5000);
       AppArguments = road.arguments;
-      std::vector<uint64_t> out, shown;  // the village's frames; the results' frames
+      std::vector<uint64_t> out, resultFrames;  // the village's frames; the results' frames
       int frame = 0, results = 0, village = 0, level = 0;
       bool played = false;
       Hand hand;
@@ -183,7 +183,7 @@ TEST_P(VillageFrames, HeldFramesOfTheOpeningZoomShowWhatFramesDrawnAsTheyComeSho
           if (++results == 200) hand.ClickOn(*form->BUTTON_OK);
           if (results < 200) {
             platform::GrabImage(screen, 0, 0);
-            shown.push_back(Hash(*screen->Frame(0)));
+            resultFrames.push_back(Hash(*screen->Frame(0)));
           }
         }
         if (!VillageScreen || !VillageScreen->Visible || GameScreen->Visible) return;
@@ -208,7 +208,7 @@ TEST_P(VillageFrames, HeldFramesOfTheOpeningZoomShowWhatFramesDrawnAsTheyComeSho
       GameMain();
       EXPECT_EQ(platform::GraphicsRendererName(), "software") << "only the software canvas holds frames";
       Close();
-      return std::make_pair(out, shown);
+      return std::make_pair(out, resultFrames);
     };
     const auto [drawn, drawnResults] = run(true);
     const auto [held, heldResults] = run(false);
