@@ -403,6 +403,40 @@ TEST(GraphicsRaster, FanTrianglesShareEdgesExactlyAndKeepToTheClip) {
                                int(indices.size()), SDL_BLENDMODE_MUL, white));
 }
 
+// A frame redrawn where it changed draws a batch once per piece, clipped to
+// it: tiled by small pieces, a fan of textured triangles (corners off the
+// pixel grid, edges along every piece's border somewhere) is the fan drawn
+// whole, pixel for pixel, in each mode.
+TEST(GraphicsRaster, TrianglesDrawnPieceByPieceAreTheTrianglesDrawnWhole) {
+  std::vector<uint32_t> texels(16);
+  for (int i = 0; i < 16; ++i) texels[i] = uint32_t(60 + i * 12) << 24 | uint32_t(i * 15) << 16 | 0x4080u;
+  const SDL_Color tint{230, 200, 255, 210};
+  std::vector<SDL_Vertex> v{{{47.6f, 48.2f}, tint, {0.5f, 0.5f}}};
+  constexpr int kSpokes = 23;
+  for (int i = 0; i <= kSpokes; ++i) {
+    const double a = 2 * 3.14159265358979 * i / kSpokes;
+    v.push_back({{float(47.6 + 43 * std::cos(a)), float(48.2 + 41 * std::sin(a))},
+                 tint,
+                 {float(0.5 + 0.5 * std::cos(a)), float(0.5 + 0.5 * std::sin(a))}});
+  }
+  std::vector<int> indices;
+  for (int i = 1; i <= kSpokes; ++i) indices.insert(indices.end(), {0, i, i + 1});
+  const RasterTexture texture{texels.data(), 4, 4, 4};
+  for (const SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD}) {
+    std::vector<uint32_t> whole(kSize * kSize, 0x80304050u), pieces = whole;
+    ASSERT_TRUE(RasterTriangles(RasterTarget{whole.data(), kSize, true, SDL_Rect{0, 0, kSize, kSize}}, texture,
+                                v.data(), int(v.size()), indices.data(), int(indices.size()), mode, tint));
+    constexpr int kPieceW = 5, kPieceH = 3;
+    for (int y = 0; y < kSize; y += kPieceH)
+      for (int x = 0; x < kSize; x += kPieceW)
+        ASSERT_TRUE(RasterTriangles(RasterTarget{pieces.data(), kSize, true, SDL_Rect{x, y, kPieceW, kPieceH}},
+                                    texture, v.data(), int(v.size()), indices.data(), int(indices.size()), mode,
+                                    tint));
+    for (int i = 0; i < kSize * kSize; ++i)
+      ASSERT_EQ(pieces[i], whole[i]) << "mode " << int(mode) << " at " << i % kSize << "," << i / kSize;
+  }
+}
+
 // A fill is the two triangles of its rectangle, pixel for pixel: on both
 // canvas formats, cut by the clip, with widths that leave part of a group of four.
 TEST(GraphicsRaster, FillsMatchTheTrianglesOfTheirRectangle) {
