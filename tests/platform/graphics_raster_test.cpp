@@ -6,6 +6,7 @@
 // stretched copies put every pixel where SDL puts it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -428,10 +429,11 @@ TEST(GraphicsRaster, TrianglesDrawnPieceByPieceAreTheTrianglesDrawnWhole) {
                                 v.data(), int(v.size()), indices.data(), int(indices.size()), mode, tint));
     constexpr int kPieceW = 5, kPieceH = 3;
     for (int y = 0; y < kSize; y += kPieceH)
-      for (int x = 0; x < kSize; x += kPieceW)
-        ASSERT_TRUE(RasterTriangles(RasterTarget{pieces.data(), kSize, true, SDL_Rect{x, y, kPieceW, kPieceH}},
-                                    texture, v.data(), int(v.size()), indices.data(), int(indices.size()), mode,
-                                    tint));
+      for (int x = 0; x < kSize; x += kPieceW) {
+        const SDL_Rect piece{x, y, std::min(kPieceW, kSize - x), std::min(kPieceH, kSize - y)};
+        ASSERT_TRUE(RasterTriangles(RasterTarget{pieces.data(), kSize, true, piece}, texture, v.data(), int(v.size()),
+                                    indices.data(), int(indices.size()), mode, tint));
+      }
     for (int i = 0; i < kSize * kSize; ++i)
       ASSERT_EQ(pieces[i], whole[i]) << "mode " << int(mode) << " at " << i % kSize << "," << i / kSize;
   }
