@@ -38,7 +38,7 @@ class ReusableDrawing {
   bool End(int x, int y, int w, int h);
   // A stretch right after a clear that changes in places every frame (a
   // village whose clouds and people move under its falling snow, a level
-  // whose creatures stir under its results' fireworks), in a
+  // whose clouds drift and creatures stir under its results' fireworks), in a
   // frame held whole: where only the draws after it change, the canvas is
   // restored from its picture instead of drawing it again; where its own
   // draws change, they are drawn and the picture takes them in. Outside a

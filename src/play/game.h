@@ -72,9 +72,10 @@ class TGame : public TGameState {
   // village follows.
   void PrepareVillage();
   bool PreparingVillage_ = false;
-  // The level under its results: only a few of its things stir while their
-  // fireworks fly, so it is kept as a picture and copied back where only
-  // they move instead of drawn again there (a backdrop of the held frame).
+  // The level under its results: its clouds drift and its creatures stir
+  // while the fireworks fly, but most of it stands still, so it is kept as a
+  // picture and copied back where only the fireworks move instead of drawn
+  // again there (a backdrop of the held frame).
   platform::ReusableDrawing UnderResults_;
 };
 
