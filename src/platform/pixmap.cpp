@@ -62,16 +62,24 @@ uint32_t BigEndian32(const uint8_t* p) {
 }
 
 // libpng allocates a chunk's claimed length before it reads the chunk: a
-// few damaged bytes could ask for gigabytes. No chunk is longer than the
-// rest of the file.
-bool PngChunksFit(const Bytes& bytes) {
-  for (size_t at = 8; bytes.size() - at >= 12;) {
+// few damaged bytes could ask for gigabytes, even in a header the end of the
+// file cuts short. So every chunk before the end chunk lies whole in the file.
+// libpng stops before the end chunk: one whose checksum is cut off still loads.
+// Empty when the chunks fit, else why not.
+std::string PngChunksFit(const Bytes& bytes) {
+  for (size_t at = 8; at < bytes.size();) {
+    const size_t left = bytes.size() - at;
+    const bool end = left >= 8 && std::memcmp(&bytes[at + 4], "IEND", 4) == 0;
+    if (left < 12) {
+      if (end) break;
+      return "a chunk is cut short by the end of the file";
+    }
     const uint32_t length = BigEndian32(&bytes[at]);
-    if (length > bytes.size() - at - 12) return false;
-    if (std::memcmp(&bytes[at + 4], "IEND", 4) == 0) break;
+    if (length > left - 12) return "a chunk claims more than the file holds";
+    if (end) break;
     at += 12 + size_t(length);
   }
-  return true;
+  return "";
 }
 
 void Fail(const std::string& what, const std::string& why) {
@@ -79,8 +87,8 @@ void Fail(const std::string& what, const std::string& why) {
 }
 
 PixmapRef DecodePNG(const Bytes& bytes, const std::string& what) {
-  if (!PngChunksFit(bytes)) {
-    Fail(what, "a chunk claims more than the file holds");
+  if (const std::string why = PngChunksFit(bytes); !why.empty()) {
+    Fail(what, why);
     return nullptr;
   }
   png_image image;

@@ -2,13 +2,18 @@
 // menu, a screenshot, and the way out through the quit box and the exit fade.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <string>
 
+#include "alloc_limit.h"
 #include "app/frame_loop.h"
 #include "app_test_env.h"
 #include "app/startup.h"
@@ -228,6 +233,49 @@ TEST_F(GameMainTest, MissingDataEndsWithAMessageNamingIt) {
     testsupport::ResetAppRooms();
     WriteGameData(program);
   }
+}
+
+// A menu button's picture whose last 11 bytes are a chunk header, cut short
+// by the end of the file, that claims 1.9 GB: start-up says the file is
+// damaged, in a box and in the log, and goes on to the menu. In a process of
+// its own whose address space may grow by 512 MiB at most: libpng, asked for
+// the claimed length, took half a minute and 1.9 GB before it failed.
+TEST_F(GameMainTest, AButtonPictureCutInsideAChunkHeaderIsDamagedAndStartGoesOn) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string button = testenv::ReadFile(program / "data/img/button.png");
+  const std::string header = button.substr(0, button.find("IDAT") - 4);  // signature and header chunk
+  testenv::WriteFile(program / "data/img/button.png", header + std::string("\x72\x00\x00\x25" "tEXt" "d\x00\xc6", 11));
+  EXPECT_EXIT(
+      {
+        if (testenv::AllocationLimit::Available()) {  // the sanitizers reserve address space of their own
+          rlimit limit{};
+          getrlimit(RLIMIT_AS, &limit);
+          std::FILE* status = std::fopen("/proc/self/status", "r");
+          char line[256];
+          long kib = 0;
+          while (status && std::fgets(line, sizeof line, status))
+            if (std::strncmp(line, "VmSize:", 7) == 0) kib = std::atol(line + 7);
+          if (status) std::fclose(status);
+          limit.rlim_cur = rlim_t(kib + (512 << 10)) * 1024;
+          setrlimit(RLIMIT_AS, &limit);
+        }
+        std::vector<std::string> boxes;
+        platform::SetMessageBoxHandler([&boxes](const std::string&, const std::string& text, platform::MessageButtons) {
+          boxes.push_back(text);
+          return 1;
+        });
+        GameMain();
+        const std::string log = testenv::ReadFile(SaveFolder() + "log.xml");
+        const bool went_on = exit_codes == std::vector<int>{0} && MainMenuScreen && MainMenuScreen->Visible == 1;
+        const bool said = boxes == std::vector<std::string>{"data/img/button.png is damaged"} &&
+                          log.find("<error>data/img/button.png is damaged</error>") != std::string::npos;
+        std::fprintf(stderr, "went on: %d, said: %d, boxes: %zu\n", went_on, said, boxes.size());
+        // The child's own fixture folders: it ends here, before the fixture does.
+        std::error_code ignored;
+        for (const std::string& made : {program.path(), appdata.path()}) std::filesystem::remove_all(made, ignored);
+        std::exit(went_on && said ? 0 : 3);
+      },
+      testing::ExitedWithCode(0), "LoadPixmap: stream: a chunk is cut short by the end of the file");
 }
 
 TEST_F(GameMainTest, ASecondStartEndsAtOnce) {

@@ -356,6 +356,72 @@ TEST(GraphicsImage, PngChunksClaimingMoreThanTheFileHoldsAreRefusedFirst) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+// A file whose last chunk header is cut short by its end, and its neighbours.
+// Given such a header after the picture's header chunk, libpng allocated and
+// zero-filled the 1.9 GB it claims (tens of seconds and the machine's memory):
+// so each file is read in a child process whose address space may grow by
+// 64 MiB at most, and a refusal must come from the walk over the chunks.
+TEST(GraphicsImage, PngWhoseLastChunkHeaderIsCutShortIsRefusedFirst) {
+  testenv::TempDir dir;
+  const std::string png = EncodePNG(Gradient(16, 16), dir);
+  const std::string header = png.substr(0, png.find("IDAT") - 4);  // signature and header chunk
+  const std::string picture = png.substr(0, png.size() - 12);      // every chunk but the end chunk
+  const std::string end = png.substr(png.size() - 12);
+  std::string claim(4, '\0');
+  PutBE32(claim, 0, 0x72000025u);  // 1,912,602,661 bytes
+  claim += "tEXt";
+  const std::string text(3, 'd');
+  const char* cut = "a chunk is cut short by the end of the file";
+  const char* more = "a chunk claims more than the file holds";
+  std::string one_past = PngChunk("prVt", "");
+  PutBE32(one_past, 0, 1);
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* refused;  // why, or null when it loads
+  } cases[] = {
+      {"a length alone in the last 4 bytes", header + claim.substr(0, 4), cut},
+      {"a header claiming 1.9 GB in the last 8 bytes", header + claim, cut},
+      {"in the last 9 bytes", header + claim + text.substr(0, 1), cut},
+      {"in the last 10 bytes", header + claim + text.substr(0, 2), cut},
+      {"in the last 11 bytes", header + claim + text, cut},
+      {"a chunk in the last 12 bytes claiming one byte past the end", picture + one_past, more},
+      {"a whole empty chunk in the last 12 bytes", picture + PngChunk("prVt", ""), nullptr},
+      {"the whole file", png, nullptr},
+      {"the end chunk without its checksum, as libpng reads it", picture + end.substr(0, 8), nullptr},
+      {"a header claiming 1.9 GB after the end chunk", png + claim + text, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string said = dir / "stderr.txt";
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (!std::freopen(said.c_str(), "w", stderr)) _exit(10);
+      if (testenv::AllocationLimit::Available()) {  // the sanitizers reserve address space of their own
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = rlim_t(StatusKiB("VmSize:") + (64 << 10)) * 1024;
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(11);
+      }
+      // As a pixmap and as an image (the way the game's pictures load).
+      const int loaded = (LoadPixmap(*OpenMemory(c.bytes)) ? 1 : 0) + (LoadImage(*OpenMemory(c.bytes)) ? 2 : 0);
+      std::fflush(stderr);
+      _exit(loaded);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    const std::string err = testenv::ReadFile(said);
+    ASSERT_TRUE(WIFEXITED(status)) << "died by signal " << WTERMSIG(status) << "\n" << err;
+    EXPECT_EQ(WEXITSTATUS(status), c.refused ? 0 : 3) << err;
+    if (c.refused) {
+      EXPECT_NE(err.find(std::string("LoadPixmap: stream: ") + c.refused), std::string::npos) << err;
+    } else {
+      EXPECT_EQ(err, "");
+    }
+  }
+}
+
 namespace {
 
 TEST(GraphicsImage, LoadingAppliesMaskColourAndMidHandle) {
