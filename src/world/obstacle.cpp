@@ -10,6 +10,7 @@
 #include "framework/files/pak.h"
 #include "framework/media/graphics_state.h"
 #include "framework/media/particles.h"
+#include "framework/media/resources.h"
 #include "framework/media/sound.h"
 #include "platform/draw.h"
 #include "platform/graphics_state.h"
@@ -97,7 +98,13 @@ void TObstacle::Load() {
     platform::StreamRef s = TPak::PakSmall(frames);
     if (!s) continue;
     o->Anim = platform::LoadAnimImage(*s, o->Image->Image->Width(), o->Image->Image->Height(), 0, o->Parazite ? 4 : 2);
-    if (!o->Anim) DebugOutput("[TObstacle ERROR : Load] " + frames + " holds too few damage frames");
+    if (o->Anim) continue;
+    // A picture that reads whole is too small for its frames; one that does not is damaged.
+    const platform::StreamRef again = TPak::PakSmall(frames);
+    if (again && platform::LoadImage(*again))
+      DebugOutput("[TObstacle ERROR : Load] " + frames + " holds too few damage frames");
+    else
+      DebugOutput("[TObstacle ERROR : Load] " + frames + UnusableWords(frames));
   }
   Update();
 }

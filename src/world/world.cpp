@@ -201,7 +201,7 @@ void TWorldImage::Clear() {
 Ref<TWorldImage> TWorldImage::Create(const std::string& path, float x, float y) {
   platform::ImageRef image = LoadWorldPicture(path);
   if (!image) {
-    DebugOutput("[TWorldImage ERROR : Create] " + path + " not found");
+    DebugOutput("[TWorldImage ERROR : Create] " + path + UnusableWords(path));
     return nullptr;
   }
   auto w = New<TWorldImage>();

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/core/color.h"
+#include "framework/core/debug_output.h"
 #include "framework/core/frame_clock.h"
 #include "framework/core/random.h"
 #include "framework/files/pak.h"
@@ -120,6 +123,52 @@ TEST_F(Obstacle, LoadGathersTheStaticsAndPicturesOfEachId) {
   (void)a1;
   (void)a2;
   (void)b;
+}
+
+// Damage frames that cannot be used leave the obstacle without them, and
+// the line says why: too few frames in a picture that reads, a picture that
+// is there but damaged, nothing for one that is not there (it is optional).
+TEST_F(Obstacle, DamageFramesThatCannotBeUsedSayWhy) {
+  testenv::TempDir dir;
+  const std::string wall = dir.path() + "/wall.png", frames = dir.path() + "/wall_anim.png";
+  WritePicture(wall, 40, 20);
+  const struct {
+    const char* name;
+    int width;     // of the frames' picture, 0: none
+    bool damaged;  // bytes in its middle changed
+    const char* said;
+  } cases[] = {
+      {"too few", 40, false, " holds too few damage frames"},
+      {"damaged", 80, true, " is damaged"},
+      {"missing", 0, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(frames);
+    if (c.width) WritePicture(frames, c.width, 20);
+    if (c.damaged) {
+      std::string bytes = testenv::ReadFile(frames);
+      for (size_t i = bytes.size() / 2 - 8; i < bytes.size() / 2 + 8; ++i) bytes[i] = static_cast<char>(~bytes[i]);
+      testenv::WriteFile(frames, bytes);
+    }
+    TWorldImage::Clear();
+    Piece(200, 300, 260, 300, 1, 14);
+    const auto image = TWorldImage::Create(wall, 230, 310);
+    ASSERT_TRUE(image);
+    image->obstacle = 1;
+    std::vector<std::string> said;
+    const DebugOutputHook before = SetDebugOutputHook([&](const std::string& m) {
+      if (m.rfind("[TObstacle", 0) == 0) said.push_back(m);
+    });
+    TObstacle::Load();
+    SetDebugOutputHook(before);
+    ASSERT_TRUE(TObstacle::Search(1));
+    EXPECT_EQ(TObstacle::Search(1)->Anim, nullptr);
+    if (*c.said)
+      EXPECT_EQ(said, std::vector<std::string>{"[TObstacle ERROR : Load] " + frames + c.said});
+    else
+      EXPECT_TRUE(said.empty()) << said.front();
+  }
 }
 
 TEST_F(Obstacle, DamageFramesFollowTheHitPoints) {

@@ -178,9 +178,14 @@ bool PakHasFile(const std::string& name) {
 PakFileFault NoteUnusableFile(const std::string& name) {
   if (!PakDirectoryLoaded) ReadPakDirectory();
   const std::string key = PakKey(name);
-  const PakFileFault fault = platform::IsFile(name) ? PakFileFault::DamagedOnDisk
-                             : !key.empty() && pakIndex.count(key) ? PakFileFault::DamagedInArchive
-                                                                   : PakFileFault::Missing;
+  PakFileFault fault = PakFileFault::Missing;
+  if (platform::IsFile(name))
+    fault = PakFileFault::DamagedOnDisk;
+  else if (!key.empty() && pakIndex.count(key))
+    fault = PakFileFault::DamagedInArchive;
+  else if (!key.empty() && LevelIndexCurrent() && levelIndex.count(key))
+    // Held by the current level pack: damaged where the pack lies.
+    fault = platform::IsFile(LevelPakPath) ? PakFileFault::DamagedOnDisk : PakFileFault::DamagedInArchive;
   unusable[key] = fault;
   return fault;
 }

@@ -87,7 +87,8 @@ PakArchiveState MainArchiveState(std::string* why = nullptr);
 bool PakHasFile(const std::string& name);
 
 // A data file whose reader could not use it: found nowhere, or there (on
-// disk, or in the main archive) but damaged.
+// disk, in the main archive, or in the current level pack, which lies on
+// disk or in the main archive) but damaged.
 enum class PakFileFault { Missing, DamagedOnDisk, DamagedInArchive };
 // Says which, and counts the file (each name once) for start-up's look at
 // the archive.

@@ -27,14 +27,13 @@ void AlertUnusableFile(const std::string& text) {
     platform::MessageBox("Error", text);
 }
 
+std::string UnusableWords(const std::string& fileName) {
+  return NoteUnusableFile(fileName) == PakFileFault::Missing ? " not found" : " is damaged";
+}
+
 namespace {
 
 void Alert(const std::string& text) { AlertUnusableFile(text); }
-
-// What became of a file its reader could not use, in the player's words.
-std::string Unusable(const std::string& fileName) {
-  return NoteUnusableFile(fileName) == PakFileFault::Missing ? " not found" : " is damaged";
-}
 
 void NotFound(const std::string& lowerId) {
   std::printf("Not found %s\n", lowerId.c_str());
@@ -43,7 +42,7 @@ void NotFound(const std::string& lowerId) {
 
 // A file missing or damaged: one message box and an error entry; play goes on without it.
 void ReportMissing(const std::string& fileName) {
-  const std::string text = fileName + Unusable(fileName);
+  const std::string text = fileName + UnusableWords(fileName);
   Alert(text);
   WriteLog(text, LOG_ERROR);
 }
@@ -60,12 +59,12 @@ platform::PixmapRef LoadPakPixmap(const std::string& path) {
 platform::PixmapRef CombineMask(const std::string& colorPath, const std::string& maskPath, const char* what) {
   platform::PixmapRef color = LoadPakPixmap(colorPath);
   if (!color) {
-    Alert(std::string(what) + " failed: color" + Unusable(colorPath));
+    Alert(std::string(what) + " failed: color" + UnusableWords(colorPath));
     return nullptr;
   }
   platform::PixmapRef mask = LoadPakPixmap(maskPath);
   if (!mask) {
-    Alert(std::string(what) + " failed: mask" + Unusable(maskPath));
+    Alert(std::string(what) + " failed: mask" + UnusableWords(maskPath));
     return nullptr;
   }
   auto out = std::make_shared<platform::Pixmap>(color->Width(), color->Height());

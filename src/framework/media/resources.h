@@ -159,6 +159,9 @@ extern Ref<TResManager> ResManager;
 // The message box of a file that cannot be used (a resource's, a font
 // page's): shown at once, or held while ResManager->HoldFileAlerts is set.
 void AlertUnusableFile(const std::string& text);
+// What became of a file its reader could not use, in the player's words
+// (" not found" or " is damaged"); the file is noted (NoteUnusableFile, pak.h).
+std::string UnusableWords(const std::string& fileName);
 
 // Registers every entry of the resource list file (opened from disk); a list
 // that cannot be read registers nothing and logs an error. False then.
