@@ -16,6 +16,7 @@
 #include "village/story_effects.h"
 #include "village/story_links.h"
 #include "village/upgrade.h"
+#include "village/upgrade_dialog.h"
 #include "village/village.h"
 #include "village/trophy.h"
 #include "village/villager.h"
@@ -121,7 +122,13 @@ void RunStageScript(int stage) {
           c->Brainless = 0;
           c->ConstantMove[0] = 0;
         }
-      StoryDialog(1003, 3000, 0);
+      // The dialog asks for the first house. A resumed visit whose house
+      // stands goes without it, and makes the panel's offer again as the
+      // dialog's end would: BUILD stays locked while nothing can be paid for.
+      if (FinishedBuildCount == 0)
+        StoryDialog(1003, 3000, 0);
+      else if (v.UpgradeDialog)
+        v.UpgradeDialog->PrepareUpgrades();
       break;
     case 3: StoryDialog(1011, 2000, 0); break;
     case 4: StoryDialog(1014, 2000, 1); break;
@@ -321,6 +328,11 @@ void TVillageMode::LoadVillage() {
       }
     }
     TNode::UpdateGraph();
+    // Nothing is built before the second stage, whose BUILD is the first
+    // one open: what its restored village holds was bought on this stage,
+    // and its story and PLAY's build-first rule count it so.
+    if (stage == 2)
+      for (const Ref<TUpgrade>& u : Upgrades) FinishedBuildCount += u->built;
     TimeStop = 0;
     if (Buildings[CENTER] && CampFire) {
       CampFire->Death = 1;

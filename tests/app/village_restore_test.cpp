@@ -3,7 +3,8 @@
 // and story state (stage, level, coins, portal, trophies). A save whose
 // village block the village refuses is logged, and the village starts its
 // stage afresh and saves a sound block in its place. The story's walks go on
-// from whatever a save holds of the heroes who walk them.
+// from whatever a save holds of the heroes who walk them, and it does not ask
+// again for a house the save holds.
 #include "road_support.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "frontend/profile.h"
 #include "frontend/profile_file.h"
 #include "frontend/save_folder.h"
+#include "play/tutorial.h"
 #include "village/trophy.h"
 #include "village/zeppelin.h"
 #include "world/level.h"
@@ -422,6 +424,147 @@ TEST_F(VillageRestore, APurchaseIsKeptWhicheverWayTheGameIsLeft) {
   EXPECT_LT(arrived.coins, back.coins);
   EXPECT_EQ(arrived.villagers, bought.villagers);
   EXPECT_EQ(arrived.stage, kStage);
+}
+
+// The second stage asks for the first house: its dialog, then the hint at
+// BUILD. Continued after the window was closed, a visit whose house was
+// bought (and kept) neither asks again nor refuses PLAY for it, whatever
+// coins are left; a visit that bought nothing asks again.
+TEST_F(VillageRestore, AContinuedSecondStageAsksForTheHouseOnlyWhileNoneStands) {
+  enum Step { MENU, ASKED, CHOOSE, GOING_UP, START, MAP, VILLAGE, PLAYED, GONE };
+  const struct {
+    int coins;
+    bool buy;
+    const char* what;
+  } cases[] = {
+      {120, false, "nothing bought"},
+      {120, true, "the house bought, 20 coins left"},
+      {400, true, "the house bought, coins left for another"},
+  };
+  // A new player, made once: each case starts from this player's file.
+  Fresh(3000);
+  {
+    Hand hand;
+    int step = 0, since = 0;
+    FrameProbe = [&](int) {
+      ++since;
+      if (hand.Busy()) {
+        hand.Step();
+      } else if (step == 0 && Find<TInputBox2>() && since > 120) {
+        TypeName(hand);
+        step = 1;
+      } else if (step == 1 && !Find<TInputBox2>() && Player->Profile && MainMenuScreen->UserInputEnabled) {
+        platform::InjectAppEvent(platform::AppEvent::CloseRequest);
+        step = 2;
+      }
+    };
+    GameMain();
+    Close();
+    ASSERT_EQ(step, 2);
+  }
+  const std::string player = testenv::ReadFile(ProfilePath());
+  const auto dialogOf = [](int id) {
+    for (const Ref<TWidget>& w : WidgetManager->WidgetsList)
+      if (const auto d = std::dynamic_pointer_cast<TDialogVillage>(w); d && d->id == id) return true;
+    return false;
+  };
+  // The story asks for the house: its dialog is there, or the hint at BUILD.
+  const auto asking = [&] { return dialogOf(1003) || (TutorialHint && TutorialHint->id == 3); };
+  // A dialog on screen is read on with its skip button.
+  const auto read = [](Hand& hand) {
+    const Ref<TDialogVillage> d = Find<TDialogVillage>();
+    if (d && d->Started && !d->Death && d->Phrase && d->PhrasePrinter && d->ButtonSkip) hand.ClickOn(*d->ButtonSkip);
+    return d != nullptr;
+  };
+  const auto settled = [] {
+    const TVillageMode& v = *VillageScreen;
+    return v.Panel && v.Panel->Arrived && v.UserInputEnable && !VillageDialogActive;
+  };
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testenv::WriteFile(ProfilePath(), player);
+    // Stage 1 won: the village of stage 2 arrives, saves and asks for the
+    // house; the player buys it, or not, and closes the window.
+    Fresh(6000);
+    Hand hand;
+    RoadSteps<Step> road;
+    road.Go(MENU);
+    bool askedFirst = false;
+    DriveRoad(road, hand, [&] {
+      if (road.at != MENU && road.since % 6 == 0 && read(hand)) return;
+      if (road.at == MENU && MainMenuScreen->Visible && MainMenuScreen->UserInputEnabled && Player->Profile) {
+        Player->money = c.coins;
+        MainMenuScreen->SetHided(1);
+        TLevel::SetLevel(FirstLevelOf(2));
+        VillageScreen->SetHided(0);
+        road.Go(ASKED);
+      } else if (road.at == ASKED && TutorialHint->id == 3 && settled()) {
+        askedFirst = true;
+        if (!c.buy) {
+          platform::InjectAppEvent(platform::AppEvent::CloseRequest);
+          road.Go(GONE);
+        } else {
+          hand.ClickOn(*VillageScreen->Panel->Button_BUILD);
+          road.Go(CHOOSE);
+        }
+      } else if (road.at == CHOOSE && road.since > 40) {
+        const Ref<TUpgradeDialog> build = VillageScreen->UpgradeDialog;
+        if (!build || !build->Visible || !build->CurrentUpgrade) return;
+        if (build->CurrentUpgrade->upgrade_name != "hut1") {
+          hand.ClickOn(*build->ArrowR);
+          hand.Wait(20);
+        } else {
+          hand.ClickOn(*build->Build);
+          road.Go(GOING_UP);
+        }
+      } else if (road.at == GOING_UP && FinishedBuildCount > 0 && settled()) {
+        platform::InjectAppEvent(platform::AppEvent::CloseRequest);
+        road.Go(GONE);
+      }
+    });
+    GameMain();
+    Close();
+    ASSERT_EQ(road.at, GONE);
+    EXPECT_TRUE(askedFirst) << "the first visit asks for the house";
+
+    // Started again, continued from the map: the village comes back as it
+    // was left; once it has settled the player presses PLAY.
+    Fresh(4000);
+    road.Go(START);
+    bool asked = false, refused = false, buildLocked = false;
+    int coins = -1;
+    DriveRoad(road, hand, [&] {
+      if (road.at == VILLAGE || road.at == PLAYED) {
+        asked = asked || asking();
+        refused = refused || dialogOf(1007);
+      }
+      if (road.at == START && MainMenuScreen->Visible && MainMenuScreen->UserInputEnabled && road.since > 120) {
+        const TPhysButton& start = *MainMenuScreen->Buttons.front();
+        hand.Click(X(start.Center->x), start.Center->y);
+        road.Go(MAP);
+      } else if (road.at == MAP && MapScreen->Visible && road.since > 200) {
+        hand.ClickOn(*MapScreen->Button_CONTINUE);
+        road.Go(VILLAGE);
+      } else if (road.at == VILLAGE && VillageScreen->Visible && road.since % 6 == 0 && !read(hand) &&
+                 road.since > 400 && settled()) {
+        coins = Player->money;
+        buildLocked = VillageScreen->Panel->Button_BUILD->locked;
+        hand.ClickOn(*VillageScreen->Panel->Button_PLAY);
+        road.Go(PLAYED);
+      } else if (road.at == PLAYED && (GameScreen->Visible || refused || road.since > 1500)) {
+        platform::InjectAppEvent(platform::AppEvent::CloseRequest);
+        road.Go(GONE);
+      }
+    });
+    GameMain();
+    Close();
+    ASSERT_EQ(road.at, GONE);
+    EXPECT_EQ(coins, c.buy ? c.coins - 100 : c.coins);
+    EXPECT_EQ(buildLocked, coins < 100) << "BUILD is locked while nothing can be paid for";
+    EXPECT_EQ(asked, !c.buy) << "the dialog asking for the house, or the hint at BUILD";
+    EXPECT_EQ(refused, !c.buy) << "PLAY refused until a house stands";
+  }
 }
 
 }  // namespace
