@@ -342,7 +342,14 @@ int TPanel::DePress(int id) {
       if (DraggedCreature) DraggedCreature->ForceDrop();
       if (Mouse) Mouse->Hide();
       StartHiding();
-      if (HintId() == 1) TutorialHint->StartHiding2();
+      // A hint at the panel leaves with it. The one at BUILD also ends: the
+      // next stage's BUILD must not take it up again.
+      if (HintId() == 1) {
+        TutorialHint->StartHiding2();
+      } else if (HintId() == 3) {
+        TutorialHint->StartHiding();
+        TutorialHint->id = 0;
+      }
       break;
     }
     default:

@@ -21,6 +21,7 @@
 #include "village/upgrade_dialog.h"
 #include "village/village_save.h"
 #include "village/zeppelin.h"
+#include "world/effects/help_text.h"
 #include "world/level.h"
 
 namespace {
@@ -406,6 +407,60 @@ TEST_F(StoryRun, TheHintsMakeTheirButtonsBlink) {
   VillageScreen->Panel->DePress(TPanel::Button_BUILD_ID);
   ASSERT_TRUE(waitForHint(4));
   EXPECT_NE(VillageScreen->UpgradeDialog->Build->blink, 0) << "the dialog's build button blinks";
+}
+
+// A hint at the panel leaves as the panel slides out on PLAY: the one at
+// PLAY (first visit) fades, the one at BUILD (second visit, nothing to buy,
+// so PLAY goes on) slides out and is over, and the next stage's BUILD does
+// not bring the build dialog's hint.
+TEST_F(StoryRun, AHintAtThePanelLeavesWithItOnPlay) {
+  const auto inManager = [](const TWidget* w) {
+    for (const Ref<TWidget>& x : WidgetManager->WidgetsList)
+      if (x.get() == w) return true;
+    return false;
+  };
+  const auto closeDialogs = [] {
+    for (const Ref<TWidget>& w : Snapshot(WidgetManager->WidgetsList))
+      if (auto* d = dynamic_cast<TDialogVillage*>(w.get()); d && d->Started) d->DePress(TDialogVillage::ButtonClose_ID);
+  };
+  const struct {
+    int stage, hint;
+  } cases[] = {{1, 1}, {2, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stage);
+    level_->Stage = c.stage;
+    PlayerState->money = 0;
+    VillageScreen->Load(TVillageMode::DESERT);
+    VillageScreen->SetHided(0);
+    const Ref<TPanel> panel = VillageScreen->Panel;
+    for (int i = 0; i < 20000 && !(TutorialHint->id == c.hint && TutorialHint->state == 1 && panel->Arrived &&
+                                   VillageScreen->UserInputEnable && !VillageDialogActive);
+         ++i)
+      Frame();
+    ASSERT_EQ(TutorialHint->id, c.hint);
+    const Ref<TArrow> arrow = TutorialHint->Arrow;
+    ASSERT_TRUE(arrow && inManager(arrow.get()));
+    const int before = level_->started;
+    panel->DePress(TPanel::Button_PLAY_ID);
+    for (int i = 0; i < 2000 && panel->Visible; ++i) Frame();
+    ASSERT_FALSE(panel->Visible) << "the panel never slid out";
+    EXPECT_FALSE(inManager(arrow.get())) << "the arrow stays as the panel has gone";
+    EXPECT_FALSE(inManager(arrow->HelpText.get())) << "its text stays";
+    for (int i = 0; i < 2000 && level_->started == before; ++i) Frame();
+    ASSERT_GT(level_->started, before);
+  }
+  level_->Stage = 3;
+  PlayerState->money = 100000;
+  VillageScreen->SetHided(0);
+  const Ref<TPanel> panel = VillageScreen->Panel;
+  for (int i = 0; i < 5000 && !(panel->Arrived && VillageScreen->UserInputEnable && !VillageDialogActive); ++i) {
+    Frame();
+    closeDialogs();
+  }
+  panel->DePress(TPanel::Button_BUILD_ID);
+  for (int i = 0; i < 200; ++i) Frame();
+  ASSERT_TRUE(VillageScreen->UpgradeDialog->Visible);
+  EXPECT_FALSE(TutorialHint->Arrow && inManager(TutorialHint->Arrow.get())) << "a hint in the build dialog";
 }
 
 }  // namespace
