@@ -265,7 +265,7 @@ void TPlayer::FeedBox() {
     }
   }
 
-  const Ref<TBlock> b = TBlock::Create(650.0f, 20.0f, 0.0f, 0.0f);
+  const Ref<TBlock> b = TBlock::Create(TBlock::FEED_X, TBlock::FEED_Y, 0.0f, 0.0f);
   if (!b->Group) {
     b->Del();
     BlockList.Remove(b);
@@ -279,7 +279,6 @@ void TPlayer::FeedBox() {
   b->Move(0.0f, static_cast<float>(Rand(1, 2)));
   b->Group->Scale(kBoxScale);
   b->Released = 1;
-  b->InChute = 1;
   b->ReleaseTime = GameTime;
 
   // The pusher shoves the new box into the field.

@@ -37,6 +37,8 @@ class TBlock : public Object, public std::enable_shared_from_this<TBlock> {
   // What lies on a box (its group's ParaziteOnBoard): nothing, a parasite or
   // a boss touches it, it stands on a parasite static, a brownie touches it.
   static constexpr int NO_PARAZITE = 0, PARAZITE_TOUCH = 1, PARAZITE_STATIC = 2, BROWNIE_TOUCH = 3;
+  // Where the side feed drops its boxes: over the chute, beyond the field's right wall.
+  static constexpr float FEED_X = 650.0f, FEED_Y = 20.0f;
   // Group classes of the comic scenes' boxes, before and after they first
   // touch another body.
   static constexpr int COMIC_BOX = 100, COMIC_BOX_TOUCHED = 200;
@@ -56,10 +58,6 @@ class TBlock : public Object, public std::enable_shared_from_this<TBlock> {
   int Active = 0;
   Ref<TLight> Light;
   int Released = 0;  // 1 once in play (loaded, or let go by the claw)
-  // 1 while a box the side feed brought still waits in its chute: it is not
-  // yet in play for the red line. It comes into play once it has been below
-  // the line or touches a box in play.
-  int InChute = 0;
   int ReleaseTime = 0;
   int RemoveTime = 0;
   int ToRemove = 0;
@@ -126,8 +124,6 @@ class TBlock : public Object, public std::enable_shared_from_this<TBlock> {
   virtual void BonusApply();
   virtual void UpdateParaziteEffects(float dt);
   virtual void UpdateCollisions(float dt);
-  // A box in play (released, out of the chute) touched it in the last step.
-  bool TouchesBoxInPlay() const;
   virtual void Update(float dt);
   static void UpdateBlocks(float dt);
   static void MoveBlocks(float x, float y);

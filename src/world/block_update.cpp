@@ -1,6 +1,7 @@
 // The per-frame box logic: chain sizes, removal tickets, combos, electric
 // links between boxes of a pending chain, the red line and the faces.
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,23 @@ bool Chains(int class_) { return class_ != TBlock::PARAZITE && class_ != TBlock:
 // Has the delay passed since the box's last ticket? Frame-scaled slack of 100 ms.
 bool TicketFree(const TBlock& b, float dt) {
   return GameTime > static_cast<double>(b.TicketTime) + b.TicketRemoveTime + 100.0 * dt;
+}
+
+// The inner face of the field's right wall, the wall the chute runs over from
+// where the side feed drops its boxes: the nearest upright static left of that
+// point that reaches below the red line (the pusher's ram and the chute's back
+// stay above it). A moving platform is no wall; a world without one is all field.
+float FieldRightFace(float line) {
+  float wall = -std::numeric_limits<float>::infinity();
+  float face = std::numeric_limits<float>::infinity();
+  if (!World || !World->Physics) return face;
+  for (const auto& s : World->Physics->Statics) {
+    const bool upright = s->x1 == s->x2 && s->path == 0;
+    if (!upright || std::fmax(s->y1, s->y2) <= line || s->x1 >= TBlock::FEED_X || s->x1 <= wall) continue;
+    wall = s->x1;
+    face = s->x1 - s->radius;
+  }
+  return face;
 }
 
 int GameType() { return GameState ? GameState->GameType : 0; }
@@ -294,22 +312,22 @@ void TBlock::Update(float dt) {
 
   if (!GameState || !GameState->Paused) UpdateParaziteEffects(dt);
   if (!Group) return;  // a parasite step may have taken the box
-  // Read before the chain step empties this frame's contacts.
-  if (InChute && TouchesBoxInPlay()) InChute = 0;
   UpdateCollisions(dt);
 
   // The red line. Its times are kept on the level clock, so pauses before or
-  // during the stay above it never count.
+  // during the stay above it never count. It counts a box only while it is in
+  // the field: one in the chute beyond the right wall (fed, placed there by
+  // the level, or shoved back up) is not in play, whatever touches it.
   const float line = (World ? World->CriticalLine : 0) + 20.0f;
   const Ref<TAnimImage> pimpo = LevelLinks.RedLineMarker ? LevelLinks.RedLineMarker() : nullptr;
-  if (RenderY >= line) InChute = 0;
-  if (RenderY >= line && CriticalTime != 0) {
+  const bool above = RenderY < line && RenderX < FieldRightFace(line);
+  if (!above && CriticalTime != 0) {
     CriticalTime = 0;
     if (pimpo) {
       pimpo->Paused = 1;
       pimpo->Frame = 0;
     }
-  } else if (RenderY < line && Released && !InChute && !SkipRound()) {
+  } else if (above && Released && !SkipRound()) {
     if (pimpo && pimpo->Paused) {
       pimpo->Paused = 0;
       pimpo->UpdTime = GameTime;
@@ -328,14 +346,6 @@ void TBlock::Update(float dt) {
   CheckTicket();
   if (!Group) return;
   CheckOffScreen();
-}
-
-bool TBlock::TouchesBoxInPlay() const {
-  if (!Group) return false;
-  for (const auto& h : Group->CollideList3)
-    for (const auto& b : BlockList)
-      if (b->Group == h && b->Released && !b->InChute) return true;
-  return false;
 }
 
 void TBlock::UpdateCollisions(float dt) {

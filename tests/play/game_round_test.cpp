@@ -399,21 +399,28 @@ TEST_F(Round, AWonRoundIsNotLostAtTheRedLine) {
   EXPECT_EQ(Count<TGameOver>(), 0);
 }
 
-// A box the side feed brought is not in play while it waits in its chute:
-// held at the chute's mouth above the red line it loses nothing, while the
-// pile stands far below. It comes into play by touching a box in play or by
-// having been below the line, and then the line counts it like any other.
+// A box the side feed brought is not in play while it waits in its chute
+// beyond the right wall: held at the chute's mouth above the red line it loses
+// nothing while the pile stands below, whatever touches it there, and so does
+// one shoved back up the chute from the field. Out of the chute, above the
+// line, the line counts it like any other.
 TEST_F(Round, ABoxWaitingInTheChuteIsNotInPlayAtTheRedLine) {
   struct Case {
     const char* name;
-    bool pileAtTheMouth;  // a box in play, just below the line, touches it
-    bool beenBelow;       // it went down into the field and was put back up
+    float x;              // where it is held, above the line
+    bool pileUnderIt;     // a box in play, just below the line, touches it
+    bool beenInTheField;  // it went down into the field and was put back up
     bool lost;
   };
+  // Where a player saw one stay: the mouth of the chute, over the line.
+  const float mouthX = 588.0f, mouthY = 187.0f;
+  // Just out of the chute, inside the walls (the right wall's face is at 568).
+  const float outX = 544.0f;
   const Case cases[] = {
-      {"held at the chute's mouth", false, false, false},
-      {"the pile has reached the mouth", true, false, true},
-      {"back above the line after being in the field", false, true, true},
+      {"held at the chute's mouth", mouthX, false, false, false},
+      {"the pile has reached the mouth", mouthX, true, false, false},
+      {"shoved back up the chute from the field", mouthX, false, true, false},
+      {"out of the chute, on the pile", outX, true, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -429,19 +436,17 @@ TEST_F(Round, ABoxWaitingInTheChuteIsNotInPlayAtTheRedLine) {
       b->Position(x, y, 1);
       for (auto p = b->Group->frstp.get(); p; p = p->nxt.get()) p->static_ = 1;
     };
-    // Where a player saw one stay: the mouth of the chute, over the line.
-    const float mouthX = 588.0f, mouthY = 187.0f;
-    if (c.beenBelow) {
+    if (c.beenInTheField) {
       pin(fed, 400.0f, 300.0f);
       Frame(3);
     }
-    pin(fed, mouthX, mouthY);
-    if (c.pileAtTheMouth) {
+    pin(fed, c.x, mouthY);
+    if (c.pileUnderIt) {
       const Ref<TBlock> top = TBlock::Create(0, 0, 0, 0);
       top->class_ = top->Group->class_ = TBlock::RED;
       top->Released = top->Group->Released = 1;
       top->Group->Scale(0.55f);
-      pin(top, mouthX - 6.0f, mouthY + 36.0f);
+      pin(top, c.x - 6.0f, mouthY + 36.0f);
     }
     int over = 0;
     for (int i = 0; i < 12 * 55 && !over; ++i) {  // 12 s
@@ -449,7 +454,9 @@ TEST_F(Round, ABoxWaitingInTheChuteIsNotInPlayAtTheRedLine) {
       over = GameScreen->Over;
     }
     EXPECT_EQ(over, c.lost ? 1 : 0);
-    if (!c.lost) EXPECT_EQ(fed->CriticalTime, 0) << "no time above the line";
+    if (!c.lost) {
+      EXPECT_EQ(fed->CriticalTime, 0) << "no time above the line";
+    }
     GameScreen->SetHided(1);
   }
 }
