@@ -1,7 +1,8 @@
 // The campaign bot: plays levels of the built game through the player's own
 // controls, headless, each run in a child process, and writes a report (the
 // options in kTool's help below). A run is this program again, started as
-// "kelp_bot --child <level> <seed> <result file> <profile> <drops file>".
+// "kelp_bot --child <level> <seed> <result file> <profile> <drops file>
+// <mode> <hold>".
 //
 // With KELP_BOT_GLUE set each run also says, on the standard error, the most
 // glue any one particle held in it (a figure for the physics' safety bound).
@@ -30,9 +31,10 @@ namespace {
 const tool_args::Tool kTool{
     "kelp_bot",
     "usage: kelp_bot [--levels LIST] [--profile skilled|novice] [--seeds N] [--jobs J]\n"
-    "                [--report FILE] [--drops FILE]\n"
+    "                [--report FILE] [--drops FILE] [--relaxed] [--hold X,S]\n"
     "       kelp_bot --trials N [--first-seed S] [--levels LIST]\n"
     "                [--profile skilled|novice|novice,skilled] [--jobs J] [--report FILE] [--drops FILE]\n"
+    "                [--relaxed] [--hold X,S]\n"
     "\n"
     "Plays levels of the built game through the mouse, headless, each run in a\n"
     "child process. Run it in the build folder (it holds res.xml and data/).\n"
@@ -54,6 +56,10 @@ const tool_args::Tool kTool{
     "  --jobs J         runs at a time (3)\n"
     "  --report FILE    where the table goes (bot-report.md)\n"
     "  --drops FILE     adds a line for every box let go to FILE (bot_player.h)\n"
+    "  --relaxed        plays the RELAXED game mode (NORMAL without it), each\n"
+    "                   level started from the main menu as the level select does\n"
+    "  --hold X,S       plays no game of its own: keeps the claw at x X (238-540)\n"
+    "                   and lets each box go S seconds after it came into the claw\n"
     "With KELP_BOT_GLUE=1 each run also says on the standard error the most glue\n"
     "one particle held.\n",
     {{"levels", true},
@@ -64,14 +70,27 @@ const tool_args::Tool kTool{
      {"jobs", true},
      {"report", true},
      {"drops", true},
+     {"relaxed", false},
+     {"hold", true},
      {"child", false}}};
 
 struct Job {
+  // A copy of `how` for this level, seed, result file and profile.
+  static Job Of(const Job& how, int level, unsigned seed, const fs::path& path, const std::string& profile) {
+    Job job = how;
+    job.level = level;
+    job.seed = seed;
+    job.path = path.string();
+    job.profile = profile;
+    return job;
+  }
   int level = 0;
   unsigned seed = 1;
   std::string path;
   std::string profile = "skilled";
   std::string drops;
+  std::string mode = "normal";  // or "relaxed"
+  std::string hold = "-";       // "X,S", or "-" for none
 };
 
 pid_t Launch(const Job& job) {
@@ -84,7 +103,7 @@ pid_t Launch(const Job& job) {
     setenv("APPDATA", appdata.c_str(), 1);
     const std::string level = std::to_string(job.level), seed = std::to_string(job.seed);
     execl("/proc/self/exe", "kelp_bot", "--child", level.c_str(), seed.c_str(), job.path.c_str(),
-          job.profile.c_str(), job.drops.c_str(), static_cast<char*>(nullptr));
+          job.profile.c_str(), job.drops.c_str(), job.mode.c_str(), job.hold.c_str(), static_cast<char*>(nullptr));
     std::_Exit(127);
   }
   return pid;
@@ -123,6 +142,13 @@ const char* TypeName(int t) {
     case 200: return "200 fill+clear (7)";
     default: return "?";
   }
+}
+
+// How the runs played, for the report's last line.
+std::string ModeName(const Job& how) {
+  std::string name = how.mode == "relaxed" ? "RELAXED mode" : "NORMAL mode";
+  if (how.hold != "-") name += ", the claw held at x,s " + how.hold;
+  return name;
 }
 
 }  // namespace
@@ -172,7 +198,7 @@ std::string Median(std::vector<int> v) {
 
 // Each profile plays each level once with every seed of the trials.
 int Trials(const std::vector<int>& list, const std::vector<std::string>& profiles, int trials, unsigned first,
-           int jobs, const std::string& report, const std::string& drops, const fs::path& work) {
+           int jobs, const std::string& report, const Job& how, const fs::path& work) {
   struct Tally {
     int won = 0;
     std::vector<int> times;
@@ -184,9 +210,8 @@ int Trials(const std::vector<int>& list, const std::vector<std::string>& profile
   for (int l : list)
     for (unsigned seed = first; seed < first + static_cast<unsigned>(trials); ++seed)
       for (const std::string& p : profiles)
-        queue.push_back({l, seed,
-                         (work / ("level" + std::to_string(l) + "-" + std::to_string(seed) + "-" + p + ".txt")).string(),
-                         p, drops});
+        queue.push_back(Job::Of(
+            how, l, seed, work / ("level" + std::to_string(l) + "-" + std::to_string(seed) + "-" + p + ".txt"), p));
   RunJobs(queue, jobs, [&](const Job& job, const bot::RunResult& r) {
     std::printf("level %2d seed %u %s: %-9s %4d s of %4d, score %d\n", r.level, r.seed, job.profile.c_str(),
                 r.outcome.c_str(), r.seconds, r.limit, r.score);
@@ -226,7 +251,7 @@ int Trials(const std::vector<int>& list, const std::vector<std::string>& profile
   out << "\n";
   for (const std::string& p : profiles)
     out << p << ": " << allWon[p] << " of " << rows.size() * static_cast<size_t>(trials) << " trials won (seeds "
-        << first << ".." << first + static_cast<unsigned>(trials) - 1 << ", NORMAL mode).\n";
+        << first << ".." << first + static_cast<unsigned>(trials) - 1 << ", " << ModeName(how) << ").\n";
   out.close();
   std::printf("difficulty table in %s\n", report.c_str());
   return 0;
@@ -243,6 +268,8 @@ int main(int argc, char** argv) {
     o.result_path = operands[2];
     bot::ProfileByName(operands[3], o.profile);
     if (operands.size() >= 5) o.drops_path = operands[4];
+    o.relaxed = operands.size() >= 6 && operands[5] == "relaxed";
+    if (operands.size() >= 7) std::sscanf(operands[6].c_str(), "%f,%f", &o.hold_x, &o.hold_s);
     bot::RunLevel(o);
   }
   if (!operands.empty()) return tool_args::Refuse(kTool, "takes no operands, not \"" + operands[0] + "\"");
@@ -269,7 +296,20 @@ int main(int argc, char** argv) {
   const int seeds = std::max(1, std::atoi(args.Get("seeds", "3").c_str()));
   const int jobs = std::max(1, std::atoi(args.Get("jobs", "3").c_str()));
   const std::string report = args.Get("report", "bot-report.md");
-  const std::string drops = args.Get("drops");
+  Job how;
+  how.drops = args.Get("drops");
+  if (args.Has("relaxed")) how.mode = "relaxed";
+  if (args.Has("hold")) {
+    float x = 0.0f, seconds = 0.0f;
+    char tail = 0;
+    how.hold = args.Get("hold");
+    if (std::sscanf(how.hold.c_str(), "%f,%f%c", &x, &seconds, &tail) != 2 || x < 238.0f || x > 540.0f ||
+        !(seconds > 0.0f && seconds <= 600.0f)) {
+      std::fprintf(stderr, "kelp_bot: --hold wants X,S with X in 238-540 and S seconds in 0-600, not \"%s\"\n",
+                   how.hold.c_str());
+      return 2;
+    }
+  }
   if (!fs::exists("res.xml")) {
     std::fprintf(stderr, "kelp_bot: run it from the build folder (no res.xml here)\n");
     return 2;
@@ -283,7 +323,7 @@ int main(int argc, char** argv) {
   if (trials) {
     const int n = std::max(1, std::atoi(args.Get("trials", "1").c_str()));
     const unsigned first = static_cast<unsigned>(std::max(1, std::atoi(args.Get("first-seed", "1").c_str())));
-    const int rc = Trials(list, profiles, n, first, jobs, report, drops, work);
+    const int rc = Trials(list, profiles, n, first, jobs, report, how, work);
     fs::remove_all(work);
     return rc;
   }
@@ -292,7 +332,7 @@ int main(int argc, char** argv) {
   std::map<int, bot::RunResult> best;
   std::vector<Job> queue;
   for (int l : list)
-    queue.push_back({l, 1, (work / ("level" + std::to_string(l) + "-1.txt")).string(), profiles[0], drops});
+    queue.push_back(Job::Of(how, l, 1, work / ("level" + std::to_string(l) + "-1.txt"), profiles[0]));
   RunJobs(queue, jobs, [&](const Job& job, const bot::RunResult& r) {
     std::printf("level %2d seed %u: %-9s %4d s of %4d, score %d\n", r.level, r.seed, r.outcome.c_str(), r.seconds,
                 r.limit, r.score);
@@ -300,10 +340,9 @@ int main(int argc, char** argv) {
     auto& b = best[job.level];
     if (b.outcome != "won") b = r;
     if (r.outcome != "won" && static_cast<int>(job.seed) < seeds)
-      queue.push_back({job.level, job.seed + 1,
-                       (work / ("level" + std::to_string(job.level) + "-" + std::to_string(job.seed + 1) + ".txt"))
-                           .string(),
-                       job.profile, job.drops});
+      queue.push_back(Job::Of(
+          job, job.level, job.seed + 1,
+          work / ("level" + std::to_string(job.level) + "-" + std::to_string(job.seed + 1) + ".txt"), job.profile));
   });
 
   std::ofstream out(report, std::ios::trunc);
@@ -322,7 +361,8 @@ int main(int argc, char** argv) {
         << " | " << f.boxes << " | " << (r.outcome == "won" ? "yes" : "no (" + r.outcome + ")") << " | " << r.seconds
         << " | " << r.limit << " | " << r.score << " | " << r.seed << " |\n";
   }
-  out << "\n" << won << " of " << rows.size() << " levels won, NORMAL mode, up to " << seeds << " seeds each.\n";
+  out << "\n" << won << " of " << rows.size() << " levels won, " << ModeName(how) << ", up to " << seeds
+      << " seeds each.\n";
   out.close();
   std::printf("%d of %d levels won; table in %s\n", won, static_cast<int>(rows.size()), report.c_str());
   fs::remove_all(work);

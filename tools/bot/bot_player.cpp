@@ -159,6 +159,14 @@ void BotPlayer::AimRay(float x) {
   }
 }
 
+// The claw kept at one x; the box let go once it has hung there long enough.
+void BotPlayer::Hold(float x) {
+  target_ = holdX_;
+  Steer(x, holdX_);
+  if (!holding_ || GameScreen->Paused || !Player->enabled || clicks_ > 0) return;
+  if (GameTime >= seenAt_ + holdMs_ && GameTime > Player->time + kDropGate) Click(1);
+}
+
 void BotPlayer::Decide(const TBlock& held) {
   const int now = held.class_;
   const int other = now == Player->CurrentBlockClass ? Player->NextBlockClass : Player->CurrentBlockClass;
@@ -221,6 +229,10 @@ void BotPlayer::Act() {
     maxDx_ = maxSpeed_ = 0.0f;
   }
   if (holding_) maxSpeed_ = std::max(maxSpeed_, std::fabs(Player->speed));
+  if (holdMs_ > 0) {
+    Hold(x);
+    return;
+  }
   const bool calm = Calm();
   calmFrames_ = calm ? calmFrames_ + 1 : 0;
   // Until it has taken the new box in, the hand rests.

@@ -14,6 +14,10 @@
 // it aimed at, the x the box fell from, its left clicks while holding it,
 // the most pointer motion in a frame and the claw's top speed while it held
 // it, and how often it chose where to drop it.
+//
+// Held at a place (SetHold) it only keeps the claw at one x and lets each box
+// go a set time after it came into the claw, with no aim and no swap: a
+// player who leaves the claw by the wall while the side feed brings boxes.
 #include <cstdio>
 #include <map>
 #include <random>
@@ -41,6 +45,11 @@ class BotPlayer {
     log_ = log;
     tag_ = std::move(tag);
   }
+  // Keeps the claw at x and lets each box go `seconds` after it came in.
+  void SetHold(float x, float seconds) {
+    holdX_ = x;
+    holdMs_ = static_cast<int>(seconds * 1000.0f);
+  }
   // Where the claw is heading, for the trace.
   float Target() const { return target_; }
 
@@ -51,6 +60,7 @@ class BotPlayer {
   };
   bool Calm();
   void Decide(const kelp::TBlock& held);
+  void Hold(float x);
   Landing Best(int class_) const;
   void Steer(float x, float target);
   void AimRay(float x);
@@ -86,6 +96,8 @@ class BotPlayer {
   int firstMove_ = -1;   // game time of the first pointer motion for it
   float meant_ = 0.0f;   // where it means to drop, before the aim's error
   float maxDx_ = 0.0f, maxSpeed_ = 0.0f;
+  int holdMs_ = 0;  // 0: plays as its profile does
+  float holdX_ = 390.0f;
   const kelp::TRay* rayAimed_ = nullptr;
   float rayError_ = 0.0f;
 };

@@ -77,8 +77,10 @@ void CheckOutcome(State& s) {
   if (GameScreen && GameScreen->Visible) {
     if (GameScreen->Complete && !GameScreen->SkipRound) Finish("won");
     if (GameScreen->Over) {
+      // A relaxed round has no clock: only the red line ends it.
       const int used = GameTime - GameScreen->PlayTime - GameScreen->PausedTime;
-      Finish(used >= GameScreen->LevelLengthTime ? "time" : "redline");
+      const bool clock = GameScreen->GameMode != TGame::RELAXED;
+      Finish(clock && used >= GameScreen->LevelLengthTime ? "time" : "redline");
     }
     // Far past the limit (a level that never ends, or a dialog that never closes).
     if (s.frame * kFrameMs > GameScreen->LevelLengthTime + 120000) Finish("undecided");
@@ -120,14 +122,15 @@ int OnFrameWait() {
   State& s = *g_state;
   CountGlue(s);  // after the drawn frame's step
   if (!s.started) {
-    if (s.options.level > 1) {
+    if (s.options.level > 1 && !s.options.relaxed) {
       s.started = true;
     } else if (MainMenuScreen && MainMenuScreen->Visible && GameScreen && !GameScreen->Visible) {
-      // Level 1 has no debug start (it opens the menu): once the menu is up
-      // (the splash and the loading come first), the bot picks the level as
-      // the level select would.
+      // Level 1 has no debug start (it opens the menu), and a debug start
+      // plays NORMAL: once the menu is up (the splash and the loading come
+      // first), the bot picks the level and the mode as the level select would.
       s.started = true;
-      TLevel::SetLevel(1);
+      TLevel::SetLevel(s.options.level);
+      GameScreen->GameMode = s.options.relaxed ? TGame::RELAXED : TGame::NORMAL;
       MainMenuScreen->SetHided(1);
       GameScreen->SetHided(0);
       if (!GameScreen->Start()) Finish("missing");
@@ -157,6 +160,7 @@ void RunLevel(const RunOptions& options) {
     if (std::FILE* log = std::fopen(options.drops_path.c_str(), "a"))
       player.SetLog(log, std::to_string(options.level) + " " + std::to_string(options.seed) + " " +
                              options.profile.name);
+  if (options.hold_s > 0.0f) player.SetHold(options.hold_x, options.hold_s);
   state.options = options;
   state.player = &player;
   // Each seed starts the clock elsewhere, and the game seeds its dice from it.
@@ -175,7 +179,7 @@ void RunLevel(const RunOptions& options) {
   platform::SetExitFunction([](int) { Finish("crashed"); });
 
   std::vector<std::string> words{"kelp"};
-  if (options.level > 1) words.insert(words.end(), {"debug", std::to_string(options.level)});
+  if (options.level > 1 && !options.relaxed) words.insert(words.end(), {"debug", std::to_string(options.level)});
   std::vector<char*> argv;
   for (auto& w : words) argv.push_back(w.data());
   kelp::ModuleEntry(static_cast<int>(argv.size()), argv.data());

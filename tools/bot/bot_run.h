@@ -1,8 +1,9 @@
 #pragma once
 // One level played by the bot in this process: the real game, headless, on a
-// clock that moves 17 ms a frame, started on the level as a debug start does,
-// and ended when the round is won or lost (or long after its time limit).
-// The outcome goes to a small text file the driver reads.
+// clock that moves 17 ms a frame, started on the level as a debug start does
+// (a relaxed game as the level select starts it, from the main menu), and
+// ended when the round is won or lost (or long after its time limit). The
+// outcome goes to a small text file the driver reads.
 #include <string>
 
 #include "bot_profile.h"
@@ -15,6 +16,10 @@ struct RunOptions {
   std::string result_path;
   Profile profile = SkilledProfile();
   std::string drops_path;  // the bot's drop lines are added to it (bot_player.h); empty: none
+  bool relaxed = false;    // the RELAXED game mode, else NORMAL
+  // With hold_s > 0 the claw is kept at hold_x and each box let go hold_s
+  // seconds after it came into the claw (BotPlayer::SetHold).
+  float hold_x = 0.0f, hold_s = 0.0f;
 };
 
 struct RunResult {
