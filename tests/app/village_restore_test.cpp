@@ -61,6 +61,35 @@ class VillageRestore : public Road {
  protected:
   std::string ProfilePath() const { return GetProfileFolder() + "ann.dat"; }
 
+  // A first start that names a new player and closes the window once the
+  // main menu takes input, calling `atMenu` there; the player's file, or ""
+  // (a failure) when the menu never came.
+  std::string NewPlayer(const std::function<void()>& atMenu = [] {}) {
+    Fresh(3000);
+    Hand hand;
+    int step = 0, since = 0;
+    FrameProbe = [&](int) {
+      ++since;
+      if (hand.Busy()) {
+        hand.Step();
+      } else if (step == 0 && Find<TInputBox2>() && since > 120) {
+        TypeName(hand);
+        step = 1;
+      } else if (step == 1 && !Find<TInputBox2>() && Player->Profile && MainMenuScreen->UserInputEnabled) {
+        atMenu();
+        platform::InjectAppEvent(platform::AppEvent::CloseRequest);
+        step = 2;
+      }
+    };
+    GameMain();
+    Close();
+    if (step != 2) {
+      ADD_FAILURE() << "the new player's main menu never came";
+      return "";
+    }
+    return testenv::ReadFile(ProfilePath());
+  }
+
   // A new start that continues the saved game from the map into the village
   // and calls `arrive` as the village shows, then closes the window.
   void ContinueThen(const std::function<void()>& arrive) {
@@ -225,27 +254,11 @@ TEST_F(VillageRestore, TheStoryWalksOfTheHeroesEndWhateverTheSaveHolds) {
       {11, Save::DebugStart, "the debug start of the stage's first level"},
   };
   // A new player, made once: every save below is this player's.
-  Fresh(3000);
-  Hand hand;
-  int step = 0, since = 0;
   std::map<int, int> firstLevel;
-  FrameProbe = [&](int) {
-    ++since;
-    if (hand.Busy()) {
-      hand.Step();
-    } else if (step == 0 && Find<TInputBox2>() && since > 120) {
-      TypeName(hand);
-      step = 1;
-    } else if (step == 1 && !Find<TInputBox2>() && Player->Profile && MainMenuScreen->UserInputEnabled) {
-      for (const auto& c : cases) firstLevel[c.stage] = FirstLevelOf(c.stage);
-      platform::InjectAppEvent(platform::AppEvent::CloseRequest);
-      step = 2;
-    }
-  };
-  GameMain();
-  Close();
-  ASSERT_EQ(step, 2);
-  const std::string player = testenv::ReadFile(ProfilePath());
+  const std::string player = NewPlayer([&] {
+    for (const auto& c : cases) firstLevel[c.stage] = FirstLevelOf(c.stage);
+  });
+  ASSERT_FALSE(player.empty());
 
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.stage) + ": " + c.what);
@@ -442,27 +455,8 @@ TEST_F(VillageRestore, AContinuedSecondStageAsksForTheHouseOnlyWhileNoneStands) 
       {400, true, "the house bought, coins left for another"},
   };
   // A new player, made once: each case starts from this player's file.
-  Fresh(3000);
-  {
-    Hand hand;
-    int step = 0, since = 0;
-    FrameProbe = [&](int) {
-      ++since;
-      if (hand.Busy()) {
-        hand.Step();
-      } else if (step == 0 && Find<TInputBox2>() && since > 120) {
-        TypeName(hand);
-        step = 1;
-      } else if (step == 1 && !Find<TInputBox2>() && Player->Profile && MainMenuScreen->UserInputEnabled) {
-        platform::InjectAppEvent(platform::AppEvent::CloseRequest);
-        step = 2;
-      }
-    };
-    GameMain();
-    Close();
-    ASSERT_EQ(step, 2);
-  }
-  const std::string player = testenv::ReadFile(ProfilePath());
+  const std::string player = NewPlayer();
+  ASSERT_FALSE(player.empty());
   const auto dialogOf = [](int id) {
     for (const Ref<TWidget>& w : WidgetManager->WidgetsList)
       if (const auto d = std::dynamic_pointer_cast<TDialogVillage>(w); d && d->id == id) return true;
