@@ -282,6 +282,31 @@ long StatusKiB(const char* field) {
   return kib;
 }
 
+// Runs `body` in a child process whose standard error goes to the file `said`
+// and whose address space may grow by 64 MiB at most (where the sanitizers
+// let a limit be set); `body` gives the child's exit code. The child's status
+// as waitpid gives it.
+template <typename Body>
+int InChildUnder64MiB(const std::string& said, const Body& body) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (!std::freopen(said.c_str(), "w", stderr)) _exit(10);
+    if (testenv::AllocationLimit::Available()) {
+      rlimit limit{};
+      limit.rlim_cur = limit.rlim_max = rlim_t(StatusKiB("VmSize:") + (64 << 10)) * 1024;
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(11);
+    }
+    const int code = body();
+    std::fflush(stderr);
+    _exit(code);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
 // The two lying pictures a player's data could hold, read in a child process
 // whose address space may grow by 64 MiB at most: each is refused for its
 // size, before libpng or libjpeg is asked for the memory it claims, and the
@@ -294,24 +319,15 @@ TEST(GraphicsImage, LyingPicturesAreRefusedUnderA64MiBLimit) {
   EXPECT_GT(jpeg.size(), size_t(131072));  // a coded bit for each 8x8 block of the claimed size
   EXPECT_LT(jpeg.size(), size_t(200000));
   const std::string said = dir / "stderr.txt";
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (!std::freopen(said.c_str(), "w", stderr)) _exit(10);
+  const int status = InChildUnder64MiB(said, [&] {
     const long start = StatusKiB("VmPeak:");
-    rlimit limit{};
-    limit.rlim_cur = limit.rlim_max = rlim_t(StatusKiB("VmSize:") + (64 << 10)) * 1024;
-    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(11);
     for (const std::string* bytes : {&png, &jpeg}) {
-      if (LoadPixmap(*OpenMemory(*bytes))) _exit(12);
-      if (LoadImage(*OpenMemory(*bytes))) _exit(13);
+      if (LoadPixmap(*OpenMemory(*bytes))) return 12;
+      if (LoadImage(*OpenMemory(*bytes))) return 13;
     }
-    std::fflush(stderr);
-    _exit(StatusKiB("VmPeak:") - start < (64 << 10) ? 0 : 14);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
+    return StatusKiB("VmPeak:") - start < (64 << 10) ? 0 : 14;
+  });
+  ASSERT_NE(status, -1) << "no child";
   const std::string err = testenv::ReadFile(said);
   ASSERT_TRUE(WIFEXITED(status)) << "died by signal " << WTERMSIG(status) << "\n" << err;
   EXPECT_EQ(WEXITSTATUS(status), 0) << err;
@@ -394,23 +410,11 @@ TEST(GraphicsImage, PngWhoseLastChunkHeaderIsCutShortIsRefusedFirst) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string said = dir / "stderr.txt";
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      if (!std::freopen(said.c_str(), "w", stderr)) _exit(10);
-      if (testenv::AllocationLimit::Available()) {  // the sanitizers reserve address space of their own
-        rlimit limit{};
-        limit.rlim_cur = limit.rlim_max = rlim_t(StatusKiB("VmSize:") + (64 << 10)) * 1024;
-        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(11);
-      }
-      // As a pixmap and as an image (the way the game's pictures load).
-      const int loaded = (LoadPixmap(*OpenMemory(c.bytes)) ? 1 : 0) + (LoadImage(*OpenMemory(c.bytes)) ? 2 : 0);
-      std::fflush(stderr);
-      _exit(loaded);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
+    // As a pixmap and as an image (the way the game's pictures load).
+    const int status = InChildUnder64MiB(said, [&] {
+      return (LoadPixmap(*OpenMemory(c.bytes)) ? 1 : 0) + (LoadImage(*OpenMemory(c.bytes)) ? 2 : 0);
+    });
+    ASSERT_NE(status, -1) << "no child";
     const std::string err = testenv::ReadFile(said);
     ASSERT_TRUE(WIFEXITED(status)) << "died by signal " << WTERMSIG(status) << "\n" << err;
     EXPECT_EQ(WEXITSTATUS(status), c.refused ? 0 : 3) << err;
