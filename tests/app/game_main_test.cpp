@@ -2,13 +2,10 @@
 // menu, a screenshot, and the way out through the quit box and the exit fade.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -247,18 +244,7 @@ TEST_F(GameMainTest, AButtonPictureCutInsideAChunkHeaderIsDamagedAndStartGoesOn)
   testenv::WriteFile(program / "data/img/button.png", header + std::string("\x72\x00\x00\x25" "tEXt" "d\x00\xc6", 11));
   EXPECT_EXIT(
       {
-        if (testenv::AllocationLimit::Available()) {  // the sanitizers reserve address space of their own
-          rlimit limit{};
-          getrlimit(RLIMIT_AS, &limit);
-          std::FILE* status = std::fopen("/proc/self/status", "r");
-          char line[256];
-          long kib = 0;
-          while (status && std::fgets(line, sizeof line, status))
-            if (std::strncmp(line, "VmSize:", 7) == 0) kib = std::atol(line + 7);
-          if (status) std::fclose(status);
-          limit.rlim_cur = rlim_t(kib + (512 << 10)) * 1024;
-          setrlimit(RLIMIT_AS, &limit);
-        }
+        testenv::LimitAddressSpaceGrowth(512);  // not under the sanitizers, which reserve their own
         std::vector<std::string> boxes;
         platform::SetMessageBoxHandler([&boxes](const std::string&, const std::string& text, platform::MessageButtons) {
           boxes.push_back(text);

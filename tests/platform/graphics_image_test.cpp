@@ -1,7 +1,6 @@
 // Pixmaps and image loading: no window needed.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -272,16 +271,6 @@ std::string LyingProgressiveJpeg() {
   return JpegClaiming(bytes, 16384, 4096);
 }
 
-long StatusKiB(const char* field) {
-  std::FILE* f = std::fopen("/proc/self/status", "r");
-  char line[256];
-  long kib = -1;
-  while (f && std::fgets(line, sizeof line, f))
-    if (std::strncmp(line, field, std::strlen(field)) == 0) kib = std::atol(line + std::strlen(field));
-  if (f) std::fclose(f);
-  return kib;
-}
-
 // Runs `body` in a child process whose standard error goes to the file `said`
 // and whose address space may grow by 64 MiB at most (where the sanitizers
 // let a limit be set); `body` gives the child's exit code. The child's status
@@ -293,11 +282,7 @@ int InChildUnder64MiB(const std::string& said, const Body& body) {
   if (child < 0) return -1;
   if (child == 0) {
     if (!std::freopen(said.c_str(), "w", stderr)) _exit(10);
-    if (testenv::AllocationLimit::Available()) {
-      rlimit limit{};
-      limit.rlim_cur = limit.rlim_max = rlim_t(StatusKiB("VmSize:") + (64 << 10)) * 1024;
-      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(11);
-    }
+    if (testenv::AllocationLimit::Available() && !testenv::LimitAddressSpaceGrowth(64)) _exit(11);
     const int code = body();
     std::fflush(stderr);
     _exit(code);
@@ -320,12 +305,12 @@ TEST(GraphicsImage, LyingPicturesAreRefusedUnderA64MiBLimit) {
   EXPECT_LT(jpeg.size(), size_t(200000));
   const std::string said = dir / "stderr.txt";
   const int status = InChildUnder64MiB(said, [&] {
-    const long start = StatusKiB("VmPeak:");
+    const long start = testenv::StatusKiB("VmPeak:");
     for (const std::string* bytes : {&png, &jpeg}) {
       if (LoadPixmap(*OpenMemory(*bytes))) return 12;
       if (LoadImage(*OpenMemory(*bytes))) return 13;
     }
-    return StatusKiB("VmPeak:") - start < (64 << 10) ? 0 : 14;
+    return testenv::StatusKiB("VmPeak:") - start < (64 << 10) ? 0 : 14;
   });
   ASSERT_NE(status, -1) << "no child";
   const std::string err = testenv::ReadFile(said);

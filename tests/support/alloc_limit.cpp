@@ -1,7 +1,11 @@
 #include "alloc_limit.h"
 
+#include <sys/resource.h>
+
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #if defined(__has_feature)
@@ -34,6 +38,24 @@ bool AllocationLimit::Available() { return false; }
 #else
 bool AllocationLimit::Available() { return true; }
 #endif
+
+long StatusKiB(const char* field) {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  char line[256];
+  long kib = -1;
+  while (f && std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, field, std::strlen(field)) == 0) kib = std::atol(line + std::strlen(field));
+  if (f) std::fclose(f);
+  return kib;
+}
+
+bool LimitAddressSpaceGrowth(long mib) {
+  const long kib = StatusKiB("VmSize:");
+  if (!AllocationLimit::Available() || kib < 0) return false;
+  rlimit limit{};
+  limit.rlim_cur = limit.rlim_max = rlim_t(kib + mib * 1024) * 1024;
+  return setrlimit(RLIMIT_AS, &limit) == 0;
+}
 
 }  // namespace testenv
 

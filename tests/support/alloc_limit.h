@@ -22,4 +22,14 @@ class AllocationLimit {
   static bool Available();
 };
 
+// This process's figure of /proc/self/status ("VmSize:", "VmPeak:"), in KiB;
+// -1 when it has none.
+long StatusKiB(const char* field);
+
+// Limits this process's address space (RLIMIT_AS) to its present size plus
+// `mib` MiB, so that even malloc, which AllocationLimit does not see, fails
+// past it: for a child process that ends after the test. False when the
+// sanitizers reserve address space of their own, or the limit cannot be set.
+bool LimitAddressSpaceGrowth(long mib);
+
 }  // namespace testenv
