@@ -168,6 +168,7 @@ bool CheckVillageBlock(const std::string& block) {
   SkipTrophies(r);
   r.Int();  // Portal_state
   r.Int();  // gate
+  if (!r.bad && !r.AtEnd()) r.Bytes(4 * VillageBlockLayout::VisitInts);  // the visit, in newer saves
   return !r.bad && r.AtEnd();
 }
 

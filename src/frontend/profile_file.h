@@ -26,6 +26,8 @@ class TGameData;
 //     C villager ids, L int32 + L villager ids
 //   T int32, then T trophies: name (int32 n, n bytes), enabled, hide (int32)
 //   Portal_state int32, gate state int32
+//   the visit, absent in saves written before it was kept: VisitInts int32
+//     (stage, buildings finished on it, quest answered, hunt won)
 // The profile checks only its shape (counts and lengths within the limits
 // below, nothing missing, nothing after it); its meaning is the village's.
 namespace VillageBlockLayout {
@@ -34,6 +36,7 @@ constexpr int MaxBuildings = 200;
 constexpr int MaxIdsPerBuilding = 500;
 constexpr int MaxTrophies = 200;
 constexpr int MaxStringLength = 256;
+constexpr int VisitInts = 4;
 }  // namespace VillageBlockLayout
 
 // The block of a village with nothing in it: no damage, villagers, buildings,
@@ -49,7 +52,7 @@ constexpr long long MaxVillagerBytes = 4 * 4 + (4 + 2 * MaxStringLength) + 8 * 4
 constexpr long long MaxBuildingBytes = (4 + MaxStringLength) + 4 + 2 * (4 + 4 * MaxIdsPerBuilding);
 constexpr long long MaxTrophyBytes = (4 + MaxStringLength) + 2 * 4;
 constexpr long long MaxBlockBytes = 4 + 4 + MaxVillagers * MaxVillagerBytes + 4 + MaxBuildings * MaxBuildingBytes +
-                                    4 + MaxTrophies * MaxTrophyBytes + 4 + 4;
+                                    4 + MaxTrophies * MaxTrophyBytes + 4 + 4 + 4 * VisitInts;
 }  // namespace VillageBlockLayout
 // Version and name (short strings), has-data, the header (eight int32, a
 // float, the skips byte), the block.

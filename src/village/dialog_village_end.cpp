@@ -7,7 +7,9 @@
 #include "village/dialog_village.h"
 #include "village/panel.h"
 #include "village/snapshot.h"
+#include "village/stage_visit.h"
 #include "village/story_effects.h"
+#include "village/story_links.h"
 #include "village/trophy_dialog.h"
 #include "village/upgrade_dialog.h"
 #include "village/village.h"
@@ -51,10 +53,14 @@ void WalkToConstantMove(const Ref<Creature>& c) {
   if (c) c->MoveTo(c->ConstantMove[1], c->ConstantMove[2]);
 }
 
+// The stage's quest is answered, and kept so: a visit continued from the
+// save does not ask it again.
 void QuestDone(const Ref<Creature>& c) {
   if (c && !c->needs.IsEmpty()) c->needs.Remove(c->needs.First());
   if (c) c->SetEmotion(Creature::HAPPY);
   NeedAdded = 0;
+  StageVisit.questDone = 1;
+  if (VillageStory.SaveProfile) VillageStory.SaveProfile();
 }
 
 }  // namespace

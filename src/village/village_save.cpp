@@ -13,8 +13,10 @@
 #include "framework/files/log.h"
 #include "village/nodes.h"
 #include "village/snapshot.h"
+#include "village/stage_visit.h"
 #include "village/story_effects.h"
 #include "village/trophy.h"
+#include "village/upgrade_dialog.h"
 #include "village/upgrade.h"
 #include "village/village.h"
 #include "village/villager.h"
@@ -25,6 +27,7 @@ namespace {
 
 constexpr int kMaxVillagers = 500, kMaxBuildings = 200, kMaxIds = 500, kMaxTrophies = 200, kMaxString = 256;
 constexpr int kCoordLimit = 100000;
+constexpr int kMaxStage = 1000, kMaxFinished = 10000;
 
 class Writer {
  public:
@@ -183,6 +186,11 @@ std::string SaveVillageBlock() {
   }
   w.Int(v ? v->Portal_state : 0);
   w.Int(v && v->Gate ? v->Gate->state : 0);
+  const TStageVisit visit = CurrentStageVisit();
+  w.Int(visit.stage);
+  w.Int(visit.finishedBuilds);
+  w.Int(visit.questDone);
+  w.Int(visit.huntWon);
   return w.out;
 }
 
@@ -219,6 +227,11 @@ bool LoadVillageBlock(const std::string& block) {
     if (!r.Bytes(s.name) || !r.Int(s.enabled, 0, 1) || !r.Int(s.hide, 0, 1)) return Refuse("a trophy");
   int32_t portal = 0, gate = 0;
   if (!r.Int(portal, 0, 4) || !r.Int(gate)) return Refuse("portal or gate");
+  // A save from before visits were kept ends here.
+  TStageVisit visit;
+  if (!r.AtEnd() && (!r.Int(visit.stage, 0, kMaxStage) || !r.Int(visit.finishedBuilds, 0, kMaxFinished) ||
+                     !r.Int(visit.questDone, 0, 1) || !r.Int(visit.huntWon, 0, 1)))
+    return Refuse("the visit");
   if (!r.AtEnd()) return Refuse("bytes after the end");
 
   // What the village no longer knows is skipped, the rest applied.
@@ -301,9 +314,12 @@ bool LoadVillageBlock(const std::string& block) {
     WriteLog("[Village : Load] " + std::to_string(skipped) +
                  " name(s) or id(s) of the saved village are not in this village and were skipped",
              LOG_WARNING);
+  SetStageVisit(visit);
   TVillageCreature::RestoreIdCounter();
   TUpgrade::FindParents();
   TNode::UpdateGraph();
+  // BUILD's offer and lock follow the buildings, coins and stage now restored.
+  if (v && v->UpgradeDialog) v->UpgradeDialog->PrepareUpgrades();
   return true;
 }
 
@@ -319,6 +335,7 @@ void EraseVillage() {
     TVillageCreature::Init();
   }
   TTrophy::LoadClear();
+  SetStageVisit(TStageVisit{});
 }
 
 }  // namespace kelp

@@ -10,6 +10,8 @@
 //     C villager ids inside, L int32 + L villager ids living there
 //   T int32, then T trophies: name (int32 n, n bytes), enabled, hide (int32)
 //   Portal_state int32, gate state int32
+//   the visit (absent in saves from before it was kept): stage,
+//     buildings finished on it, quest answered, hunt won (int32; stage_visit.h)
 // A block that is cut short, too long or holds a value out of its range is
 // refused whole with a log line, and the village is left empty for its stage
 // to start afresh. Within a sound block, what the village does not know is
@@ -30,7 +32,8 @@ std::string SaveVillageBlock();
 // Clears the village and restores it from the block; false (logged, village
 // left cleared) when the block is refused.
 bool LoadVillageBlock(const std::string& block);
-// A new game: no villagers, nothing built, trophies reset, the visit's story cleared.
+// A new game: no villagers, nothing built, trophies reset, the visit's story cleared,
+// no visit under way or saved.
 void EraseVillage();
 
 }  // namespace kelp

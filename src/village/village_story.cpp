@@ -13,6 +13,7 @@
 #include "village/nodes.h"
 #include "village/panel.h"
 #include "village/snapshot.h"
+#include "village/stage_visit.h"
 #include "village/story_effects.h"
 #include "village/story_links.h"
 #include "village/upgrade.h"
@@ -78,6 +79,14 @@ Ref<TZeppelin> Zeppelin() {
 
 void Yeti() { Character(Creature::Yeti_id, Creature::YETI, 38); }
 
+// The stage's quest, unless this visit has answered it or the villager holds it already.
+void GiveQuest(const Ref<Creature>& c) {
+  if (!c || StageVisit.questDone) return;
+  for (const Ref<TCreatureNeed>& n : c->needs)
+    if (n->id == Creature::QUEST) return;
+  c->AddNeed(Creature::QUEST, 5000, 1);
+}
+
 }  // namespace
 
 void RunStageScript(int stage) {
@@ -134,16 +143,16 @@ void RunStageScript(int stage) {
     case 4: StoryDialog(1014, 2000, 1); break;
     case 5: StoryDialog(1016, 2000, 0); break;
     case 6: {
-      // Made once: a continued game already has the Nameless One.
-      if (!Creature::SearchByID(Creature::Nameless_id)) {
-        if (const Ref<Creature> c = Character(Creature::Nameless_id, Creature::GREEN, 37)) {
-          c->x = 190.0f;
-          c->y = 250.0f;
-          c->angle = 90.0f;
-          c->CurrentNode = TNode::Find(190, 250);
-          c->AddNeed(3, 5000, 1);
-        }
+      // Made once: a continued game already has the Nameless One, and asks
+      // its quest again only while it is unanswered.
+      Ref<Creature> c = Creature::SearchByID(Creature::Nameless_id);
+      if (!c && (c = Character(Creature::Nameless_id, Creature::GREEN, 37))) {
+        c->x = 190.0f;
+        c->y = 250.0f;
+        c->angle = 90.0f;
+        c->CurrentNode = TNode::Find(190, 250);
       }
+      GiveQuest(c);
       StoryDialog(1019, 4000, 0);
       break;
     }
@@ -214,8 +223,9 @@ void RunStageScript(int stage) {
       break;
     }
     case 19: {
-      if (const Ref<Creature> orbus = Creature::SearchByID(Creature::Orbus_id)) {
-        orbus->AddNeed(3, 5000, 1);
+      // Orbus comes out with the quest until it is answered.
+      if (const Ref<Creature> orbus = Creature::SearchByID(Creature::Orbus_id); orbus && !StageVisit.questDone) {
+        GiveQuest(orbus);
         orbus->x = -270.0f;
         orbus->y = 330.0f;
         orbus->CurrentNode = TNode::Find(-270, 330);
@@ -318,6 +328,7 @@ void TVillageMode::LoadVillage() {
   }
   // The save's day phase goes on as a restored one would (it holds the phase before).
   if (restore && !restored) NextDayTime();
+  BeginStageVisit(stage, restored);
   if (restored) {
     if (Panel) {
       for (const Ref<TCount>& c : {Panel->Points, Panel->Money}) {
@@ -328,11 +339,6 @@ void TVillageMode::LoadVillage() {
       }
     }
     TNode::UpdateGraph();
-    // Nothing is built before the second stage, whose BUILD is the first
-    // one open: what its restored village holds was bought on this stage,
-    // and its story and PLAY's build-first rule count it so.
-    if (stage == 2)
-      for (const Ref<TUpgrade>& u : Upgrades) FinishedBuildCount += u->built;
     TimeStop = 0;
     if (Buildings[CENTER] && CampFire) {
       CampFire->Death = 1;
