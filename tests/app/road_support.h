@@ -280,6 +280,8 @@ class VillageHand {
  public:
   explicit VillageHand(Hand& hand) : hand_(hand) {}
   bool play = true;
+  // Buys whatever can be paid for, not only what the build-first rule asks.
+  bool buyUnasked = false;
 
   // One look at the village, every few frames; queues at most one action.
   void Act() {
@@ -339,7 +341,7 @@ class VillageHand {
     const int buy = build ? build->CheckUpgrades() : 0;
     const int refusal = TPanel::PlayRefusal(CurrentVillage, stage, FinishedBuildCount, NeedAdded,
                                             bridge && bridge->built ? 1 : 0, buy);
-    if (refusal && buy && panel->Button_BUILD && !panel->Button_BUILD->locked) {
+    if ((refusal || buyUnasked) && buy && panel->Button_BUILD && !panel->Button_BUILD->locked) {
       bought_ = false;
       want_ = refusal == 1051 ? "bridge" : "";
       turns_ = 0;
