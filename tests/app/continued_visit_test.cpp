@@ -13,6 +13,7 @@ namespace {
 // What the player saw of the panel: BUILD lit or not, the coins, what stands.
 struct PanelView {
   int stage = -1;
+  int island = -1;
   int finished = -1;  // buildings finished on this visit
   bool buildLocked = true;
   int coins = -1;
@@ -20,7 +21,7 @@ struct PanelView {
 };
 
 PanelView Look() {
-  return {GameScreen->Stage, FinishedBuildCount, VillageScreen->Panel->Button_BUILD->locked != 0, Player->money, Built()};
+  return {GameScreen->Stage, CurrentVillage, FinishedBuildCount, VillageScreen->Panel->Button_BUILD->locked != 0, Player->money, Built()};
 }
 
 bool Settled() {
@@ -86,9 +87,10 @@ TEST_F(VillageRestore, AContinuedVisitCountsWhatItBuiltBeforeTheQuit) {
     PanelView before;
     DriveRoad(road, hand, [&] {
       if (road.at == MENU && MainMenuScreen->Visible && MainMenuScreen->UserInputEnabled && Player->Profile) {
-        Player->money = 3000;
+        Player->money = 20000;  // for more than one building, on either island
         MainMenuScreen->SetHided(1);
         TLevel::SetLevel(firstLevel[c.stage]);
+        VillageScreen->Load(c.stage >= 19 ? TVillageMode::SNOW : TVillageMode::DESERT);
         VillageScreen->SetHided(0);
         road.Go(VISIT);
       } else if (road.at == VISIT) {
@@ -113,6 +115,7 @@ TEST_F(VillageRestore, AContinuedVisitCountsWhatItBuiltBeforeTheQuit) {
     Close();
     ASSERT_EQ(road.at, GONE);
     ASSERT_EQ(before.stage, c.stage);
+    ASSERT_EQ(before.island, c.stage >= 19 ? TVillageMode::SNOW : TVillageMode::DESERT);
     ASSERT_EQ(before.finished > 0, c.buy);
     if (c.stage == 13 || c.stage == 21) ASSERT_FALSE(before.buildLocked) << "a second building can be bought";
 
@@ -161,6 +164,7 @@ TEST_F(VillageRestore, AContinuedVisitCountsWhatItBuiltBeforeTheQuit) {
     Close();
     ASSERT_EQ(road2.at, DONE);
     EXPECT_EQ(after.stage, c.stage);
+    EXPECT_EQ(after.island, before.island);
     EXPECT_EQ(after.built, before.built) << "what stood before the quit stands";
     EXPECT_EQ(after.coins, before.coins);
     EXPECT_EQ(after.buildLocked, before.buildLocked) << "BUILD as it stood before the quit";
