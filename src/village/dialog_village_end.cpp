@@ -63,6 +63,13 @@ void QuestDone(const Ref<Creature>& c) {
   if (VillageStory.SaveProfile) VillageStory.SaveProfile();
 }
 
+// The story that closes the stage's parasite hunt has ended: the hunt is won
+// for the visit, and kept so.
+void HuntOver() {
+  StageVisit.huntWon = 1;
+  if (VillageStory.SaveProfile) VillageStory.SaveProfile();
+}
+
 }  // namespace
 
 bool TDialogVillage::Outdated(int dialog) {
@@ -219,6 +226,7 @@ void TDialogVillage::EndScript(int dialog) {
       R();
       v->Gate = TGate::Create();
       v->ScrollTo(100.0f, 0.5f);
+      HuntOver();
       break;
     case 2021:
       if (v->TrophyDialog) v->TrophyDialog->SetHided(1);
@@ -243,6 +251,12 @@ void TDialogVillage::EndScript(int dialog) {
       break;
     case 2027:
       if (v->QuakeEffect) v->QuakeEffect->state = 11;
+      break;
+    case 1044:  // the last parasite gone into the cave (stage 16)
+    case 2010:  // the hunt around the tower (stage 18)
+    case 2028:  // the quake's last word (stage 33)
+      R();
+      HuntOver();
       break;
     case 2040:
       if (v->Salute) v->Salute->Pause = 0;

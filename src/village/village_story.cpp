@@ -185,8 +185,11 @@ void RunStageScript(int stage) {
     case 12: StoryDialog(1037, 2000, 0); break;
     case 15: StoryDialog(1038, 2000, 1); break;
     case 16:
-      StoryDialog(1041, 4000, 1);
-      if (ScreenFade) ScreenFade->Init(0.0f, 0.003f, 0.3f);
+      // The parasites come once: a visit continued after the hunt was won goes on without it.
+      if (!StageVisit.huntWon) {
+        StoryDialog(1041, 4000, 1);
+        if (ScreenFade) ScreenFade->Init(0.0f, 0.003f, 0.3f);
+      }
       v.DayTime = TVillageMode::MORNING2;
       v.NextDayTime();
       Zeppelin()->Set(1);
@@ -217,7 +220,7 @@ void RunStageScript(int stage) {
         orbus->sweet_home = tower;
         orbus->settled = 1;
       }
-      StoryDialog(2009, 3000, 0);
+      if (!StageVisit.huntWon) StoryDialog(2009, 3000, 0);
       Zeppelin()->Set(3);
       v.DayTime = TVillageMode::DAY;
       break;
@@ -251,12 +254,14 @@ void RunStageScript(int stage) {
     case 27: StoryDialog(2018, 2000, 0); break;
     case 28:
       Yeti();
-      StoryDialog(2019, 1500, 0);
+      if (!StageVisit.huntWon) StoryDialog(2019, 1500, 0);
       break;
     case 31: StoryDialog(2022, 2000, 1); break;
     case 33:
-      Quiet();
       Yeti();
+      // The quake breaks the gate and brings the hunt once; the saved gate stands after.
+      if (StageVisit.huntWon) break;
+      Quiet();
       if (!v.Gate) v.Gate = TGate::Create();
       v.Gate->Open();
       v.QuakeEffect = TQuakeEffect::Create();
