@@ -1,11 +1,13 @@
 // A visit of the village continued after the game was quit through its menus
 // goes on as the visit it continues: the building bought before the quit
 // counts for PLAY's build-first rule on every stage of the rule, BUILD stands
-// as it stood, the rule still holds while nothing was built, and a save from
-// before visits were kept still loads and plays on.
+// as it stood, the rule still holds while nothing was built, a save from
+// before visits were kept still loads and plays on, and what the visit
+// answered or won (a quest, a hunt) is not asked again.
 #include "village_restore_support.h"
 
 #include "frontend/profile_file.h"
+#include "village/stage_visit.h"
 
 namespace kelp::road {
 namespace {
@@ -170,6 +172,129 @@ TEST_F(VillageRestore, AContinuedVisitCountsWhatItBuiltBeforeTheQuit) {
     EXPECT_EQ(after.buildLocked, before.buildLocked) << "BUILD as it stood before the quit";
     EXPECT_EQ(started, c.play == Play::Starts) << "PLAY starts the level";
     EXPECT_EQ(refused, c.play == Play::Refused) << "PLAY refused for want of a building";
+  }
+}
+
+
+// What a visit answered or won before the quit is not asked again: the
+// Nameless One's quest (an unanswered one is asked again), and each hunt of
+// the parasites with the story that closes it.
+TEST_F(VillageRestore, AContinuedVisitDoesNotAskAgainWhatItAnswered) {
+  enum class Done { QuestAnswered, QuestLeft, HuntWon };
+  const struct {
+    int stage;
+    Done done;
+    int hunt;  // the dialog that brings the stage's hunt
+    Play play;
+  } cases[] = {
+      {6, Done::QuestAnswered, 0, Play::Starts},
+      {6, Done::QuestLeft, 0, Play::Refused},
+      {16, Done::HuntWon, 1041, Play::Starts},
+      {18, Done::HuntWon, 2009, Play::Starts},
+      {28, Done::HuntWon, 2019, Play::Starts},
+      {33, Done::HuntWon, 2025, Play::Starts},
+  };
+  std::map<int, int> firstLevel;
+  const std::string player = NewPlayer([&] {
+    for (const auto& c : cases) firstLevel[c.stage] = FirstLevelOf(c.stage);
+  });
+  ASSERT_FALSE(player.empty());
+  // Dialogs are read on and scripted walks skipped.
+  const auto readOn = [](Hand& hand) {
+    if (Read(hand)) return true;
+    for (const Ref<TVisuals>& vis : VisualsList)
+      if (std::dynamic_pointer_cast<TSkipMove>(vis) && !vis->Death) {
+        hand.Click(X(400.0f), 40.0f);
+        return true;
+      }
+    return false;
+  };
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stage));
+    testenv::WriteFile(ProfilePath(), player);
+
+    // No coins: nothing to buy, so the build-first rule stays out of it.
+    // The hand answers the quest when PLAY would be refused for it and
+    // clicks the parasites off; then the player quits through the menus.
+    enum Step { MENU, VISIT, OVER, YES, QUIT, QUIT_YES, GONE };
+    Fresh(20000);
+    Hand hand;
+    VillageHand villageHand(hand);
+    villageHand.play = false;
+    RoadSteps<Step> road;
+    road.Go(MENU);
+    DriveRoad(road, hand, [&] {
+      if (road.at == MENU && MainMenuScreen->Visible && MainMenuScreen->UserInputEnabled && Player->Profile) {
+        Player->money = 0;
+        MainMenuScreen->SetHided(1);
+        TLevel::SetLevel(firstLevel[c.stage]);
+        VillageScreen->Load(c.stage >= 19 ? TVillageMode::SNOW : TVillageMode::DESERT);
+        VillageScreen->SetHided(0);
+        road.Go(VISIT);
+      } else if (road.at == VISIT) {
+        const bool over = c.done == Done::QuestAnswered ? StageVisit.questDone
+                          : c.done == Done::HuntWon     ? StageVisit.huntWon
+                                                        : road.since > 600;
+        if (over) road.Go(OVER);
+        else if (c.done == Done::QuestLeft) readOn(hand);
+        else villageHand.Act();
+      } else if (road.at == OVER && road.since % 6 == 0 && !readOn(hand) && road.since > 60 && Settled()) {
+        hand.ClickOn(*VillageScreen->Panel->Button_MENU);
+        road.Go(YES);
+      } else if ((road.at == YES || road.at == QUIT_YES) && road.since > 30) {
+        if (const Ref<TMessageBox> box = Find<TMessageBox>(); box && box->Button_1) {
+          hand.ClickOn(*box->Button_1);
+          road.Go(road.at == YES ? QUIT : GONE);
+        }
+      } else if (road.at == QUIT && MainMenuScreen->Visible && MainMenuScreen->UserInputEnabled && road.since > 120) {
+        const TPhysButton& quit = *MainMenuScreen->Buttons.back();
+        hand.Click(X(quit.Center->x), quit.Center->y);
+        road.Go(QUIT_YES);
+      }
+    });
+    GameMain();
+    Close();
+    ASSERT_EQ(road.at, GONE);
+
+    // Started again and continued: the village settles and PLAY is pressed.
+    enum Step2 { START, MAP, VILLAGE, PLAYED, DONE };
+    Fresh(6000);
+    RoadSteps<Step2> road2;
+    road2.Go(START);
+    bool asked = false, hunted = false, started = false, refused = false;
+    DriveRoad(road2, hand, [&] {
+      if (road2.at == VILLAGE || road2.at == PLAYED) {
+        asked = asked || NeedAdded;
+        hunted = hunted || VillageScreen->ParaziteMode || (c.hunt && DialogOf(c.hunt));
+      }
+      if (road2.at == START && MainMenuScreen->Visible && MainMenuScreen->UserInputEnabled && road2.since > 120) {
+        const TPhysButton& start = *MainMenuScreen->Buttons.front();
+        hand.Click(X(start.Center->x), start.Center->y);
+        road2.Go(MAP);
+      } else if (road2.at == MAP && MapScreen->Visible && road2.since > 200) {
+        hand.ClickOn(*MapScreen->Button_CONTINUE);
+        road2.Go(VILLAGE);
+      } else if (road2.at == VILLAGE && VillageScreen->Visible && road2.since % 6 == 0 && !readOn(hand) &&
+                 road2.since > 400 && Settled()) {
+        hand.ClickOn(*VillageScreen->Panel->Button_PLAY);
+        road2.Go(PLAYED);
+      } else if (road2.at == PLAYED) {
+        started = GameScreen->Visible;
+        refused = DialogOf(1021);
+        if (started || refused || road2.since > 1500) {
+          platform::InjectAppEvent(platform::AppEvent::CloseRequest);
+          road2.Go(DONE);
+        }
+      }
+    });
+    GameMain();
+    Close();
+    EXPECT_EQ(road2.at, DONE) << "the continued village never settled";
+    EXPECT_EQ(asked, c.done == Done::QuestLeft) << "the quest asked again";
+    EXPECT_FALSE(hunted) << "the hunt came back";
+    EXPECT_EQ(started, c.play == Play::Starts) << "PLAY starts the level";
+    EXPECT_EQ(refused, c.play == Play::Refused) << "PLAY refused for the quest";
   }
 }
 
