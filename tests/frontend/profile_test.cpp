@@ -130,6 +130,8 @@ TEST_F(ProfileFiles, EachFileIsLoadedOrPutAsideWhole) {
       {"cut inside the village", GoodFile("Ann").substr(0, GoodFile("Ann").size() - 3), false, "damaged"},
       {"header without its village", headerOnly, false, "damaged"},
       {"bytes after the village", GoodFile("Ann") + "xx", false, "damaged"},
+      {"with the visit of its stage", GoodFile("Ann") + Bytes().Int(4).Int(1).Int(0).Int(1).s, true, ""},
+      {"its visit cut short", GoodFile("Ann") + Bytes().Int(4).Int(1).s, false, "damaged"},
       {"bytes after a save without data", File("ver. 1.35", "Ann", "\0zz"), false, "damaged"},
       {"has-data neither 0 nor 1", File("ver. 1.35", "Ann", Bytes().Byte(7).s), false, "damaged"},
       {"another version", File("ver. 1.20", "Ann", Bytes().Byte(0).s), true, "other-version"},
@@ -173,7 +175,7 @@ TEST_F(ProfileFiles, EachFileIsLoadedOrPutAsideWhole) {
       EXPECT_EQ(testenv::ReadFile(Folder() + "Ann.dat"), c.bytes);
     }
     const Ref<TProfile> ann = TProfile::SearchByName("Ann");
-    if (ann && c.bytes == GoodFile("Ann")) {
+    if (ann && c.bytes.rfind(GoodFile("Ann"), 0) == 0) {  // the good file, with its visit or without
       EXPECT_EQ(ann->data->Level, 11);
       EXPECT_EQ(ann->data->Island, 2);
     } else if (ann) {

@@ -15,6 +15,7 @@
 #include "village/panel.h"
 #include "village/dialog_village.h"
 #include "village/snapshot.h"
+#include "village/stage_visit.h"
 #include "village/story_effects.h"
 #include "village/story_links.h"
 #include "village/trophy.h"
@@ -373,6 +374,78 @@ TEST_F(StoryRun, ADamagedBlockIsRefusedWholeAndTheVillageStartsAfresh) {
     for (const Ref<TUpgrade>& u : Upgrades) EXPECT_EQ(u->built, 0);
   }
   EXPECT_TRUE(LoadVillageBlock(block));
+}
+
+// The visit's part of the block: what was built, answered and won on the
+// stage comes back with the village; a block from before visits were kept
+// ends at the gate and loads with none; a visit cut short or out of its
+// range refuses the block whole.
+TEST_F(StoryRun, AVisitComesBackWithItsVillageAndAnOlderBlockHasNone) {
+  level_->Stage = 6;
+  VillageScreen->Load(TVillageMode::DESERT);
+  village_view::BuildUpTo(6);
+  SetStageVisit({6, 2, 1, 0});
+  const std::string block = SaveVillageBlock();
+  const size_t visitAt = block.size() - 16;
+  const auto withVisitInt = [&](int i, int32_t v) {
+    std::string b = block;
+    for (int k = 0; k < 4; ++k) b[visitAt + 4 * i + k] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * k)) & 0xFF);
+    return b;
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool loads;
+    TStageVisit visit;
+  } cases[] = {
+      {"with its visit", block, true, {6, 2, 1, 0}},
+      {"from before visits were kept", block.substr(0, visitAt), true, {}},
+      {"its visit cut short", block.substr(0, visitAt + 8), false, {}},
+      {"a quest neither answered nor not", withVisitInt(2, 2), false, {}},
+      {"a negative count of buildings", withVisitInt(1, -1), false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetStageVisit({9, 9, 1, 1});  // what a visit before left
+    EXPECT_EQ(LoadVillageBlock(c.bytes), c.loads);
+    EXPECT_EQ(StageVisit.stage, c.visit.stage);
+    EXPECT_EQ(FinishedBuildCount, c.visit.finishedBuilds);
+    EXPECT_EQ(StageVisit.questDone, c.visit.questDone);
+    EXPECT_EQ(StageVisit.huntWon, c.visit.huntWon);
+  }
+}
+
+// The quests of stages 6 and 19 are given on a visit until it answers them,
+// once however often the story runs; Orbus comes out for his only while it
+// is unanswered.
+TEST_F(StoryRun, AStagesQuestIsGivenOnceUntilAnswered) {
+  using C = TVillageCreature;
+  const auto quests = [](const Ref<C>& c) {
+    int n = 0;
+    for (const Ref<TCreatureNeed>& need : c->needs) n += need->id == C::QUEST;
+    return n;
+  };
+  const struct {
+    int stage, id;
+    int answered;
+  } cases[] = {{6, C::Nameless_id, 0}, {6, C::Nameless_id, 1}, {19, C::Orbus_id, 0}, {19, C::Orbus_id, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stage) + (c.answered ? " answered" : " not answered"));
+    level_->Stage = c.stage;
+    VillageScreen->Load(StageIsland(c.stage));
+    EraseVillage();
+    const Ref<C> who = C::CreateRandom(c.stage == 6 ? C::GREEN : C::ORBUS, "who");
+    who->ID = c.id;
+    who->x = 300.0f;
+    StageVisit.stage = c.stage;
+    StageVisit.questDone = c.answered;
+    VillageStory.RunStageScript(c.stage);
+    VillageStory.RunStageScript(c.stage);
+    EXPECT_EQ(quests(who), c.answered ? 0 : 1);
+    EXPECT_EQ(NeedAdded, c.answered ? 0 : 1);
+    if (c.stage == 19) EXPECT_EQ(who->x, c.answered ? 300.0f : -270.0f) << "Orbus comes out for the quest";
+    TDialogVillage::Clear();
+  }
 }
 
 // The first stages' hints make the button they point at blink: PLAY when the
