@@ -27,7 +27,7 @@ class TGameData;
 //   T int32, then T trophies: name (int32 n, n bytes), enabled, hide (int32)
 //   Portal_state int32, gate state int32
 //   the visit, absent in saves written before it was kept: VisitInts int32
-//     (stage, buildings finished on it, quest answered, hunt won)
+//     (stage, buildings finished on it, quest answered, event over)
 // The profile checks only its shape (counts and lengths within the limits
 // below, nothing missing, nothing after it); its meaning is the village's.
 namespace VillageBlockLayout {

@@ -63,10 +63,10 @@ void QuestDone(const Ref<Creature>& c) {
   if (VillageStory.SaveProfile) VillageStory.SaveProfile();
 }
 
-// The story that closes the stage's parasite hunt has ended: the hunt is won
-// for the visit, and kept so.
-void HuntOver() {
-  StageVisit.huntWon = 1;
+// The story that closes the stage's event (the portal's opening, a parasite
+// hunt) has ended: the event is over for the visit, and kept so.
+void EventOver() {
+  StageVisit.eventOver = 1;
   if (VillageStory.SaveProfile) VillageStory.SaveProfile();
 }
 
@@ -139,6 +139,7 @@ void TDialogVillage::EndScript(int dialog) {
       LockButtons(0);
       R();
       v->Scroll_speed = 0.5f;
+      EventOver();
       break;
     case 1041:
       v->ParaziteModeStart(10);
@@ -226,7 +227,7 @@ void TDialogVillage::EndScript(int dialog) {
       R();
       v->Gate = TGate::Create();
       v->ScrollTo(100.0f, 0.5f);
-      HuntOver();
+      EventOver();
       break;
     case 2021:
       if (v->TrophyDialog) v->TrophyDialog->SetHided(1);
@@ -256,7 +257,7 @@ void TDialogVillage::EndScript(int dialog) {
     case 2010:  // the hunt around the tower (stage 18)
     case 2028:  // the quake's last word (stage 33)
       R();
-      HuntOver();
+      EventOver();
       break;
     case 2040:
       if (v->Salute) v->Salute->Pause = 0;

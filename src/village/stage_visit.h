@@ -1,19 +1,20 @@
 #pragma once
 // What a visit of the village has done on its stage that the stage's story
 // and PLAY's rules read: the buildings finished (FinishedBuildCount, upgrade.h),
-// the stage's quest answered, its hunt won. A visit of a new stage starts with
-// none of it. Every save keeps it with the village and loading the save puts
-// it back (village_save.h), so a visit continued from the save (after a
-// quit, or from the island map) goes on as the visit it continues: what was
-// built still counts for the build-first rule, an answered quest is not
-// asked again, a won hunt does not come back.
+// the stage's quest answered, its event over (the portal's opening, a parasite
+// hunt). A visit of a new stage starts with none of it. Every save keeps it
+// with the village and loading the save puts it back (village_save.h), so a
+// visit continued from the save (after a quit, or from the island map) goes
+// on as the visit it continues: what was built still counts for the
+// build-first rule, an answered quest is not asked again, an event that is
+// over does not come back.
 namespace kelp {
 
 struct TStageVisit {
   int stage = 0;           // the stage it belongs to; 0 for none
   int finishedBuilds = 0;  // buildings finished on the stage
   int questDone = 0;       // the stage's quest was answered (the Nameless One's, Orbus's)
-  int huntWon = 0;         // the stage's parasite hunt and the story that closes it are over
+  int eventOver = 0;       // the stage's event (the portal's opening, a hunt) and the story closing it are over
 };
 
 // The visit under way. Its finishedBuilds is not kept here: the live count is

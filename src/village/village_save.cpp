@@ -185,12 +185,13 @@ std::string SaveVillageBlock() {
     w.Int(t->hide);
   }
   w.Int(v ? v->Portal_state : 0);
-  w.Int(v && v->Gate ? v->Gate->state : 0);
+  // A gate still coming down (new) is kept as the closed gate it becomes.
+  w.Int(!v || !v->Gate ? 0 : v->Gate->state == TGate::NEW ? TGate::CLOSED : v->Gate->state);
   const TStageVisit visit = CurrentStageVisit();
   w.Int(visit.stage);
   w.Int(visit.finishedBuilds);
   w.Int(visit.questDone);
-  w.Int(visit.huntWon);
+  w.Int(visit.eventOver);
   return w.out;
 }
 
@@ -230,7 +231,7 @@ bool LoadVillageBlock(const std::string& block) {
   // A save from before visits were kept ends here.
   TStageVisit visit;
   if (!r.AtEnd() && (!r.Int(visit.stage, 0, kMaxStage) || !r.Int(visit.finishedBuilds, 0, kMaxFinished) ||
-                     !r.Int(visit.questDone, 0, 1) || !r.Int(visit.huntWon, 0, 1)))
+                     !r.Int(visit.questDone, 0, 1) || !r.Int(visit.eventOver, 0, 1)))
     return Refuse("the visit");
   if (!r.AtEnd()) return Refuse("bytes after the end");
 

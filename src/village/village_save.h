@@ -11,7 +11,7 @@
 //   T int32, then T trophies: name (int32 n, n bytes), enabled, hide (int32)
 //   Portal_state int32, gate state int32
 //   the visit (absent in saves from before it was kept): stage,
-//     buildings finished on it, quest answered, hunt won (int32; stage_visit.h)
+//     buildings finished on it, quest answered, event over (int32; stage_visit.h)
 // A block that is cut short, too long or holds a value out of its range is
 // refused whole with a log line, and the village is left empty for its stage
 // to start afresh. Within a sound block, what the village does not know is

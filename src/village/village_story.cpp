@@ -161,6 +161,8 @@ void RunStageScript(int stage) {
     case 9: StoryDialog(1028, 2000, 1); break;
     case 10: StoryDialog(1030, 2000, 1); break;
     case 11: {
+      // The portal opens once: a visit continued after it broke goes on with it broken.
+      if (StageVisit.eventOver) break;
       v.Portal_state = 2;
       Quiet();
       const struct {
@@ -186,7 +188,7 @@ void RunStageScript(int stage) {
     case 15: StoryDialog(1038, 2000, 1); break;
     case 16:
       // The parasites come once: a visit continued after the hunt was won goes on without it.
-      if (!StageVisit.huntWon) {
+      if (!StageVisit.eventOver) {
         StoryDialog(1041, 4000, 1);
         if (ScreenFade) ScreenFade->Init(0.0f, 0.003f, 0.3f);
       }
@@ -220,7 +222,7 @@ void RunStageScript(int stage) {
         orbus->sweet_home = tower;
         orbus->settled = 1;
       }
-      if (!StageVisit.huntWon) StoryDialog(2009, 3000, 0);
+      if (!StageVisit.eventOver) StoryDialog(2009, 3000, 0);
       Zeppelin()->Set(3);
       v.DayTime = TVillageMode::DAY;
       break;
@@ -254,13 +256,13 @@ void RunStageScript(int stage) {
     case 27: StoryDialog(2018, 2000, 0); break;
     case 28:
       Yeti();
-      if (!StageVisit.huntWon) StoryDialog(2019, 1500, 0);
+      if (!StageVisit.eventOver) StoryDialog(2019, 1500, 0);
       break;
     case 31: StoryDialog(2022, 2000, 1); break;
     case 33:
       Yeti();
       // The quake breaks the gate and brings the hunt once; the saved gate stands after.
-      if (StageVisit.huntWon) break;
+      if (StageVisit.eventOver) break;
       Quiet();
       if (!v.Gate) v.Gate = TGate::Create();
       v.Gate->Open();
