@@ -8,6 +8,7 @@
 
 #include "frontend/profile_file.h"
 #include "village/stage_visit.h"
+#include "village/story_effects.h"
 
 namespace kelp::road {
 namespace {
@@ -176,23 +177,26 @@ TEST_F(VillageRestore, AContinuedVisitCountsWhatItBuiltBeforeTheQuit) {
 }
 
 
-// What a visit answered or won before the quit is not asked again: the
-// Nameless One's quest (an unanswered one is asked again), and each hunt of
-// the parasites with the story that closes it.
+// What a visit answered or saw through before the quit does not come again:
+// the Nameless One's quest (an unanswered one is asked again), the portal's
+// opening, and each hunt of the parasites with the story that closes it;
+// what they left (the broken portal, the gate) stands.
 TEST_F(VillageRestore, AContinuedVisitDoesNotAskAgainWhatItAnswered) {
-  enum class Done { QuestAnswered, QuestLeft, HuntWon };
+  enum class Done { QuestAnswered, QuestLeft, EventOver };
   const struct {
     int stage;
     Done done;
-    int hunt;  // the dialog that brings the stage's hunt
+    int event;  // the dialog that brings the stage's event
     Play play;
+    int portal, gate;  // what the event left, -1 for nothing to look at
   } cases[] = {
-      {6, Done::QuestAnswered, 0, Play::Starts},
-      {6, Done::QuestLeft, 0, Play::Refused},
-      {16, Done::HuntWon, 1041, Play::Starts},
-      {18, Done::HuntWon, 2009, Play::Starts},
-      {28, Done::HuntWon, 2019, Play::Starts},
-      {33, Done::HuntWon, 2025, Play::Starts},
+      {6, Done::QuestAnswered, 0, Play::Starts, -1, -1},
+      {6, Done::QuestLeft, 0, Play::Refused, -1, -1},
+      {11, Done::EventOver, 1031, Play::Starts, 4, -1},
+      {16, Done::EventOver, 1041, Play::Starts, -1, -1},
+      {18, Done::EventOver, 2009, Play::Starts, -1, -1},
+      {28, Done::EventOver, 2019, Play::Starts, -1, TGate::CLOSED},
+      {33, Done::EventOver, 2025, Play::Starts, -1, TGate::BROKEN},
   };
   std::map<int, int> firstLevel;
   const std::string player = NewPlayer([&] {
@@ -234,7 +238,7 @@ TEST_F(VillageRestore, AContinuedVisitDoesNotAskAgainWhatItAnswered) {
         road.Go(VISIT);
       } else if (road.at == VISIT) {
         const bool over = c.done == Done::QuestAnswered ? StageVisit.questDone
-                          : c.done == Done::HuntWon     ? StageVisit.huntWon
+                          : c.done == Done::EventOver     ? StageVisit.eventOver
                                                         : road.since > 600;
         if (over) road.Go(OVER);
         else if (c.done == Done::QuestLeft) readOn(hand);
@@ -262,11 +266,12 @@ TEST_F(VillageRestore, AContinuedVisitDoesNotAskAgainWhatItAnswered) {
     Fresh(6000);
     RoadSteps<Step2> road2;
     road2.Go(START);
-    bool asked = false, hunted = false, started = false, refused = false;
+    bool asked = false, again = false, started = false, refused = false;
+    int portal = -1, gate = -1;
     DriveRoad(road2, hand, [&] {
       if (road2.at == VILLAGE || road2.at == PLAYED) {
         asked = asked || NeedAdded;
-        hunted = hunted || VillageScreen->ParaziteMode || (c.hunt && DialogOf(c.hunt));
+        again = again || VillageScreen->ParaziteMode || (c.event && DialogOf(c.event));
       }
       if (road2.at == START && MainMenuScreen->Visible && MainMenuScreen->UserInputEnabled && road2.since > 120) {
         const TPhysButton& start = *MainMenuScreen->Buttons.front();
@@ -277,6 +282,8 @@ TEST_F(VillageRestore, AContinuedVisitDoesNotAskAgainWhatItAnswered) {
         road2.Go(VILLAGE);
       } else if (road2.at == VILLAGE && VillageScreen->Visible && road2.since % 6 == 0 && !readOn(hand) &&
                  road2.since > 400 && Settled()) {
+        portal = VillageScreen->Portal_state;
+        gate = VillageScreen->Gate ? VillageScreen->Gate->state : -1;
         hand.ClickOn(*VillageScreen->Panel->Button_PLAY);
         road2.Go(PLAYED);
       } else if (road2.at == PLAYED) {
@@ -292,7 +299,10 @@ TEST_F(VillageRestore, AContinuedVisitDoesNotAskAgainWhatItAnswered) {
     Close();
     EXPECT_EQ(road2.at, DONE) << "the continued village never settled";
     EXPECT_EQ(asked, c.done == Done::QuestLeft) << "the quest asked again";
-    EXPECT_FALSE(hunted) << "the hunt came back";
+    EXPECT_FALSE(again) << "the event came back";
+    if (c.portal >= 0) EXPECT_EQ(portal, c.portal) << "the portal as the event left it";
+    // A restored gate opens, then closes as a new one does.
+    if (c.gate >= 0) EXPECT_EQ(gate == TGate::OPEN ? TGate::CLOSED : gate, c.gate) << "the gate as the event left it";
     EXPECT_EQ(started, c.play == Play::Starts) << "PLAY starts the level";
     EXPECT_EQ(refused, c.play == Play::Refused) << "PLAY refused for the quest";
   }

@@ -411,7 +411,7 @@ TEST_F(StoryRun, AVisitComesBackWithItsVillageAndAnOlderBlockHasNone) {
     EXPECT_EQ(StageVisit.stage, c.visit.stage);
     EXPECT_EQ(FinishedBuildCount, c.visit.finishedBuilds);
     EXPECT_EQ(StageVisit.questDone, c.visit.questDone);
-    EXPECT_EQ(StageVisit.huntWon, c.visit.huntWon);
+    EXPECT_EQ(StageVisit.eventOver, c.visit.eventOver);
   }
 }
 
