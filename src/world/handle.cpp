@@ -27,6 +27,10 @@ namespace kelp {
 namespace {
 
 constexpr float kLinkBreak = 130.0f;  // a held box further from the claw than this is let go
+constexpr const char* kCableFile = "data/world/cable.xml";
+constexpr const char* kClawFile = "data/world/handle.xml";
+
+std::string g_unusable;  // the file the last Load could not use
 
 void AddEmitter(const Ref<TEmitter>& e) {
   if (GameInterface && e) GameInterface->AddEmitter(e);
@@ -52,36 +56,40 @@ Ref<THandle> THandle::Create(float x, float y) {
   return h;
 }
 
+const std::string& THandle::UnusableFile() { return g_unusable; }
+
 int THandle::Load() {
+  g_unusable.clear();
   TPhysEngine* engine = World ? World->Physics.get() : nullptr;
   if (!engine) return 0;
-  auto fail = [this] {
+  auto fail = [this](const char* file) {
+    g_unusable = file;
     Remove();
     return 0;
   };
 
-  Cable = engine->LoadGroup("data/world/cable.xml", "");
+  Cable = engine->LoadGroup(kCableFile, "");
   if (!Cable) {
-    DebugOutput("[THandle ERROR : Load] data/world/cable.xml could not be loaded");
-    return fail();
+    DebugOutput(std::string("[THandle ERROR : Load] ") + kCableFile + " could not be loaded");
+    return fail(kCableFile);
   }
-  LeftCablePart = Named(Cable, "particle", "data/world/cable.xml");
-  RightCablePart = Named(Cable, "particle(11)", "data/world/cable.xml");
-  if (!LeftCablePart || !RightCablePart) return fail();
+  LeftCablePart = Named(Cable, "particle", kCableFile);
+  RightCablePart = Named(Cable, "particle(11)", kCableFile);
+  if (!LeftCablePart || !RightCablePart) return fail(kCableFile);
   LeftCablePart->static_ = 1;
   RightCablePart->static_ = 1;
   Cable->Position(350, 15, 0);
   LeftCablePart->Position(200, 0);
 
-  Group = engine->LoadGroup("data/world/handle.xml", "");
+  Group = engine->LoadGroup(kClawFile, "");
   if (!Group) {
-    DebugOutput("[THandle ERROR : Load] data/world/handle.xml could not be loaded");
-    return fail();
+    DebugOutput(std::string("[THandle ERROR : Load] ") + kClawFile + " could not be loaded");
+    return fail(kClawFile);
   }
-  LeftClaw = Named(Group, "particle(2)", "data/world/handle.xml");
-  RightClaw = Named(Group, "particle", "data/world/handle.xml");
-  Connector = Named(Group, "particle(3)", "data/world/handle.xml");
-  if (!LeftClaw || !RightClaw || !Connector) return fail();
+  LeftClaw = Named(Group, "particle(2)", kClawFile);
+  RightClaw = Named(Group, "particle", kClawFile);
+  Connector = Named(Group, "particle(3)", kClawFile);
+  if (!LeftClaw || !RightClaw || !Connector) return fail(kClawFile);
 
   LeftElectro = TElectro::Create(Int(LeftClaw->x), Int(LeftClaw->y), Int(LeftClaw->x), Int(LeftClaw->y + 100), 4);
   RightElectro =

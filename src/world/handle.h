@@ -10,6 +10,8 @@
 // "particle(11)" (moving end) and its constraints in chain order from one end
 // to the other; "data/world/handle.xml" needs "particle" (right tip),
 // "particle(2)" (left tip) and "particle(3)" (the connector).
+#include <string>
+
 #include "framework/core/color.h"
 #include "framework/core/held_points.h"
 #include "framework/core/object.h"
@@ -43,6 +45,9 @@ class THandle : public Object {
   // Loads both groups and makes the arcs; 0, with nothing left in the
   // engine, when a file or one of its named particles is missing.
   virtual int Load();
+  // The file the last Load could not use (either group file, missing, unreadable
+  // or without a named particle); "" after a Load that worked.
+  static const std::string& UnusableFile();
   virtual void Position(float x, float y);
   virtual void Translate(float dx, float dy);
   // The per-frame move along the rail: sparks when fast, arcs toward the box.

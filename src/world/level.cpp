@@ -319,9 +319,13 @@ int TLevel::CheckSettings(int level) {
 }
 
 int TLevel::Load(int level) {
+  Fault.clear();
   if (level < 1 || level > LevelCount) {
+    // The count stops at the first pack that is missing: that one is at fault.
+    const std::string missing = LevelPackPath(level < 1 ? level : LevelCount + 1);
+    Fault = missing + UnusableWords(missing);
     LogMessage("[Level ERROR] There is no level " + std::to_string(level) + ": the packs hold " +
-               std::to_string(LevelCount));
+               std::to_string(LevelCount) + "; " + Fault);
     return 0;
   }
   const std::string pack = LevelPackPath(level);
@@ -332,20 +336,31 @@ int TLevel::Load(int level) {
   TWorldImage::Clear();
   TBlock::ClearBlocks();
   // A level that cannot be played in full is not played at all: whatever
-  // was read of it goes again, and the reason is logged.
-  auto refuse = [&](const std::string& why) {
-    LogMessage("[Level ERROR] Level " + std::to_string(level) + " cannot be played: " + why);
+  // was read of it goes again, and the file at fault is logged.
+  auto refuse = [&](const std::string& fault) {
+    Fault = fault;
+    LogMessage("[Level ERROR] Level " + std::to_string(level) + " cannot be played: " + Fault);
     Unload();
     return 0;
   };
-  if (!LoadLevel(TPak::PakSmall(base + ".xml"))) return refuse(base + ".xml could not be read");
-  if (!CheckSettings(level)) return refuse("its settings are out of range");
-  if (!BoxFileReadable()) return refuse("data/world/box.xml could not be read");
+  auto unusable = [](const std::string& file) { return file + UnusableWords(file); };
+  // A file of the pack that is nowhere to be found: when the pack's
+  // directory is damaged, the pack lost it.
+  const PakArchiveState packState = LevelPackState();
+  auto unusableOwn = [&](const std::string& file, bool found) {
+    return unusable(!found && packState == PakArchiveState::Damaged ? pack : file);
+  };
+  if (packState == PakArchiveState::Absent) return refuse(unusable(pack));
+  platform::StreamRef description = TPak::PakSmall(base + ".xml");
+  if (!description || !LoadLevel(description)) return refuse(unusableOwn(base + ".xml", description != nullptr));
+  if (!CheckSettings(level)) return refuse(unusable(base + ".xml"));
+  if (!BoxFileReadable()) return refuse(unusable("data/world/box.xml"));
 
   if (!World) return refuse("there is no world");
   platform::StreamRef worldFile = TPak::PakSmall(base + "_world.xml");
-  if (!worldFile || !World->LoadOld(worldFile))
-    return refuse(base + "_world.xml or the claw (data/world/handle.xml, cable.xml) could not be loaded");
+  if (!worldFile) return refuse(unusableOwn(base + "_world.xml", false));
+  if (!World->LoadOld(worldFile))
+    return refuse(unusable(World->ClawFault.empty() ? base + "_world.xml" : World->ClawFault));
   World->MovingFloor = TFloor::Load(TPak::PakSmall(base + "_floor.xml"));
   TBrick::Clear();
   // Walls and trolleys are optional: most levels have neither file.
@@ -354,7 +369,8 @@ int TLevel::Load(int level) {
   TObstacle::Load();
   TWorldImage::Init();
   platform::StreamRef blocksFile = TPak::PakSmall(base + "_blocks.xml");
-  if (!blocksFile || !TBlock::LoadBlocks(blocksFile)) return refuse(base + "_blocks.xml could not be read");
+  if (!blocksFile || !TBlock::LoadBlocks(blocksFile))
+    return refuse(unusableOwn(base + "_blocks.xml", blocksFile != nullptr));
   ApplyTileset(tileset);
 
   ReleasedBlockCount = 0;

@@ -51,10 +51,16 @@ class TLevel : public Object {
   // level's frame in the look of its tileset's island (the village stays as
   // the story left it). 0 when the level is not among the packs, when its
   // description, world, claw, box or block file cannot be read, or when its
-  // game type is unknown: the reason is logged and nothing of the level stays
-  // loaded. Settings out of range (time limit, generation time, boxes to
-  // release, water level) are clamped with a log line.
+  // game type is unknown: the reason is logged, kept in Fault, and nothing of
+  // the level stays loaded. Settings out of range (time limit, generation
+  // time, boxes to release, water level) are clamped with a log line.
   virtual int Load(int level);
+  // Why the last Load failed, in the player's words: the file at fault and
+  // what became of it ("data/levels/level003.lvl is damaged", "... not
+  // found"). A file the pack's damaged directory lost is the pack's fault; a
+  // level beyond the packs counted, the first missing pack's. "" after a
+  // Load that worked.
+  std::string Fault;
   // The settings read from the description, clamped into their ranges;
   // 0 for an unknown game type.
   int CheckSettings(int level);

@@ -49,12 +49,14 @@ int TWorld::Load(const PhysicsSource& source) { return Loaded(Physics->LoadWorld
 int TWorld::LoadOld(const PhysicsSource& source) { return Loaded(Physics->LoadWorldOld(source)); }
 
 int TWorld::Loaded(int result) {
+  ClawFault.clear();
   if (!result) return 0;
   CriticalLine = 200;
   TPusher::Create();
   if (PlayerState) {
     PlayerState->Load();
     if (!PlayerState->Handle) {
+      ClawFault = THandle::UnusableFile();
       DebugOutput("[TWorld ERROR : Load] The crane claw could not be made");
       return 0;
     }

@@ -34,6 +34,10 @@ class TWorld : public Object {
   // that cannot be made (its group files missing) fails the load too.
   virtual int Load(const PhysicsSource& source);
   virtual int LoadOld(const PhysicsSource& source);
+  // After a load that failed for its claw, the claw's file that could not be
+  // used (THandle::UnusableFile); "" when the world file itself failed, or
+  // nothing did.
+  std::string ClawFault;
   // Paths, trolleys, water, floor, pushers, one physics step, thermometer.
   virtual void Update(float frameFactor);
   virtual void DrawOver();  // the scene in front of the boxes

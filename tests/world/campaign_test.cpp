@@ -320,6 +320,7 @@ TEST_F(Campaign, LoadRefusesALevelThatIsNotAmongThePacks) {
   for (int level : {0, -1, 3, 1000}) {
     SCOPED_TRACE(level);
     EXPECT_EQ(CurrentLevel->Load(level), 0);
+    if (level > 0) EXPECT_EQ(CurrentLevel->Fault, "data/levels/level003.lvl not found") << "the first pack missing";
     EXPECT_EQ(World->Physics->Statics.Count(), 1u);
     EXPECT_EQ(CurrentLevel->stage, 42);
     EXPECT_TRUE(Pushers.IsEmpty());
@@ -374,24 +375,28 @@ TEST_F(Campaign, WorldClearEmptiesTheLevelWithOrWithoutAFloor) {
 }
 
 // A pack that cannot be played in full refuses to load, says why in the log
-// and leaves nothing of itself in the world.
+// and leaves nothing of itself in the world; its Fault names the file in the
+// player's words.
 TEST_F(Campaign, ALevelThatCannotBePlayedInFullLeavesNothingBehind) {
   const std::string base = "data/levels/level001";
   struct Case {
     const char* what;
     std::string file;  // written with `bytes`, or removed when bytes is null
     const char* bytes;
+    const char* said;  // after the file's name
   };
   const Case cases[] = {
-      {"no description", base + ".xml", nullptr},
-      {"a broken description", base + ".xml", "<lev"},
-      {"an unknown game type", base + ".xml", "<level>\n<params stage=\"1\" time=\"9000\" gametype=\"3\"/>\n"},
-      {"no world", base + "_world.xml", nullptr},
-      {"a broken world", base + "_world.xml", "<static x1=\"0\"/>\n"},
-      {"no claw", "data/world/handle.xml", nullptr},
-      {"a broken box file", "data/world/box.xml", "<box"},
-      {"no block file", base + "_blocks.xml", nullptr},
-      {"a broken block file", base + "_blocks.xml", "<block class=\"1\"/>\n"},
+      {"no description", base + ".xml", nullptr, " not found"},
+      {"a broken description", base + ".xml", "<lev", " is damaged"},
+      {"an unknown game type", base + ".xml", "<level>\n<params stage=\"1\" time=\"9000\" gametype=\"3\"/>\n",
+       " is damaged"},
+      {"no world", base + "_world.xml", nullptr, " not found"},
+      {"a broken world", base + "_world.xml", "<static x1=\"0\"/>\n", " is damaged"},
+      {"no claw", "data/world/handle.xml", nullptr, " not found"},
+      {"a claw without its tips", "data/world/handle.xml", "<group name=\"handle\">\n</group>\n", " is damaged"},
+      {"a broken box file", "data/world/box.xml", "<box", " is damaged"},
+      {"no block file", base + "_blocks.xml", nullptr, " not found"},
+      {"a broken block file", base + "_blocks.xml", "<block class=\"1\"/>\n", " is damaged"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -411,7 +416,9 @@ TEST_F(Campaign, ALevelThatCannotBePlayedInFullLeavesNothingBehind) {
     ASSERT_TRUE(OpenLog(Here("log/")));
     EXPECT_EQ(CurrentLevel->Load(1), 0);
     CloseLog();
-    EXPECT_NE(testenv::ReadFile(Here("log/log.xml")).find("Level 1 cannot be played"), std::string::npos);
+    EXPECT_EQ(CurrentLevel->Fault, c.file + c.said);
+    EXPECT_NE(testenv::ReadFile(Here("log/log.xml")).find("Level 1 cannot be played: " + c.file + c.said),
+              std::string::npos);
     EXPECT_TRUE(BlockList.IsEmpty());
     EXPECT_TRUE(World->Physics->Groups.IsEmpty());
     EXPECT_TRUE(World->Physics->Statics.IsEmpty());

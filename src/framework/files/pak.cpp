@@ -27,6 +27,7 @@ namespace {
 std::unordered_map<std::string, Ref<TPakFile>> pakIndex;
 std::unordered_map<std::string, Ref<TPak>> levelIndex;
 std::string levelIndexPath;  // the pack PakEntries were read from
+PakArchiveState levelPackState = PakArchiveState::Absent;  // of levelIndexPath
 PakArchiveState archiveState = PakArchiveState::Absent;
 std::string archiveFault;
 std::unordered_map<std::string, PakFileFault> unusable;  // by key
@@ -175,6 +176,8 @@ bool PakHasFile(const std::string& name) {
   return !key.empty() && pakIndex.count(key) != 0;
 }
 
+PakArchiveState LevelPackState() { return levelPackState; }
+
 PakFileFault NoteUnusableFile(const std::string& name) {
   if (!PakDirectoryLoaded) ReadPakDirectory();
   const std::string key = PakKey(name);
@@ -239,19 +242,22 @@ void TPak::Init() {
   PakEntries.Clear();
   levelIndex.clear();
   levelIndexPath.clear();
+  levelPackState = PakArchiveState::Absent;
   platform::StreamRef pack = OpenPakStream(LevelPakPath);
   if (!pack) {
     Complain("TPak.Init", "level pack \"" + LevelPakPath + "\" not found");
     return;
   }
-  ReadDirectory(*pack, LevelPakPath, "TPak.Init", [](std::string name, int32_t size, int32_t offset) {
+  const auto add = [](std::string name, int32_t size, int32_t offset) {
     auto p = New<TPak>();
     p->FileName = std::move(name);
     p->Size = size;
     p->Offset = offset;
     PakEntries.AddLast(p);
     levelIndex.emplace(PakKey(p->FileName), p);
-  });
+  };
+  const std::string fault = ReadDirectory(*pack, LevelPakPath, "TPak.Init", add);
+  levelPackState = fault.empty() ? PakArchiveState::Whole : PakArchiveState::Damaged;
   levelIndexPath = LevelPakPath;
   LevelPakReady = 1;
 }
@@ -361,6 +367,7 @@ void ResetPakState() {
   PakEntries.Clear();
   levelIndex.clear();
   levelIndexPath.clear();
+  levelPackState = PakArchiveState::Absent;
   PackFiles.Clear();
 }
 

@@ -85,6 +85,10 @@ enum class PakArchiveState { Absent, Whole, Damaged };
 PakArchiveState MainArchiveState(std::string* why = nullptr);
 // Whether a file of that name is on disk or in the main archive, without opening it.
 bool PakHasFile(const std::string& name);
+// What the current level pack was found to be when TPak::Init last read its
+// directory: not there, read whole, or there but damaged (an entry outside
+// it, cut short); Absent before any read.
+PakArchiveState LevelPackState();
 
 // A data file whose reader could not use it: found nowhere, or there (on
 // disk, in the main archive, or in the current level pack, which lies on

@@ -182,6 +182,7 @@ TEST_F(PakTest, LevelPackOnDiskAndChangeOfPack) {
   LevelPakPath = "data/levels/level001.lvl";
   EXPECT_EQ(Contents(TPak::PakSmall("data/levels/level001.xml")), "one");
   EXPECT_EQ(LevelPakReady, 1);
+  EXPECT_EQ(LevelPackState(), PakArchiveState::Whole);
   EXPECT_EQ(PakBaseOffset, 0);  // the pack itself came from disk
 
   // The level loader moves to the next pack: the old pack's entries go.
@@ -196,6 +197,7 @@ TEST_F(PakTest, LevelPackOnDiskAndChangeOfPack) {
   LevelPakReady = 0;
   EXPECT_EQ(TPak::PakSmall("data/levels/level009.xml"), nullptr);
   EXPECT_EQ(LevelPakReady, 0);
+  EXPECT_EQ(LevelPackState(), PakArchiveState::Absent);
   EXPECT_FALSE(messages_.empty());
 }
 
@@ -259,4 +261,7 @@ TEST_F(PakTest, DamagedLevelPackInsideArchiveStaysInsideItsEntry) {
   EXPECT_EQ(Contents(TPak::PakSmall("data/levels/level001.xml")), "ok");
   EXPECT_EQ(TPak::PakSmall("data/levels/level001_world.xml"), nullptr);
   EXPECT_FALSE(messages_.empty());
+  // The pack is told as damaged, where it lies.
+  EXPECT_EQ(LevelPackState(), PakArchiveState::Damaged);
+  EXPECT_EQ(NoteUnusableFile("data/levels/level001.lvl"), PakFileFault::DamagedInArchive);
 }
