@@ -127,6 +127,11 @@ void LinkSubsystems() {
   GameLinks.ShowMainMenu = [] {
     if (MainMenuScreen) MainMenuScreen->SetHided(0);
   };
+  GameLinks.ShowMainMenuWithNotice = [](const std::string& text) {
+    if (!MainMenuScreen) return;
+    MainMenuScreen->SetHided(0);
+    MainMenuScreen->TellOnArrival(text);
+  };
   GameLinks.ShowVillage = ShowVillage;
   GameLinks.DecodeVillageAhead = [] {
     if (VillageScreen) VillageScreen->DecodeAhead();

@@ -540,8 +540,8 @@ void StartGame() {
     if (!GameScreen->Start()) {
       // Asked for this level by name: say why it does not run instead of
       // falling back to the menu unseen.
-      std::fprintf(stderr, "Level %d could not be loaded (its pack is missing or damaged); see the log\n",
-                   StartLevel);
+      std::fprintf(stderr, "Level %d could not be loaded: %s; see the log\n", StartLevel,
+                   CurrentLevel ? CurrentLevel->Fault.c_str() : "");
       EndProgram(1);
       return;
     }

@@ -486,7 +486,9 @@ int TLevelSelect::Update(float dt) {
   if (WidgetManager) WidgetManager->RemoveWidget(this);
   if (PressedID == BUTTON_RANDOM_ID) SelectedID = RandomLevel;
   if (PressedID == BUTTON_PLAY_ID || PressedID == BUTTON_RANDOM_ID) {
-    if (Start()) return 0;
+    // The level screen runs the level, or when it cannot be loaded has put
+    // the main menu up with its box: the map must not come up beside it.
+    if (Start() || GameScreen) return 0;
   }
   if (MainMenu || !MapScreen) {
     if (MainMenuScreen) MainMenuScreen->SetHided(0);
@@ -513,8 +515,6 @@ bool TLevelSelect::Start() {
   GameScreen->SetHided(0);
   if (GameScreen->Start()) return true;
   WriteLog("Level " + std::to_string(SelectedID) + " could not be started from the level select", LOG_ERROR);
-  GameScreen->SetHided(1);
-  GameScreen->CustomLevel = 0;
   return false;
 }
 

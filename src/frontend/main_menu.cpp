@@ -280,12 +280,21 @@ void TMainMenu::StartHiding() {
   if (UserLink) UserLink->SetHided(1);
 }
 
+void TMainMenu::TellOnArrival(const std::string& text) { arrivalNotice_ = text; }
+
 int TMainMenu::Update(float dt) {
   UpdateMusic(dt);
   if (MainMenuUpdater) MainMenuUpdater->Update(dt);
+  const bool arrived = MainMenuUpdater && MainMenuUpdater->IsShowing() && ScreenFade && ScreenFade->pause;
+  if (arrived && !arrivalNotice_.empty() && WidgetManager && ImageGuiMessageBox) {
+    // Modal: the name box, or anything else the menu would open now, waits for its OK.
+    ShowMessageBox(0, nullptr, arrivalNotice_, 1, "IMAGE_GUI_BT_OK", "", 0);
+    arrivalNotice_.clear();
+    return 0;
+  }
   const Ref<TProfile> profile = CurrentProfile();
   if (!profile) UserInputEnabled = 0;
-  if (MainMenuUpdater && MainMenuUpdater->IsShowing() && ScreenFade && ScreenFade->pause && !profile) {
+  if (arrived && !profile) {
     // The box is modal: the menu is not updated while it is open.
     ShowInputBox2(0);
     if (HelpText) HelpText->SetEnable(0);

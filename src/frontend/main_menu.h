@@ -114,6 +114,13 @@ class TMainMenu : public TWidget {
   static std::span<const char* const> FirstFramePictures();
   // Shows the greeting for the player of that name (none for "").
   void SetGreeting(const std::string& name);
+  // A box (OK alone) telling the player `text` once the menu has come in:
+  // opened at once it would stand over a black screen, as the menu under an
+  // open box is not updated and so does not fade in.
+  void TellOnArrival(const std::string& text);
+
+ private:
+  std::string arrivalNotice_;
 };
 
 extern Ref<TMainMenu> MainMenuScreen;

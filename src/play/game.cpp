@@ -42,6 +42,7 @@ TGameLinks GameLinks;
 namespace {
 
 constexpr int kEscape = 27;
+constexpr int kLevelFaultText = 78;  // String.dat: the level cannot be played, its data missing or damaged
 constexpr int kKeyW = 87, kKeyL = 76, kKeyPlus = 187, kKeyMinus = 189;
 
 // The thermometer's value back to 0 with its bubbles gone and none coming.
@@ -118,11 +119,17 @@ int TGame::Start() {
 
   if (!CurrentLevel || !CurrentLevel->Load(Level)) {
     // The loader has left nothing behind; neither may the screen.
-    WriteLog("Level " + std::to_string(Level) + " could not be loaded; back to the main menu", LOG_ERROR);
+    const std::string fault = CurrentLevel ? CurrentLevel->Fault : "the level loader is missing";
+    WriteLog("Level " + std::to_string(Level) + " could not be loaded: " + fault + "; back to the main menu",
+             LOG_ERROR);
     Over = 0;
     started = 0;
+    // A level-select game goes back to the player's saved game, as when it is left.
+    if (CustomLevel && GameLinks.ReloadProfile) GameLinks.ReloadProfile();
     SetHided(1);
-    if (GameLinks.ShowMainMenu) GameLinks.ShowMainMenu();
+    // The player is told which file kept the level from being played.
+    if (GameLinks.ShowMainMenuWithNotice)
+      GameLinks.ShowMainMenuWithNotice(GameTexts[kLevelFaultText] + "\\n" + fault);
     return 0;
   }
   LevelLengthTime = CurrentLevel->time;

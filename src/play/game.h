@@ -11,6 +11,7 @@
 // The per-frame order of Update is fixed: music, effects, boxes, bricks,
 // player, interface, world, then TimeCheck, FadeCheck, CompleteCheck.
 #include <functional>
+#include <string>
 
 #include "framework/core/typed_global.h"
 #include "platform/canvas_reuse.h"
@@ -117,6 +118,8 @@ struct TGameLinks {
   std::function<void()> ShowHelp;
   // The main menu shown (the level screen is already hidden).
   std::function<void()> ShowMainMenu;
+  // The same, with a box telling the player `text` once the menu has come in.
+  std::function<void(const std::string& text)> ShowMainMenuWithNotice;
   // The village of the current island shown (the level screen is already hidden).
   std::function<void()> ShowVillage;
   // Its first frame got ready ahead: decoding started, then one step a frame

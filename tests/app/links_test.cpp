@@ -62,6 +62,7 @@ constexpr bool Covers(const std::array<Field<S>, N>&) {
 constexpr std::array kGameLinks = {
     KELP_FIELD(TGameLinks, GetSkill),     KELP_FIELD(TGameLinks, SetSkill),      KELP_FIELD(TGameLinks, ShowOptions),
     KELP_FIELD(TGameLinks, ShowHelp),     KELP_FIELD(TGameLinks, ShowMainMenu),  KELP_FIELD(TGameLinks, ShowVillage),
+    KELP_FIELD(TGameLinks, ShowMainMenuWithNotice),
     KELP_FIELD(TGameLinks, DecodeVillageAhead), KELP_FIELD(TGameLinks, PrepareVillageAhead),
     KELP_FIELD(TGameLinks, LetGoVillageAhead),
     KELP_FIELD(TGameLinks, ReloadProfile), KELP_FIELD(TGameLinks, AddScore),     KELP_FIELD(TGameLinks, RecordLevel),

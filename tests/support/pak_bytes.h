@@ -1,7 +1,7 @@
 #pragma once
 // An archive's entries found in its bytes (an archive inside another one
-// too, as a level pack in "data/data.pak"), and an entry damaged or named
-// away in place.
+// too, as a level pack in "data/data.pak"), and an entry damaged, named away
+// or moved outside its archive in place.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -49,6 +49,14 @@ inline void Rename(std::string& bytes, const Entry& e, const std::string& other)
   for (int k = 0; k < kelp::PakNameLength; ++k)
     bytes[static_cast<size_t>(e.dir + k)] =
         static_cast<char>((k < static_cast<int>(other.size()) ? other[static_cast<size_t>(k)] : ' ') + 3);
+}
+
+// The entry's offset put past the end of the archive that holds it
+// (`archiveSize` bytes): its directory lies.
+inline void PointPastEnd(std::string& bytes, const Entry& e, int64_t archiveSize) {
+  const uint32_t offset = static_cast<uint32_t>(archiveSize + 1000);
+  for (int i = 0; i < 4; ++i)
+    bytes[static_cast<size_t>(e.dir + kelp::PakNameLength + 4 + i)] = static_cast<char>(offset >> (8 * i) & 0xFF);
 }
 
 }  // namespace pakbytes
