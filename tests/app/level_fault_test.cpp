@@ -131,26 +131,7 @@ class LevelFault : public Road {
   }
 
   // A first start that names the player "ann" and closes at the main menu.
-  void NewPlayer() {
-    Fresh(3000);
-    Hand hand;
-    int step = 0, since = 0;
-    FrameProbe = [&](int) {
-      ++since;
-      if (hand.Busy()) {
-        hand.Step();
-      } else if (step == 0 && Find<TInputBox2>() && since > 120) {
-        TypeName(hand);
-        step = 1;
-      } else if (step == 1 && !Find<TInputBox2>() && Player->Profile && MainMenuScreen->UserInputEnabled) {
-        platform::InjectAppEvent(platform::AppEvent::CloseRequest);
-        step = 2;
-      }
-    };
-    GameMain();
-    Close();
-    ASSERT_EQ(step, 2) << "the new player's main menu never came";
-  }
+  void NewPlayer() { ASSERT_TRUE(MakeNewPlayer()) << "the new player's main menu never came"; }
 
   // The player's save moved to `level` by a debug start of it, closed once it plays.
   void SaveAt(int level) {
@@ -223,25 +204,14 @@ TEST_F(LevelFault, ASavedGameWhoseNextLevelCannotBeLoadedIsToldOverTheMainMenu) 
     SpoilPack(bytes, 3, c.how);
     testenv::WriteFile("data/data.pak", bytes);
     // Continued from the main menu's start and the map's continue; PLAY in the village.
-    enum Approach { START, MAP, VILLAGE };
-    RoadSteps<Approach> road;
-    road.Go(START);
     Hand h;
+    ContinueRoad road(h);
     VillageHand villageHand(h);
     int level = 0;
     const Seen seen = RunToTheBox({"kelp"}, h, [&] {
-      ++road.since;
-      if (road.at == START && MainMenuScreen->Visible && MainMenuScreen->UserInputEnabled && road.since > 120) {
-        const TPhysButton& start = *MainMenuScreen->Buttons.front();
-        h.Click(X(start.Center->x), start.Center->y);
-        road.Go(MAP);
-      } else if (road.at == MAP && MapScreen->Visible && road.since > 200) {
-        h.ClickOn(*MapScreen->Button_CONTINUE);
-        road.Go(VILLAGE);
-      } else if (road.at == VILLAGE && VillageScreen->Visible) {
-        level = GameScreen->Level;
-        villageHand.Act();
-      }
+      if (!road.Look()) return;
+      level = GameScreen->Level;
+      villageHand.Act();
     });
     EXPECT_EQ(level, 3) << "the saved game continues at level 3";
     ExpectToldOnce(seen, 3, Said(3, c.how), saved);

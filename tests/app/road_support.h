@@ -502,6 +502,68 @@ inline std::vector<std::string> Built() {
 
 // The whole program on the data set the build made, in a fresh save folder,
 // with every frame-timer wait moving the clock one tick.
+// A new start's way back into the saved game: the main menu's start, then
+// the map's continue. Look() every frame the hand is idle; true from the
+// frame the village shows on, wherever the game goes next.
+class ContinueRoad {
+ public:
+  explicit ContinueRoad(Hand& hand) : hand_(hand) {}
+  bool Look() {
+    ++since_;
+    if (step_ == 0 && MainMenuScreen->Visible && MainMenuScreen->UserInputEnabled && since_ > 120) {
+      const TPhysButton& start = *MainMenuScreen->Buttons.front();
+      hand_.Click(X(start.Center->x), start.Center->y);
+      step_ = 1;
+      since_ = 0;
+    } else if (step_ == 1 && MapScreen->Visible && since_ > 80) {
+      hand_.ClickOn(*MapScreen->Button_CONTINUE);
+      step_ = 2;
+    }
+    if (step_ == 2 && VillageScreen->Visible) step_ = 3;
+    return step_ == 3;
+  }
+
+ private:
+  Hand& hand_;
+  int step_ = 0, since_ = 0;
+};
+
+// The player leaves the village for good: the panel's menu, yes, the main
+// menu's quit sign, yes. Look() every frame the hand is idle, once the
+// village's panel takes input; true once the last yes is clicked (the
+// program then ends by itself).
+class QuitThroughTheMenus {
+ public:
+  explicit QuitThroughTheMenus(Hand& hand) : hand_(hand) {}
+  bool Look() {
+    ++since_;
+    if (step_ == PANEL) {
+      hand_.ClickOn(*VillageScreen->Panel->Button_MENU);
+      Go(YES);
+    } else if ((step_ == YES || step_ == QUIT_YES) && since_ > 30) {
+      if (const Ref<TMessageBox> box = Find<TMessageBox>(); box && box->Button_1) {
+        hand_.ClickOn(*box->Button_1);
+        Go(step_ == YES ? QUIT : DONE);
+      }
+    } else if (step_ == QUIT && MainMenuScreen->Visible && MainMenuScreen->UserInputEnabled && since_ > 120) {
+      const TPhysButton& quit = *MainMenuScreen->Buttons.back();
+      hand_.Click(X(quit.Center->x), quit.Center->y);
+      Go(QUIT_YES);
+    }
+    return step_ == DONE;
+  }
+
+ private:
+  enum Step { PANEL, YES, QUIT, QUIT_YES, DONE };
+  void Go(Step s) {
+    step_ = s;
+    since_ = 0;
+  }
+  Hand& hand_;
+  Step step_ = PANEL;
+  int since_ = 0;
+};
+
 class Road : public ::testing::Test, protected apptest::WholeProgram {
  protected:
   void SetUp() override {
@@ -519,6 +581,29 @@ class Road : public ::testing::Test, protected apptest::WholeProgram {
   void Close() {
     FrameProbe = nullptr;
     Stop();
+  }
+  // A first start that names a new player ("ann") and closes the window once
+  // the main menu takes input, calling `atMenu` there; whether the menu came.
+  bool MakeNewPlayer(const std::function<void()>& atMenu = [] {}) {
+    Fresh(3000);
+    Hand hand;
+    int step = 0, since = 0;
+    FrameProbe = [&](int) {
+      ++since;
+      if (hand.Busy()) {
+        hand.Step();
+      } else if (step == 0 && Find<TInputBox2>() && since > 120) {
+        TypeName(hand);
+        step = 1;
+      } else if (step == 1 && !Find<TInputBox2>() && Player->Profile && MainMenuScreen->UserInputEnabled) {
+        atMenu();
+        platform::InjectAppEvent(platform::AppEvent::CloseRequest);
+        step = 2;
+      }
+    };
+    GameMain();
+    Close();
+    return step == 2;
   }
 
   testenv::TempDir appdata;

@@ -5,6 +5,7 @@
 #include "road_support.h"
 
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -30,13 +31,13 @@ inline int FirstLevelOf(int stage) {
 inline std::string VillageState() {
   std::ostringstream out;
   const TVillageMode& v = *VillageScreen;
-  out << "stage " << GameScreen->Stage << " level " << GameScreen->Level << " island " << CurrentVillage
-      << " day " << v.DayTime << " coins " << Player->money << " score " << Player->scores << " portal "
-      << v.Portal_state << " damage " << v.ParaziteDamage << "\n";
+  out << "stage " << GameScreen->Stage << " level " << GameScreen->Level << " island " << CurrentVillage << " day "
+      << v.DayTime << " coins " << Player->money << " score " << Player->scores << " portal " << v.Portal_state
+      << " damage " << v.ParaziteDamage << "\n";
   for (const Ref<TVillageCreature>& c : VillageCreatures) {
     const Ref<TUpgrade> home = c->Home(), house = c->House();
-    out << "villager " << c->ID << " " << c->name << " colour " << c->creature_color << " brainless "
-        << c->Brainless << " home " << (home ? home->upgrade_name : "-") << " settled " << c->settled << " in "
+    out << "villager " << c->ID << " " << c->name << " colour " << c->creature_color << " brainless " << c->Brainless
+        << " home " << (home ? home->upgrade_name : "-") << " settled " << c->settled << " in "
         << (c->in_da_house && house ? house->upgrade_name : "-") << "\n";
   }
   for (const std::string& b : Built()) out << "built " << b << "\n";
@@ -51,29 +52,11 @@ class VillageRestore : public Road {
  protected:
   std::string ProfilePath() const { return GetProfileFolder() + "ann.dat"; }
 
-  // A first start that names a new player and closes the window once the
-  // main menu takes input, calling `atMenu` there; the player's file, or ""
-  // (a failure) when the menu never came.
+  // A first start that names a new player ("ann") and closes the window once
+  // the main menu takes input, calling `atMenu` there; the player's file, or
+  // "" (a failure) when the menu never came.
   std::string NewPlayer(const std::function<void()>& atMenu = [] {}) {
-    Fresh(3000);
-    Hand hand;
-    int step = 0, since = 0;
-    FrameProbe = [&](int) {
-      ++since;
-      if (hand.Busy()) {
-        hand.Step();
-      } else if (step == 0 && Find<TInputBox2>() && since > 120) {
-        TypeName(hand);
-        step = 1;
-      } else if (step == 1 && !Find<TInputBox2>() && Player->Profile && MainMenuScreen->UserInputEnabled) {
-        atMenu();
-        platform::InjectAppEvent(platform::AppEvent::CloseRequest);
-        step = 2;
-      }
-    };
-    GameMain();
-    Close();
-    if (step != 2) {
+    if (!MakeNewPlayer(atMenu)) {
       ADD_FAILURE() << "the new player's main menu never came";
       return "";
     }
@@ -83,68 +66,81 @@ class VillageRestore : public Road {
   // A new start that continues the saved game from the map into the village
   // and calls `arrive` as the village shows, then closes the window.
   void ContinueThen(const std::function<void()>& arrive) {
-    Fresh(3000);
-    Hand hand;
-    int since = 0, step = 0;
-    FrameProbe = [&](int) {
-      ++since;
-      if (hand.Busy()) {
-        hand.Step();
-        return;
-      }
-      if (step == 0 && MainMenuScreen->Visible && MainMenuScreen->UserInputEnabled && since > 120) {
-        const TPhysButton& start = *MainMenuScreen->Buttons.front();
-        hand.Click(X(start.Center->x), start.Center->y);
-        step = 1;
-      } else if (step == 1 && MapScreen->Visible && since > 200) {
-        hand.ClickOn(*MapScreen->Button_CONTINUE);
-        step = 2;
-      } else if (step == 2 && VillageScreen->Visible) {
-        arrive();
-        platform::InjectAppEvent(platform::AppEvent::CloseRequest);
-        step = 3;
-      }
-    };
-    GameMain();
-    Close();
+    ContinueAnd(
+        [&](Hand&) {
+          arrive();
+          return true;
+        },
+        3000);
   }
 
   // A new start that continues the saved game into the village and lets the
   // player's hand (reading the dialogs, skipping the walks, never pressing
   // PLAY) go on until `done` holds, within `frames`; whether it came.
   bool ContinueUntil(const std::function<bool()>& done, int frames) {
+    std::unique_ptr<VillageHand> villageHand;
+    return ContinueAnd(
+        [&](Hand& hand) {
+          if (!villageHand) {
+            villageHand = std::make_unique<VillageHand>(hand);
+            villageHand->play = false;
+          }
+          if (done()) return true;
+          villageHand->Act();
+          return false;
+        },
+        frames);
+  }
+
+  // A new start continued into the village: `there` looks at it every frame
+  // the hand is idle until it says it is done, and the window is closed;
+  // whether that came within `frames`.
+  bool ContinueAnd(const std::function<bool(Hand&)>& there, int frames) {
     Fresh(frames);
     Hand hand;
-    VillageHand villageHand(hand);
-    villageHand.play = false;
-    int since = 0, step = 0;
-    bool came = false;
+    ContinueRoad road(hand);
+    bool done = false;
     FrameProbe = [&](int) {
-      ++since;
       if (hand.Busy()) {
         hand.Step();
-        return;
-      }
-      if (step == 0 && MainMenuScreen->Visible && MainMenuScreen->UserInputEnabled && since > 120) {
-        const TPhysButton& start = *MainMenuScreen->Buttons.front();
-        hand.Click(X(start.Center->x), start.Center->y);
-        step = 1;
-      } else if (step == 1 && MapScreen->Visible && since > 200) {
-        hand.ClickOn(*MapScreen->Button_CONTINUE);
-        step = 2;
-      } else if (step == 2 && VillageScreen->Visible) {
-        if (done()) {
-          came = true;
-          platform::InjectAppEvent(platform::AppEvent::CloseRequest);
-          step = 3;
-        } else {
-          villageHand.Act();
-        }
+      } else if (!done && road.Look() && there(hand)) {
+        done = true;
+        platform::InjectAppEvent(platform::AppEvent::CloseRequest);
       }
     };
     GameMain();
     Close();
-    return came;
+    return done;
+  }
+
+  // A start from the main menu into the village of `stage`, reached as a won
+  // stage reaches it, on its island, with `coins`: `visit` looks at it every
+  // frame the hand is idle until it says the visit is over, then the player
+  // quits through the menus. Whether the program ended so within `frames`.
+  bool VisitThenQuit(int stage, int coins, const std::function<bool(Hand&)>& visit, int frames) {
+    Fresh(frames);
+    Hand hand;
+    QuitThroughTheMenus quit(hand);
+    enum { MENU, VISIT, QUIT, GONE } at = MENU;
+    FrameProbe = [&](int) {
+      if (hand.Busy()) {
+        hand.Step();
+      } else if (at == MENU && MainMenuScreen->Visible && MainMenuScreen->UserInputEnabled && Player->Profile) {
+        Player->money = coins;
+        MainMenuScreen->SetHided(1);
+        TLevel::SetLevel(FirstLevelOf(stage));
+        VillageScreen->Load(StageIsland(stage));
+        VillageScreen->SetHided(0);
+        at = VISIT;
+      } else if (at == VISIT && visit(hand)) {
+        at = QUIT;
+      } else if (at == QUIT && quit.Look()) {
+        at = GONE;
+      }
+    };
+    GameMain();
+    Close();
+    return at == GONE;
   }
 
   // The village as a continued game arrives in it.
