@@ -448,6 +448,26 @@ TEST_F(StoryRun, AStagesQuestIsGivenOnceUntilAnswered) {
   }
 }
 
+// A story character a stage makes (the Nameless One, the yeti) is made once,
+// however often the stage's story runs: a continued visit already has it.
+TEST_F(StoryRun, AStagesCharacterIsMadeOnceOverItsVisits) {
+  using C = TVillageCreature;
+  const struct {
+    int stage, id;
+  } cases[] = {{6, C::Nameless_id}, {25, C::Yeti_id}, {28, C::Yeti_id}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stage);
+    level_->Stage = c.stage;
+    VillageScreen->Load(StageIsland(c.stage));
+    EraseVillage();
+    for (int visit = 0; visit < 2; ++visit) VillageStory.RunStageScript(c.stage);
+    int n = 0;
+    for (const Ref<C>& v : VillageCreatures) n += v->ID == c.id;
+    EXPECT_EQ(n, 1);
+    TDialogVillage::Clear();
+  }
+}
+
 // The first stages' hints make the button they point at blink: PLAY when the
 // first villager stops (stage 1), and on the second visit, after the hint at
 // BUILD (which blinks of itself while something is affordable), the upgrade
